@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with warnings as errors and runs
+# every test; then runs the core tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and gives each fuzz target a short run when
+# clang is installed.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/deps.sh"
+jobs=$(nproc)
+
+export QT_QPA_PLATFORM=offscreen
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+chmod 700 "$XDG_RUNTIME_DIR"
+home=$(mktemp -d)
+export TAZEL_HOME="$home"
+trap 'rm -rf "$XDG_RUNTIME_DIR" "$home"' EXIT
+
+echo "== build (warnings are errors)"
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_WERROR=ON
+cmake --build "$root/build-test" -j "$jobs"
+echo "== tests"
+ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
+
+echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAZEL_WERROR=ON \
+      -DTAZEL_SANITIZE=ON -DTAZEL_GUI=OFF -DTAZEL_BENCH=OFF
+cmake --build "$root/build-asan" -j "$jobs"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$root/build-asan" -j "$jobs" -L core --output-on-failure
+
+if command -v clang++ >/dev/null; then
+  echo "== fuzz targets (short run each)"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DTAZEL_FUZZ=ON -DTAZEL_GUI=OFF -DTAZEL_TESTS=OFF -DTAZEL_BENCH=OFF
+  cmake --build "$root/build-fuzz" -j "$jobs"
+  for f in "$root"/build-fuzz/fuzz/fuzz_*; do
+    [ -x "$f" ] || continue
+    name=$(basename "$f")
+    corpus="$root/fuzz/corpus/${name#fuzz_}"
+    args=(-max_total_time="${TAZEL_FUZZ_SECONDS:-20}" -rss_limit_mb=2048)
+    tmp=$(mktemp -d)
+    if [ -d "$corpus" ]; then "$f" "${args[@]}" "$tmp" "$corpus" >"$tmp.log" 2>&1 || { tail -50 "$tmp.log"; exit 1; }
+    else "$f" "${args[@]}" "$tmp" >"$tmp.log" 2>&1 || { tail -50 "$tmp.log"; exit 1; }; fi
+    echo "$name: $(grep -E '^#[0-9]+.*DONE' "$tmp.log" | tail -1)"
+    rm -rf "$tmp" "$tmp.log"
+  done
+fi
+echo "== all tests passed"
