@@ -1,0 +1,91 @@
+// How a file's bytes become editor text on opening (DecodeFileText) and how
+// editor text becomes file bytes on saving (EncodeFileText), with the code
+// and line-end labels that record the document's code, and the UTF-16 files.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace tazel {
+
+// Code labels.
+inline constexpr std::string_view kLabelSjis = "SJIS";
+inline constexpr std::string_view kLabelJis = "JIS";
+inline constexpr std::string_view kLabelEuc = "EUC";
+inline constexpr std::string_view kLabelUtf8 = "UTF-8";    // with the mark EF BB BF
+inline constexpr std::string_view kLabelUtf8N = "UTF-8N";  // without mark
+inline constexpr std::string_view kLabelUnicode = "Unicode";  // UTF-16 LE with the mark FF FE
+// Line-end labels.
+inline constexpr std::string_view kLabelCrLf = "CRLF";
+inline constexpr std::string_view kLabelCr = "CR";
+inline constexpr std::string_view kLabelLf = "LF";
+
+// Open choices (CCindex of the open dialog).
+enum TOpenCodeChoice {
+    ocAuto = 0, ocSjis = 1, ocJis = 2, ocEuc = 3, ocUtf8 = 4, ocUtf8N = 5, ocUnicode = 6,
+};
+// Save choices (CCindex and RCindex of the save dialog).
+enum TSaveCodeChoice { scSjis = 0, scJis = 1, scEuc = 2, scUtf8N = 3, scUnicode = 4 };
+enum TSaveReturnChoice { srCrLf = 0, srCr = 1, srLf = 2 };
+
+// What the user is told when text cannot be read as the UTF-8 they chose.
+inline constexpr std::string_view kUtf8DecodeError = "UTF-8として読み込めませんでした。";
+// Raised when a UTF-16 file cannot be read once it is open.
+inline constexpr std::string_view kUtf16LoadError = "メモリを確保出来ませんでした.";
+
+class EUtf16LoadError : public std::runtime_error {
+public:
+    EUtf16LoadError() : std::runtime_error(std::string(kUtf16LoadError)) {}
+};
+
+struct TDecodedText {
+    std::string Text;        // Shift_JIS
+    std::string CodeLabel;
+    std::string ReturnLabel;
+    // Characters that had no Shift_JIS form and became the default character:
+    // saving over the file would lose them.
+    std::size_t Replaced = 0;
+    // Empty on success; else the message to show, and the caller keeps its
+    // document as it was (Text is empty then).
+    std::string Error;
+};
+
+struct TEncodedText {
+    std::string Bytes;  // the whole file, marks included
+    std::string CodeLabel;
+    std::string ReturnLabel;
+    // Byte sequences of the text that have no Unicode form (they became
+    // U+FFFD in a UTF-8 or UTF-16 file).
+    std::size_t Replaced = 0;
+};
+
+// The line-end label of a file, from its raw bytes.
+std::string ReturnLabelOf(std::string_view bytes);
+
+// Turns a file's bytes into editor text under the open choice. Taking the
+// bytes by value lets a caller that is done with them hand them over.
+TDecodedText DecodeFileText(std::string bytes, int openChoice);
+
+// Turns the editor's text into the bytes of a file under the save choices.
+// A choice out of range is taken as 0.
+TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice);
+
+// The save choices that a plain save uses for a document with these labels.
+int CodeChoiceFromLabel(std::string_view codeLabel);
+int ReturnChoiceFromLabel(std::string_view returnLabel);
+
+// UTF-16 little-endian text with a mark: everything after the first two bytes.
+std::string Utf16FileBytesToSjis(std::string_view bytes, std::size_t* replaced = nullptr);
+// The mark FF FE and the text as UTF-16 little-endian.
+std::string SjisToUtf16FileBytes(std::string_view sjis, std::size_t* replaced = nullptr);
+
+// Reads a UTF-16 file. A file that cannot be opened raises EFOpenError; a
+// failure after that raises EUtf16LoadError.
+std::string LoadUtf16File(const std::filesystem::path& fileName);
+// Writes (atomically) the mark and the text as UTF-16 little-endian.
+void SaveUtf16File(const std::filesystem::path& fileName, std::string_view sjis);
+
+}  // namespace tazel

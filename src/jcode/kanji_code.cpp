@@ -1,0 +1,394 @@
+// Character-code recognition and the JIS / EUC-JP / Shift_JIS / UTF-8 conversions.
+#include "jcode/kanji_code.h"
+
+#include "platform/cp932.h"
+#include "platform/sjis.h"
+
+namespace tazel {
+
+namespace {
+
+constexpr bool In(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
+
+// Full-width Shift_JIS pair of each half-width katakana 0xA1-0xDF.
+constexpr unsigned short kZenKana[63] = {
+    0x8142, 0x8175, 0x8176, 0x8141, 0x8145, 0x8392, 0x8340, 0x8342,  // ｡｢｣､･ｦｧｨ
+    0x8344, 0x8346, 0x8348, 0x8383, 0x8385, 0x8387, 0x8362, 0x815B,  // ｩｪｫｬｭｮｯｰ
+    0x8341, 0x8343, 0x8345, 0x8347, 0x8349, 0x834A, 0x834C, 0x834E,  // ｱｲｳｴｵｶｷｸ
+    0x8350, 0x8352, 0x8354, 0x8356, 0x8358, 0x835A, 0x835C, 0x835E,  // ｹｺｻｼｽｾｿﾀ
+    0x8360, 0x8363, 0x8365, 0x8367, 0x8369, 0x836A, 0x836B, 0x836C,  // ﾁﾂﾃﾄﾅﾆﾇﾈ
+    0x836D, 0x836E, 0x8371, 0x8374, 0x8377, 0x837A, 0x837D, 0x837E,  // ﾉﾊﾋﾌﾍﾎﾏﾐ
+    0x8380, 0x8381, 0x8382, 0x8384, 0x8386, 0x8388, 0x8389, 0x838A,  // ﾑﾒﾓﾔﾕﾖﾗﾘ
+    0x838B, 0x838C, 0x838D, 0x838F, 0x8393, 0x814A, 0x814B,          // ﾙﾚﾛﾜﾝﾞﾟ
+};
+
+constexpr unsigned char kVoiced = 0xDE, kSemiVoiced = 0xDF;
+
+// How much a following mark adds to the full-width trail byte (or JIS cell)
+// of half-width katakana `k`; 0 when the mark does not merge with it.
+int MarkStep(unsigned char k, unsigned char mark) {
+    if (mark == kVoiced && (In(k, 0xB6, 0xC4) || In(k, 0xCA, 0xCE))) return 1;
+    if (mark == kSemiVoiced && In(k, 0xCA, 0xCE)) return 2;
+    return 0;
+}
+
+const char kEscKanji[] = "\x1b$B";
+const char kEscRoman[] = "\x1b(J";
+
+}  // namespace
+
+TKanjiCode DetectKanjiCode(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    // The last byte is never looked at as the start of anything.
+    for (std::size_t i = 0; i < 512 && i + 1 < n; ++i)
+        if (s[i] < 0x08 || s[i] == 0xFF) return kcBinary;
+
+    TKanjiCode result = kcAscii;
+    std::size_t j = 0;
+    while ((result == kcAscii || result == kcEucOrSjis) && j + 1 < n) {
+        const unsigned char c = s[j];
+        if (c == 0x1B) {
+            ++j;
+            if (s[j] == '$' && j + 1 < n) {
+                ++j;
+                if (s[j] == 'B') result = kcJis;
+                else if (s[j] == '@') result = kcJisOld;
+            }
+        } else if (c < 0x08 || c == 0xFF) {
+            result = kcBinary;
+        } else if (c < 0x80) {
+            // 7-bit text decides nothing.
+        } else if (In(c, 0x81, 0x8D) || In(c, 0x8F, 0x9F)) {
+            result = kcSjis;
+        } else if (c == 0x8E) {
+            const unsigned char d = s[++j];
+            if (In(d, 0x40, 0x7E) || In(d, 0x80, 0xA0) || In(d, 0xE0, 0xFC)) result = kcSjis;
+            else if (In(d, 0xA1, 0xDF)) result = kcEucOrSjis;
+        } else if (In(c, 0xA1, 0xDF)) {
+            const unsigned char d = s[++j];
+            if (In(d, 0xF0, 0xFE)) {
+                result = kcEuc;
+            } else if (In(d, 0xA1, 0xDF)) {
+                result = kcEucOrSjis;
+            } else if (In(d, 0xE0, 0xEF)) {
+                result = kcEucOrSjis;
+                // A run of high bytes: Shift_JIS lead bytes or EUC-only bytes decide.
+                while (j < n && s[j] >= 0x40 && result == kcEucOrSjis) {
+                    const unsigned char b = s[j];
+                    if (In(b, 0x81, 0x8D) || In(b, 0x8F, 0x9C)) result = kcSjis;
+                    else if (b == 0xFD || b == 0xFE) result = kcEuc;
+                    ++j;
+                }
+            } else if (d <= 0x9F) {
+                result = kcSjis;
+            }
+        } else if (In(c, 0xF0, 0xFE)) {
+            result = kcEuc;
+        } else if (In(c, 0xE0, 0xEF)) {
+            const unsigned char d = s[++j];
+            if (In(d, 0x40, 0x7E) || In(d, 0x80, 0xA0)) result = kcSjis;
+            else if (d == 0xFD || d == 0xFE) result = kcEuc;
+            else if (In(d, 0xA1, 0xFC)) result = kcEucOrSjis;
+        }
+        // 0x80 and 0xA0 decide nothing.
+        ++j;
+    }
+    return result;
+}
+
+std::pair<unsigned char, unsigned char> JisPairToSjis(unsigned char j1, unsigned char j2) {
+    unsigned s1 = (j1 + 1u) / 2 + (j1 < 0x5F ? 0x70u : 0xB0u);
+    unsigned s2;
+    if (j1 & 1) s2 = j2 + (j2 < 0x60 ? 0x1Fu : 0x20u);
+    else s2 = j2 + 0x7Eu;
+    return {static_cast<unsigned char>(s1), static_cast<unsigned char>(s2)};
+}
+
+std::pair<unsigned char, unsigned char> SjisPairToJis(unsigned char s1, unsigned char s2) {
+    unsigned char j1 = static_cast<unsigned char>(2 * (s1 - (s1 < 0xA0 ? 0x70 : 0xB0)));
+    unsigned char j2;
+    if (s2 < 0x9F) {
+        --j1;
+        j2 = static_cast<unsigned char>(s2 <= 0x7F ? s2 - 0x1F : s2 - 0x20);
+    } else {
+        j2 = static_cast<unsigned char>(s2 - 0x7E);
+    }
+    return {j1, j2};
+}
+
+std::pair<unsigned char, unsigned char> HalfKanaToJis(std::string_view sjis, std::size_t& pos) {
+    const unsigned char k = static_cast<unsigned char>(sjis[pos]);
+    const unsigned short zen = kZenKana[k - 0xA1];
+    auto [row, cell] = SjisPairToJis(static_cast<unsigned char>(zen >> 8), static_cast<unsigned char>(zen & 0xFF));
+    ++pos;
+    if (pos < sjis.size()) {
+        const unsigned char mark = static_cast<unsigned char>(sjis[pos]);
+        if (k == 0xB3 && mark == kVoiced) {
+            cell = 0x74;  // ヴ
+            ++pos;
+        } else if (int step = MarkStep(k, mark)) {
+            cell = static_cast<unsigned char>(cell + step);
+            ++pos;
+        }
+    }
+    return {row, cell};
+}
+
+std::string JisToSjis(std::string_view jis) {
+    std::string out;
+    out.reserve(jis.size());
+    bool twoByte = false;
+    const std::size_t n = jis.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(jis[i]);
+        if (c == 0x1B) {
+            if (i + 2 >= n) {
+                // An escape sequence cut short by the end of the text.
+                out.append(jis.substr(i));
+                break;
+            }
+            if (jis[i + 1] == '$') twoByte = true;
+            else if (jis[i + 1] == '(') twoByte = false;
+            i += 3;
+        } else if (twoByte) {
+            if (i + 1 >= n) {
+                out.push_back(static_cast<char>(c));
+                break;
+            }
+            auto [s1, s2] = JisPairToSjis(c, static_cast<unsigned char>(jis[i + 1]));
+            out.push_back(static_cast<char>(s1));
+            out.push_back(static_cast<char>(s2));
+            i += 2;
+        } else {
+            out.push_back(static_cast<char>(c));
+            ++i;
+        }
+    }
+    return out;
+}
+
+std::string EucToSjis(std::string_view euc) {
+    std::string out;
+    out.reserve(euc.size());
+    const std::size_t n = euc.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(euc[i]);
+        if (c <= 0x80 || c == 0xFF || i + 1 >= n) {
+            // Single bytes, and a lead byte with nothing after it.
+            out.push_back(static_cast<char>(c));
+            ++i;
+        } else if (c == 0x8E) {
+            out.push_back(euc[i + 1]);
+            i += 2;
+        } else {
+            auto [s1, s2] = JisPairToSjis(c & 0x7F, static_cast<unsigned char>(euc[i + 1]) & 0x7F);
+            out.push_back(static_cast<char>(s1));
+            out.push_back(static_cast<char>(s2));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+std::string SjisToJis(std::string_view sjis) {
+    std::string out;
+    out.reserve(sjis.size() + sjis.size() / 4);
+    bool twoByte = false;
+    const std::size_t n = sjis.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(sjis[i]);
+        if (c < 0x80) {
+            if (twoByte) {
+                out += kEscRoman;
+                twoByte = false;
+            }
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        if (!IsHalfKana(c) && i + 1 >= n) break;  // a lone lead byte has no JIS form
+        if (!twoByte) {
+            out += kEscKanji;
+            twoByte = true;
+        }
+        if (IsHalfKana(c)) {
+            auto [j1, j2] = HalfKanaToJis(sjis, i);
+            out.push_back(static_cast<char>(j1));
+            out.push_back(static_cast<char>(j2));
+        } else {
+            auto [j1, j2] = SjisPairToJis(c, static_cast<unsigned char>(sjis[i + 1]));
+            out.push_back(static_cast<char>(j1));
+            out.push_back(static_cast<char>(j2));
+            i += 2;
+        }
+    }
+    // A text that ends in two-byte mode is closed, so that it is well formed.
+    if (twoByte) out += kEscRoman;
+    return out;
+}
+
+std::string SjisToEuc(std::string_view sjis) {
+    std::string out;
+    out.reserve(sjis.size() + sjis.size() / 8);
+    const std::size_t n = sjis.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(sjis[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+        } else if (IsHalfKana(c)) {
+            out.push_back(static_cast<char>(0x8E));
+            out.push_back(static_cast<char>(c));
+            ++i;
+        } else if (i + 1 >= n) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+        } else {
+            auto [j1, j2] = SjisPairToJis(c, static_cast<unsigned char>(sjis[i + 1]));
+            out.push_back(static_cast<char>(j1 | 0x80));
+            out.push_back(static_cast<char>(j2 | 0x80));
+            i += 2;
+        }
+    }
+    return out;
+}
+
+std::string SjisToUtf8(std::string_view sjis, std::size_t* replaced) { return Cp932ToUtf8(sjis, replaced); }
+
+std::optional<std::string> Utf8ToSjis(std::string_view utf8, std::size_t* replaced) {
+    const Cp932Map& map = Cp932Tables();
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::string out;
+    out.reserve(n - n / 4);
+    std::size_t i = 0, bad = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            // Runs of ASCII are copied as they are.
+            std::size_t start = i;
+            while (i < n && s[i] < 0x80) ++i;
+            out.append(utf8.data() + start, i - start);
+            continue;
+        }
+        std::size_t more;
+        char32_t cp;
+        if (In(c, 0xC0, 0xDF)) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if (In(c, 0xE0, 0xEF)) {
+            more = 2;
+            cp = c & 0x0F;
+        } else if (In(c, 0xF0, 0xF7)) {
+            // Beyond the BMP: decoded, then replaced, since code page 932 has no such characters.
+            more = 3;
+            cp = c & 0x07;
+        } else {
+            return std::nullopt;
+        }
+        if (more >= n - i) return std::nullopt;
+        for (std::size_t k = 1; k <= more; ++k) {
+            const unsigned char t = s[i + k];
+            if ((t & 0xC0) != 0x80) return std::nullopt;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        i += more + 1;
+        if (!AppendUnicodeAsCp932(out, cp, map)) ++bad;
+    }
+    if (replaced) *replaced = bad;
+    return out;
+}
+
+bool IsUtf8Text(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    bool found = false;
+    std::size_t i = 0;
+    while (i + 1 < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t more;
+        if (In(c, 0xE0, 0xEF)) more = 2;
+        else if (In(c, 0xC0, 0xDF)) more = 1;
+        else return false;
+        if (more >= n - i) return false;
+        for (std::size_t k = 1; k <= more; ++k)
+            if (!In(s[i + k], 0x80, 0xBF)) return false;
+        found = true;
+        i += more + 1;
+    }
+    return found;
+}
+
+TReturnCode DetectReturnCode(std::string_view text) {
+    std::size_t p = text.find_first_of("\r\n");
+    if (p == std::string_view::npos) return rcNone;
+    if (text[p] == '\n') return rcLf;
+    return p + 1 < text.size() && text[p + 1] == '\n' ? rcCrLf : rcCr;
+}
+
+std::string ConvertReturnCode(std::string text, TReturnCode target) {
+    const TReturnCode found = DetectReturnCode(text);
+    if (found == rcNone || found == target || target < rcCrLf || target > rcLf) return text;
+    auto sequence = [](TReturnCode rc) -> std::string_view {
+        return rc == rcCrLf ? "\r\n" : rc == rcCr ? "\r" : "\n";
+    };
+    const std::string_view from = sequence(found), to = sequence(target);
+    std::string out;
+    out.reserve(from.size() >= to.size() ? text.size() : text.size() + text.size() / 16);
+    std::size_t pos = 0;
+    for (;;) {
+        std::size_t hit = text.find(from, pos);
+        if (hit == std::string::npos) break;
+        out.append(text, pos, hit - pos);
+        out.append(to);
+        pos = hit + from.size();
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+std::string HanKanaToZen(std::string_view sjis) {
+    std::string out;
+    out.reserve(sjis.size() * 2);
+    const std::size_t n = sjis.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = static_cast<unsigned char>(sjis[i]);
+        if (IsDBCSLeadByte(c) && i + 1 < n) {
+            out.append(sjis.substr(i, 2));
+            i += 2;
+            continue;
+        }
+        if (!IsHalfKana(c)) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        unsigned short zen = kZenKana[c - 0xA1];
+        ++i;
+        if (i < n) {
+            const unsigned char mark = static_cast<unsigned char>(sjis[i]);
+            if (c == 0xB3 && mark == kVoiced) {
+                zen = 0x8394;  // ヴ
+                ++i;
+            } else if (int step = MarkStep(c, mark)) {
+                zen = static_cast<unsigned short>(zen + step);
+                ++i;
+            }
+        }
+        out.push_back(static_cast<char>(zen >> 8));
+        out.push_back(static_cast<char>(zen & 0xFF));
+    }
+    return out;
+}
+
+}  // namespace tazel

@@ -1,0 +1,78 @@
+// Recognition of the Japanese character code and line end of a byte string,
+// and the conversions between Shift_JIS (the editor's own code) and JIS,
+// EUC-JP and UTF-8. All are plain functions over byte strings.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tazel {
+
+enum TKanjiCode {
+    kcAscii = 0,      // nothing but 7-bit text (and no JIS designation)
+    kcBinary = 1,     // a byte below 0x08 or 0xFF
+    kcJis = 2,        // ESC $ B
+    kcJisOld = 3,     // ESC $ @
+    kcEuc = 4,        // EUC-JP decided
+    kcSjis = 5,       // Shift_JIS decided
+    kcEucOrSjis = 6,  // 8-bit text that fits both so far
+};
+
+enum TReturnCode {
+    rcNone = 0,  // no CR or LF
+    rcCrLf = 1,
+    rcCr = 2,
+    rcLf = 3,
+};
+
+// Decides the code from the first decisive byte (and binary content from the
+// first 512 bytes). The last byte of the string is never the start of a test.
+TKanjiCode DetectKanjiCode(std::string_view text);
+
+// JIS X 0208 (row, cell) <-> Shift_JIS pair; the ranges are not checked.
+std::pair<unsigned char, unsigned char> JisPairToSjis(unsigned char j1, unsigned char j2);
+std::pair<unsigned char, unsigned char> SjisPairToJis(unsigned char s1, unsigned char s2);
+
+// The JIS X 0208 pair of the half-width katakana at `pos` in `sjis`, merged
+// with a following voiced or semi-voiced mark where one exists; `pos` is
+// advanced past what was consumed.
+std::pair<unsigned char, unsigned char> HalfKanaToJis(std::string_view sjis, std::size_t& pos);
+
+// 7-bit JIS -> Shift_JIS. An escape sequence cut short at the end of the text,
+// and a lone byte left in two-byte mode, are kept as they are.
+std::string JisToSjis(std::string_view jis);
+// EUC-JP -> Shift_JIS. A lead byte (or SS2) at the very end is kept as it is.
+std::string EucToSjis(std::string_view euc);
+// Shift_JIS -> 7-bit JIS; half-width katakana become full-width. Two-byte
+// mode is closed with ESC ( J before line ends, single-byte characters and
+// the end of the text. A lone lead byte at the very end is dropped.
+std::string SjisToJis(std::string_view sjis);
+// Shift_JIS -> EUC-JP. A lone lead byte at the very end is kept as it is.
+std::string SjisToEuc(std::string_view sjis);
+
+// Shift_JIS -> UTF-8 without a mark. `replaced` receives the number of byte
+// sequences that have no Unicode form (they become U+FFFD).
+std::string SjisToUtf8(std::string_view sjis, std::size_t* replaced = nullptr);
+// UTF-8 -> Shift_JIS. Nothing when the text is malformed: a continuation
+// byte out of 0x80-0xBF, a byte that cannot start a sequence, or the text
+// ending inside a sequence. Characters with no Shift_JIS form become the
+// platform's default character; `replaced` receives their number.
+std::optional<std::string> Utf8ToSjis(std::string_view utf8, std::size_t* replaced = nullptr);
+
+// True when the text holds at least one two- or three-byte UTF-8 sequence and
+// nothing that is not UTF-8 (four-byte sequences fail).
+bool IsUtf8Text(std::string_view text);
+
+// The kind of the first line end.
+TReturnCode DetectReturnCode(std::string_view text);
+// Replaces every occurrence of the first-found kind of line end by `target`
+// (rcCrLf, rcCr or rcLf); other kinds in a mixed text stay.
+std::string ConvertReturnCode(std::string text, TReturnCode target);
+
+// Half-width katakana -> full-width, merging voiced and semi-voiced marks.
+std::string HanKanaToZen(std::string_view sjis);
+
+}  // namespace tazel

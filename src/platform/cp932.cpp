@@ -1,0 +1,278 @@
+// Builds the code page 932 tables from glibc iconv and converts with them.
+#include "platform/cp932.h"
+
+#include <iconv.h>
+
+#include <memory>
+#include <stdexcept>
+
+#include "platform/sjis.h"
+
+namespace tazel {
+
+namespace {
+
+// One iconv conversion descriptor, closed on scope exit.
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv cannot convert from ") + from + " to " + to);
+    }
+    ~Iconv() { iconv_close(cd_); }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+
+    // Converts exactly `in`; returns the number of output bytes, or 0 when
+    // iconv refuses the input or leaves part of it unconverted.
+    std::size_t Convert(const char* in, std::size_t inLength, char* out, std::size_t outSize) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* ip = const_cast<char*>(in);
+        char* op = out;
+        std::size_t il = inLength, ol = outSize;
+        if (iconv(cd_, &ip, &il, &op, &ol) == static_cast<std::size_t>(-1) || il != 0) return 0;
+        return outSize - ol;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+char16_t Utf16LeUnit(const char* p) {
+    return static_cast<char16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
+}
+
+std::unique_ptr<Cp932Map> BuildTables() {
+    auto map = std::make_unique<Cp932Map>();
+    Iconv toUnicode("UTF-16LE", "CP932");
+    char out[8];
+    for (int b = 0; b < 256; ++b) {
+        char in = static_cast<char>(b);
+        map->single[b] = toUnicode.Convert(&in, 1, out, sizeof out) == 2 ? Utf16LeUnit(out) : kUnicodeReplacement;
+    }
+    // The single bytes iconv refuses get the code points Windows gives them.
+    map->single[0x80] = 0x0080;
+    map->single[0xA0] = 0xF8F0;
+    map->single[0xFD] = 0xF8F1;
+    map->single[0xFE] = 0xF8F2;
+    map->single[0xFF] = 0xF8F3;
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsDBCSLeadByte(static_cast<unsigned char>(lead))) continue;
+        map->single[lead] = kUnicodeReplacement;
+        for (int trail = 0; trail < 256; ++trail) {
+            char16_t& slot = map->pair[Cp932Map::PairIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail))];
+            if (!IsCp932TrailByte(static_cast<unsigned char>(trail))) {
+                slot = 0;
+                continue;
+            }
+            char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            slot = toUnicode.Convert(in, 2, out, sizeof out) == 2 ? Utf16LeUnit(out) : kUnicodeReplacement;
+        }
+    }
+
+    Iconv fromUnicode("CP932", "UTF-16LE");
+    for (std::uint32_t u = 0; u < 0x10000; ++u) {
+        map->reverse[u] = 0;
+        if (u >= 0xD800 && u <= 0xDFFF) continue;
+        char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+        std::size_t n = fromUnicode.Convert(in, 2, out, sizeof out);
+        if (n == 1)
+            map->reverse[u] = static_cast<unsigned char>(out[0]);
+        else if (n == 2)
+            map->reverse[u] = static_cast<std::uint16_t>((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
+    }
+    // The Windows-only single bytes map back, so that text holding them
+    // survives a trip through Unicode.
+    for (int b : {0x80, 0xA0, 0xFD, 0xFE, 0xFF})
+        if (map->reverse[map->single[b]] == 0) map->reverse[map->single[b]] = static_cast<std::uint16_t>(b);
+    return map;
+}
+
+// Decodes the character at `i` (advancing `i` past it) and returns its
+// UTF-16 unit; counts undecodable sequences into `bad`.
+inline char16_t DecodeAt(const Cp932Map& map, const unsigned char* s, std::size_t n, std::size_t& i, std::size_t& bad) {
+    unsigned char c = s[i];
+    if (!IsDBCSLeadByte(c)) {
+        ++i;
+        return map.single[c];
+    }
+    if (i + 1 < n) {
+        char16_t u = map.pair[Cp932Map::PairIndex(c, s[i + 1])];
+        if (u != 0) {
+            i += 2;
+            if (u == kUnicodeReplacement) ++bad;
+            return u;
+        }
+    }
+    // A lead byte without a trail byte: replaced alone, the next byte is read
+    // as a character of its own.
+    ++i;
+    ++bad;
+    return kUnicodeReplacement;
+}
+
+inline void PutUtf8(std::string& out, char32_t u) {
+    if (u < 0x80) {
+        out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else if (u < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (u >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+
+void Report(std::size_t* replaced, std::size_t count) {
+    if (replaced) *replaced = count;
+}
+
+}  // namespace
+
+const Cp932Map& Cp932Tables() {
+    static const std::unique_ptr<Cp932Map> map = BuildTables();
+    return *map;
+}
+
+char16_t Cp932CharAt(std::string_view sjis, std::size_t pos, std::size_t* length) {
+    const Cp932Map& map = Cp932Tables();
+    std::size_t i = pos, bad = 0;
+    char16_t u = DecodeAt(map, reinterpret_cast<const unsigned char*>(sjis.data()), sjis.size(), i, bad);
+    if (length) *length = i - pos;
+    return u;
+}
+
+std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* replaced) {
+    const Cp932Map& map = Cp932Tables();
+    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    std::u16string out;
+    out.resize(n);
+    std::size_t i = 0, o = 0, bad = 0;
+    while (i < n) out[o++] = DecodeAt(map, s, n, i, bad);
+    out.resize(o);
+    Report(replaced, bad);
+    return out;
+}
+
+std::string Cp932ToUtf8(std::string_view sjis, std::size_t* replaced) {
+    const Cp932Map& map = Cp932Tables();
+    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    std::string out;
+    // Double-byte characters grow by half; reserving that avoids most regrowth.
+    out.reserve(n + n / 2);
+    std::size_t i = 0, bad = 0;
+    while (i < n) {
+        // Runs of ASCII are copied as they are.
+        std::size_t start = i;
+        while (i < n && s[i] < 0x80) ++i;
+        if (i > start) out.append(sjis.data() + start, i - start);
+        if (i >= n) break;
+        PutUtf8(out, DecodeAt(map, s, n, i, bad));
+    }
+    Report(replaced, bad);
+    return out;
+}
+
+void AppendCp932AsUtf16Le(std::string& out, std::string_view sjis, std::size_t* replaced) {
+    const Cp932Map& map = Cp932Tables();
+    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    std::size_t o = out.size();
+    out.resize(o + 2 * n);
+    std::size_t i = 0, bad = 0;
+    while (i < n) {
+        char16_t u = DecodeAt(map, s, n, i, bad);
+        out[o++] = static_cast<char>(u & 0xFF);
+        out[o++] = static_cast<char>(u >> 8);
+    }
+    out.resize(o);
+    Report(replaced, bad);
+}
+
+namespace {
+
+// Shared by the UTF-16 readers: `unit(k)` gives the k-th unit of `count`.
+template <typename UnitAt>
+std::string FromUtf16(std::size_t count, UnitAt unit, std::size_t* replaced) {
+    const Cp932Map& map = Cp932Tables();
+    std::string out;
+    out.reserve(count * 2);
+    std::size_t bad = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        char32_t u = unit(k);
+        if (u >= 0xD800 && u <= 0xDBFF && k + 1 < count) {
+            char32_t low = unit(k + 1);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                // Beyond the BMP: code page 932 has no such character.
+                ++k;
+                u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+            }
+        }
+        if (!AppendUnicodeAsCp932(out, u, map)) ++bad;
+    }
+    Report(replaced, bad);
+    return out;
+}
+
+}  // namespace
+
+std::string Utf16ToCp932(std::u16string_view text, std::size_t* replaced) {
+    return FromUtf16(text.size(), [&](std::size_t k) { return static_cast<char32_t>(text[k]); }, replaced);
+}
+
+std::string Utf16LeToCp932(std::string_view bytes, std::size_t* replaced) {
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    return FromUtf16((n + 1) / 2, [&](std::size_t k) {
+        char32_t lo = s[2 * k];
+        char32_t hi = 2 * k + 1 < n ? s[2 * k + 1] : 0;
+        return lo | (hi << 8);
+    }, replaced);
+}
+
+std::string Utf8ToCp932(std::string_view utf8, std::size_t* replaced) {
+    const Cp932Map& map = Cp932Tables();
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const std::size_t n = utf8.size();
+    std::string out;
+    out.reserve(n);
+    std::size_t i = 0, bad = 0;
+    while (i < n) {
+        unsigned char c = s[i];
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+            ++i;
+            continue;
+        }
+        int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
+        char32_t cp = more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
+        bool ok = more > 0 && i + static_cast<std::size_t>(more) < n;
+        for (int k = 1; ok && k <= more; ++k) {
+            unsigned char t = s[i + k];
+            if ((t & 0xC0) != 0x80) ok = false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if (ok && ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))) ok = false;
+        if (!ok) {
+            // One replacement per byte that does not start a sequence.
+            out.push_back(kCp932DefaultChar);
+            ++bad;
+            ++i;
+            continue;
+        }
+        if (!AppendUnicodeAsCp932(out, cp, map)) ++bad;
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    Report(replaced, bad);
+    return out;
+}
+
+}  // namespace tazel
