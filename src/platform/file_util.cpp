@@ -83,8 +83,8 @@ void WriteFileAtomic(const std::filesystem::path& requested, std::string_view by
     struct stat old {};
     const bool existed = ::stat(path.c_str(), &old) == 0;
     if (existed && S_ISDIR(old.st_mode)) throw fail(Reason(EISDIR));
-    // A file we may not write stays as it is, although the rename would be allowed.
-    if (existed && ::access(path.c_str(), W_OK) != 0) throw fail(Reason(errno));
+    // A read-only file stays as it is, although the rename would be allowed.
+    if (existed && IsReadOnlyFile(path)) throw fail(Reason(EACCES));
 
     std::filesystem::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
@@ -137,8 +137,11 @@ std::optional<std::filesystem::file_time_type> FileLastWriteTime(const std::file
 
 bool IsReadOnlyFile(const std::filesystem::path& path) {
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return false;
-    return ::access(path.c_str(), W_OK) != 0;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    // No write bit at all is the read-only mark, even for a user (root) whom
+    // the system would let write anyway.
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
 }
 
 }  // namespace tazel

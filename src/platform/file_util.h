@@ -36,7 +36,8 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 
 // Replaces the contents of `path` with `bytes`: writes a temporary file in the
 // same folder, flushes it, gives it the old file's permissions and renames it
-// over the target (through a symbolic link, onto the file it names). When
+// over the target (through a symbolic link, onto the file it names). A
+// read-only file is refused. When
 // anything fails the old file is untouched, the temporary file is removed and
 // EFCreateError is raised.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
@@ -46,7 +47,8 @@ bool FileExists(const std::filesystem::path& path);
 // The last-write time, or nothing when the file does not exist.
 std::optional<std::filesystem::file_time_type> FileLastWriteTime(const std::filesystem::path& path);
 
-// True when the file exists and we may not write to it.
+// True when the file exists and we may not write to it, or it has no write
+// permission bit at all (the read-only mark).
 bool IsReadOnlyFile(const std::filesystem::path& path);
 
 }  // namespace tazel

@@ -1,0 +1,101 @@
+// Whole-file reads, atomic writes and the read-only test.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+
+#include "platform/file_util.h"
+#include "temp_dir.h"
+
+namespace {
+
+using tazel::test::TempDir;
+
+mode_t ModeOf(const std::filesystem::path& p) {
+    struct stat st {};
+    ::stat(p.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+std::size_t EntriesIn(const std::filesystem::path& dir) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+TEST(FileUtil, ReadsWholeFilesIncludingZeroBytes) {
+    TempDir dir;
+    const std::string bytes("a\0b\xFF", 4);
+    EXPECT_EQ(tazel::ReadFileBytes(dir.Write("f", bytes)), bytes);
+    EXPECT_EQ(tazel::ReadFileBytes(dir.Write("empty", "")), "");
+    EXPECT_THROW(tazel::ReadFileBytes(dir / "missing"), tazel::EFOpenError);
+    EXPECT_THROW(tazel::ReadFileBytes(dir.path()), tazel::EFOpenError);
+}
+
+TEST(FileUtil, AtomicWriteReplacesAndKeepsPermissions) {
+    TempDir dir;
+    auto target = dir.Write("doc.html", "old contents");
+    ::chmod(target.c_str(), 0640);
+    tazel::WriteFileAtomic(target, "new");
+    EXPECT_EQ(dir.Read("doc.html"), "new");
+    EXPECT_EQ(ModeOf(target), 0640u);
+    EXPECT_EQ(EntriesIn(dir.path()), 1u) << "no temporary file is left behind";
+
+    tazel::WriteFileAtomic(dir / "fresh.txt", "x");
+    EXPECT_EQ(dir.Read("fresh.txt"), "x");
+}
+
+TEST(FileUtil, AtomicWriteThroughALinkReplacesTheLinkedFile) {
+    TempDir dir;
+    auto real = dir.Write("real.txt", "old");
+    std::filesystem::create_symlink(real, dir / "link.txt");
+    tazel::WriteFileAtomic(dir / "link.txt", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.txt"));
+    EXPECT_EQ(dir.Read("real.txt"), "new");
+}
+
+TEST(FileUtil, FailedWriteLeavesTheOldFile) {
+    TempDir dir;
+    auto target = dir.Write("doc.txt", "precious");
+    // A file-size limit makes the write itself fail part-way.
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    EXPECT_THROW(tazel::WriteFileAtomic(target, std::string(100000, 'x')), tazel::EFCreateError);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(dir.Read("doc.txt"), "precious");
+    EXPECT_EQ(EntriesIn(dir.path()), 1u);
+
+    EXPECT_THROW(tazel::WriteFileAtomic(dir / "no-such-folder" / "f", "x"), tazel::EFCreateError);
+}
+
+TEST(FileUtil, ReadOnlyFilesAreReportedAndNotOverwritten) {
+    TempDir dir;
+    auto target = dir.Write("ro.txt", "keep");
+    EXPECT_FALSE(tazel::IsReadOnlyFile(target));
+    ::chmod(target.c_str(), 0444);
+    EXPECT_TRUE(tazel::IsReadOnlyFile(target));
+    EXPECT_THROW(tazel::WriteFileAtomic(target, "lost"), tazel::EFCreateError);
+    EXPECT_EQ(dir.Read("ro.txt"), "keep");
+    EXPECT_FALSE(tazel::IsReadOnlyFile(dir / "missing"));
+}
+
+TEST(FileUtil, LastWriteTimeFollowsWrites) {
+    TempDir dir;
+    EXPECT_FALSE(tazel::FileLastWriteTime(dir / "missing").has_value());
+    auto target = dir.Write("t.txt", "a");
+    auto past = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(target, past);
+    ASSERT_TRUE(tazel::FileLastWriteTime(target).has_value());
+    EXPECT_EQ(*tazel::FileLastWriteTime(target), past);
+    tazel::WriteFileAtomic(target, "b");
+    EXPECT_GT(*tazel::FileLastWriteTime(target), past);
+    EXPECT_TRUE(tazel::FileExists(target));
+    EXPECT_FALSE(tazel::FileExists(dir.path()));
+}
+
+}  // namespace
