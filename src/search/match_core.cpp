@@ -1,0 +1,194 @@
+// TMatchCORE: the matchers. Each start position is tried in turn; the DFA
+// is run from it as long as it has transitions, remembering the last
+// accepting position. Start positions that cannot begin a match are skipped
+// with a literal-prefix search (memmem) or a table of possible first bytes.
+#include "search/match_core.h"
+
+#include <cstring>
+#include <vector>
+
+#include "platform/sjis.h"
+
+namespace tazel {
+
+namespace {
+
+using Byte = unsigned char;
+
+inline const Byte* NextChar(const Byte* p) {
+    // A lead byte right before the terminating zero stands alone.
+    return (IsDBCSLeadByte(*p) && p[1] != 0) ? p + 2 : p + 1;
+}
+
+// Reads the character at p as a class of `d` and advances p. Must not be
+// called at the terminating zero.
+inline std::uint32_t ReadClass(const TRE_DFA& d, const Byte*& p) {
+    Byte b = *p;
+    if (IsDBCSLeadByte(b) && p[1] != 0) {
+        std::uint32_t c = d.ClassOfPair(b, p[1]);
+        p += 2;
+        return c;
+    }
+    ++p;
+    return d.ClassOfByte(b);
+}
+
+// First occurrence of `needle` at or after `s`, before the terminating zero.
+const Byte* FindText(const Byte* s, const std::string& needle) {
+    constexpr std::size_t kChunk = 1 << 16;
+    const std::size_t m = needle.size();
+    for (;;) {
+        std::size_t n = strnlen(reinterpret_cast<const char*>(s), kChunk);
+        if (n >= m) {
+            const void* f = memmem(s, n, needle.data(), m);
+            if (f) return static_cast<const Byte*>(f);
+        }
+        if (n < kChunk) return nullptr;
+        s += n - (m - 1);
+    }
+}
+
+}  // namespace
+
+const unsigned char* TMatchCORE::RunLongest(const Byte* p) {
+    TRE_DFA& d = DFA();
+    const Byte* result = nullptr;
+    TRE_DFA::State s = TRE_DFA::InitialState();
+    for (;;) {
+        if (d.Accepting(s)) result = p;
+        if (*p == 0) break;
+        s = d.StepClass(s, ReadClass(d, p));
+        if (s < 0) break;
+    }
+    return result;
+}
+
+const char* TMatchCORE::MatchFrom(const char* text, TRE_DFA::State state) {
+    if (state < 0) return nullptr;
+    TRE_DFA& d = DFA();
+    const Byte* p = reinterpret_cast<const Byte*>(text);
+    const Byte* result = nullptr;
+    const Byte* at;  // where the character that stopped the run starts
+    TRE_DFA::State s = state;
+    for (;;) {
+        if (d.Accepting(s)) result = p;
+        at = p;
+        if (*p == 0) break;  // code 0 never has a transition
+        TRE_DFA::State next = d.StepClass(s, ReadClass(d, p));
+        if (next < 0) break;
+        s = next;
+    }
+    // An anchoring $ matches before a line separator or the end of the text.
+    Byte c = *at;
+    bool separator = c == 0 || (!(IsDBCSLeadByte(c) && at[1] != 0) && IsLineSeparator(c));
+    if (separator && d.Step(s, CompiledLineTailCode()) >= 0) return reinterpret_cast<const char*>(at);
+    return reinterpret_cast<const char*>(result);
+}
+
+const char* TMatchCORE::MatchHeadFrom(const char* p, TRE_DFA::State state) {
+    TRE_DFA& d = DFA();
+    if (!d.LineHeadAnchored()) return MatchFrom(p, state);
+    // A state other than the initial one does not survive a flush of the
+    // cache; keep its NFA set to find it again.
+    std::vector<int> saved;
+    std::uint64_t generation = d.Generation();
+    if (state != TRE_DFA::InitialState() && state >= 0) saved = d.StateSet(state);
+    const char* e1 = MatchFrom(p, d.Step(state, CompiledLineHeadCode()));
+    if (!e1) return nullptr;
+    if (!saved.empty() && d.Generation() != generation) state = d.StateOfSet(saved);
+    const char* e2 = MatchFrom(p, state);
+    return (e2 && e2 >= e1) ? e2 : e1;
+}
+
+void TMatchCORE::MatchPlain(const char* text, const char*& start, const char*& end) {
+    start = end = nullptr;
+    TRE_DFA& d = DFA();
+    const Byte* t = reinterpret_cast<const Byte*>(text);
+    if (d.Accepting(TRE_DFA::InitialState())) {
+        // Every start matches, at least emptily: the first one wins.
+        start = text;
+        end = *t == 0 ? text : reinterpret_cast<const char*>(RunLongest(t));
+        return;
+    }
+    if (!d.LiteralPrefix().empty()) {
+        MatchPlainWithPrefix(t, start, end);
+        return;
+    }
+    const auto& first = d.FirstBytes();
+    for (const Byte* s = t; *s != 0; s = NextChar(s)) {
+        if (!first[*s]) continue;
+        if (const Byte* e = RunLongest(s)) {
+            start = reinterpret_cast<const char*>(s);
+            end = reinterpret_cast<const char*>(e);
+            return;
+        }
+    }
+}
+
+// Every match starts with the literal prefix: jump from one occurrence to
+// the next, and try those that start on a character boundary.
+void TMatchCORE::MatchPlainWithPrefix(const Byte* text, const char*& start, const char*& end) {
+    const std::string& prefix = DFA().LiteralPrefix();
+    const Byte* s = text;      // next position to search from; a character boundary
+    for (;;) {
+        const Byte* q = FindText(s, prefix);
+        if (!q) return;
+        // s is a boundary; walking back from q over lead-byte values to s or
+        // to a byte that cannot be a lead byte tells by parity whether q
+        // starts a character.
+        const Byte* r = q;
+        while (r > s && IsDBCSLeadByte(r[-1])) --r;
+        if (((q - r) & 1) == 0) {
+            if (const Byte* e = RunLongest(q)) {
+                start = reinterpret_cast<const char*>(q);
+                end = reinterpret_cast<const char*>(e);
+                return;
+            }
+            s = NextChar(q);
+        } else {
+            s = q + 1;  // q is a trail byte; the next character starts after it
+        }
+    }
+}
+
+void TMatchCORE::MatchInside(const char* text, const char*& start, const char*& end) {
+    start = end = nullptr;
+    TRE_DFA& d = DFA();
+    const bool lineHead = d.LineHeadAnchored();
+    const bool tailFromInitial = d.Step(TRE_DFA::InitialState(), CompiledLineTailCode()) >= 0;
+    const bool initialAccepting = d.Accepting(TRE_DFA::InitialState());
+    const auto& first = d.FirstBytes();
+    const Byte sep = LineSeparator == mcls_CRLF ? 13 : 10;
+    const Byte* s = reinterpret_cast<const Byte*>(text);
+    for (; *s != 0; s = NextChar(s)) {
+        Byte b = *s;
+        if (initialAccepting || first[b] || (b == sep && tailFromInitial)) {
+            if (const char* e = MatchFrom(reinterpret_cast<const char*>(s), TRE_DFA::InitialState())) {
+                start = reinterpret_cast<const char*>(s);
+                end = e;
+                return;
+            }
+        }
+        // Only LF opens a line for ^, whatever the separator for $ is.
+        if (b == 10 && lineHead) {
+            const char* next = reinterpret_cast<const char*>(s + 1);
+            if (const char* e = MatchHeadFrom(next, TRE_DFA::InitialState())) {
+                start = next;
+                end = e;
+                return;
+            }
+        }
+    }
+    if (d.LineTailAnchored() && tailFromInitial) start = end = reinterpret_cast<const char*>(s);
+}
+
+void TMatchCORE::MatchAnchored(const char* text, const char*& start, const char*& end) {
+    if (const char* e = MatchHeadFrom(text, TRE_DFA::InitialState())) {
+        start = text;
+        end = e;
+        return;
+    }
+    MatchInside(text, start, end);
+}
+
+}  // namespace tazel

@@ -1,0 +1,45 @@
+// TMatchCORE: leftmost-longest matching of the current pattern over a
+// zero-terminated Shift_JIS text, never starting or stepping inside a
+// double-byte character.
+#pragma once
+
+#include <cstdint>
+
+#include "search/regular_expression.h"
+
+namespace tazel {
+
+enum TMatchCORE_LineSeparator { mcls_CRLF, mcls_LF };
+
+class TMatchCORE : public TRegularExpression {
+public:
+    // The character before which an anchoring $ matches: CR or LF.
+    TMatchCORE_LineSeparator LineSeparator = mcls_CRLF;
+
+    // The three matchers share one form. `text` points into a
+    // zero-terminated buffer; on success [start, end) is the match, else both
+    // are null.
+    // MatchPlain: for patterns without anchors.
+    void MatchPlain(const char* text, const char*& start, const char*& end);
+    // MatchAnchored: `text` starts a line.
+    void MatchAnchored(const char* text, const char*& start, const char*& end);
+    // MatchInside: `text` does not start a line.
+    void MatchInside(const char* text, const char*& start, const char*& end);
+
+    // Longest match from `state` at `p` (which starts a line, for
+    // MatchHeadFrom); the end, or null.
+    const char* MatchHeadFrom(const char* p, TRE_DFA::State state);
+    const char* MatchFrom(const char* p, TRE_DFA::State state);
+
+    bool IsLineSeparator(std::uint16_t code) const {
+        return code == (LineSeparator == mcls_CRLF ? 13 : 10);
+    }
+
+private:
+    // The end of the longest match from the initial state at `p`, without
+    // the line-tail rule; null when there is none.
+    const unsigned char* RunLongest(const unsigned char* p);
+    void MatchPlainWithPrefix(const unsigned char* text, const char*& start, const char*& end);
+};
+
+}  // namespace tazel
