@@ -1,0 +1,170 @@
+// tazel-cli detect and convert.
+#include "cli/jcode_commands.h"
+
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string_view>
+
+#include "jcode/file_text.h"
+#include "platform/file_util.h"
+
+namespace tazel::cli {
+
+namespace {
+
+struct Label {
+    std::string_view name;
+    int choice;
+};
+
+constexpr Label kOpenLabels[] = {
+    {"auto", ocAuto}, {"SJIS", ocSjis}, {"JIS", ocJis}, {"EUC", ocEuc},
+    {"UTF-8", ocUtf8}, {"UTF-8N", ocUtf8N}, {"Unicode", ocUnicode},
+};
+constexpr Label kSaveLabels[] = {
+    {"SJIS", scSjis}, {"JIS", scJis}, {"EUC", scEuc}, {"UTF-8N", scUtf8N}, {"Unicode", scUnicode},
+};
+constexpr Label kEolLabels[] = {{"CRLF", srCrLf}, {"CR", srCr}, {"LF", srLf}};
+
+template <std::size_t N>
+std::optional<int> Lookup(const Label (&table)[N], std::string_view name) {
+    for (const Label& l : table)
+        if (l.name == name) return l.choice;
+    return std::nullopt;
+}
+
+template <std::size_t N>
+std::string Choices(const Label (&table)[N]) {
+    std::string s;
+    for (const Label& l : table) s += (s.empty() ? "" : "|") + std::string(l.name);
+    return s;
+}
+
+}  // namespace
+
+std::string EditorLineBreaks(std::string text) {
+    // Most texts already break their lines with CR LF only; leave them alone.
+    bool lone = false;
+    for (std::size_t p = text.find_first_of("\r\n"); p != std::string::npos; p = text.find_first_of("\r\n", p)) {
+        if (text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n') {
+            p += 2;
+            continue;
+        }
+        lone = true;
+        break;
+    }
+    if (!lone) return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+int RunDetect(const Args& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << "usage: tazel-cli detect FILE...\n";
+        return 2;
+    }
+    int status = 0;
+    for (const std::string& name : args) {
+        try {
+            TDecodedText decoded = DecodeFileText(ReadFileBytes(name), ocAuto);
+            out << name << '\t' << decoded.CodeLabel << ' ' << decoded.ReturnLabel << '\n';
+        } catch (const std::exception& e) {
+            err << "tazel-cli: " << e.what() << '\n';
+            status = 1;
+        }
+    }
+    return status;
+}
+
+int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
+    int from = ocAuto, to = scSjis, eol = srCrLf;
+    std::optional<std::string> output;
+    std::optional<std::string> file;
+    auto usage = [&](const std::string& why) {
+        err << "tazel-cli convert: " << why << "\n"
+            << "usage: tazel-cli convert [--from " << Choices(kOpenLabels) << "] [--to " << Choices(kSaveLabels)
+            << "] [--eol " << Choices(kEolLabels) << "] [-o OUT] FILE\n";
+        return 2;
+    };
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string opt = args[i];
+        std::optional<std::string> value;
+        if (opt.rfind("--", 0) == 0 && opt.find('=') != std::string::npos) {
+            value = opt.substr(opt.find('=') + 1);
+            opt = opt.substr(0, opt.find('='));
+        }
+        const bool takesValue = opt == "--from" || opt == "--to" || opt == "--eol" || opt == "-o";
+        if (takesValue && !value) {
+            if (i + 1 >= args.size()) return usage(opt + " needs a value");
+            value = args[++i];
+        }
+        if (opt == "--from") {
+            auto c = Lookup(kOpenLabels, *value);
+            if (!c) return usage("unknown code for --from: " + *value);
+            from = *c;
+        } else if (opt == "--to") {
+            auto c = Lookup(kSaveLabels, *value);
+            if (!c) return usage("unknown code for --to: " + *value);
+            to = *c;
+        } else if (opt == "--eol") {
+            auto c = Lookup(kEolLabels, *value);
+            if (!c) return usage("unknown line end for --eol: " + *value);
+            eol = *c;
+        } else if (opt == "-o") {
+            output = *value;
+        } else if (opt.size() > 1 && opt[0] == '-' && !value) {
+            return usage("unknown option: " + opt);
+        } else if (value) {
+            return usage("unknown option: " + args[i]);
+        } else if (file) {
+            return usage("only one FILE may be given");
+        } else {
+            file = opt;
+        }
+    }
+    if (!file) return usage("no FILE given");
+
+    try {
+        TDecodedText decoded = DecodeFileText(ReadFileBytes(*file), from);
+        if (!decoded.Error.empty()) {
+            err << decoded.Error << '\n';
+            return 1;
+        }
+        if (decoded.Replaced > 0)
+            err << "tazel-cli: " << *file << ": " << decoded.Replaced
+                << " characters have no Shift_JIS form and were replaced\n";
+        TEncodedText encoded = EncodeFileText(EditorLineBreaks(std::move(decoded.Text)), to, eol);
+        if (encoded.Replaced > 0)
+            err << "tazel-cli: " << *file << ": " << encoded.Replaced
+                << " bytes have no Unicode form and were replaced\n";
+        if (output) {
+            WriteFileAtomic(*output, encoded.Bytes);
+        } else {
+            out.write(encoded.Bytes.data(), static_cast<std::streamsize>(encoded.Bytes.size()));
+            out.flush();
+            if (!out) {
+                err << "tazel-cli: cannot write the standard output\n";
+                return 1;
+            }
+        }
+    } catch (const std::exception& e) {
+        err << "tazel-cli: " << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace tazel::cli

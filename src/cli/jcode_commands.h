@@ -1,0 +1,20 @@
+// tazel-cli detect and convert: the character-code functions for scripts.
+#pragma once
+
+#include "cli/commands.h"
+
+namespace tazel::cli {
+
+// detect FILE...: one line per file, "NAME<TAB>CODE EOL", as opening it
+// with the automatic choice labels it.
+int RunDetect(const Args& args, std::ostream& out, std::ostream& err);
+
+// convert [--from C] [--to C] [--eol E] [-o OUT] FILE: opens FILE as the open
+// choice does and writes it as a save with those choices does.
+int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
+
+// What opening a text in the editor does to its line ends: CR LF, CR and LF
+// all become CR LF.
+std::string EditorLineBreaks(std::string text);
+
+}  // namespace tazel::cli
