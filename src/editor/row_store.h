@@ -1,0 +1,175 @@
+// The storage under the row lists of the editor: a gap buffer of compact row
+// items, the running byte and break totals, and an index of the rows that end
+// a document line, so that text length and row/line conversion never walk the
+// whole document.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/gap_vector.h"
+
+namespace tazel::detail {
+
+// One row: its bytes, the parser's string state, the free integer and the two
+// packed words. The bytes either belong to the item or lie in a text block
+// that the store keeps alive (a whole file or `Text` value is split without
+// copying each row). A default item is all zero, as a new row must be.
+class RowItem {
+public:
+    RowItem() = default;
+    RowItem(const RowItem&) = delete;
+    RowItem& operator=(const RowItem&) = delete;
+    RowItem(RowItem&& o) noexcept { Take(o); }
+    RowItem& operator=(RowItem&& o) noexcept {
+        if (this != &o) {
+            Release();
+            Take(o);
+        }
+        return *this;
+    }
+    ~RowItem() { Release(); }
+
+    std::string_view Text() const noexcept { return {text_, len_ & kLenMask}; }
+    std::string_view StateText() const noexcept {
+        return state_ ? std::string_view(*state_) : std::string_view();
+    }
+
+    void SetOwnedText(std::string_view s);
+    void SetBorrowedText(const char* p, std::size_t n);
+    void SetStateText(std::string_view s) {
+        if (s.empty()) state_.reset();
+        else state_ = std::make_unique<std::string>(s);
+    }
+
+    int32_t data = 0;
+    uint32_t attr = 0;
+    uint32_t extra = 0;
+
+private:
+    static constexpr uint32_t kOwned = 0x80000000u;
+    static constexpr uint32_t kLenMask = 0x7FFFFFFFu;
+    void Release() noexcept {
+        if (len_ & kOwned) delete[] text_;
+        text_ = nullptr;
+        len_ = 0;
+    }
+    void Take(RowItem& o) noexcept {
+        text_ = o.text_;
+        len_ = o.len_;
+        state_ = std::move(o.state_);
+        data = o.data;
+        attr = o.attr;
+        extra = o.extra;
+        o.text_ = nullptr;
+        o.len_ = 0;
+        o.data = 0;
+        o.attr = 0;
+        o.extra = 0;
+    }
+
+    const char* text_ = nullptr;  // owned (new[]) when kOwned is set in len_
+    std::unique_ptr<std::string> state_;
+    uint32_t len_ = 0;
+};
+
+// Sorted row numbers e = r + 1 for every row r that ends a document line
+// (any row not marked wrapped). Row insertions and deletions shift every
+// later entry; the shift is kept pending from one index on (`stepIdx_`,
+// `stepLen_`) and moved only as far as the next edit point, so that edits in
+// one area cost little however long the document is.
+class LineEndIndex {
+public:
+    std::size_t size() const noexcept { return v_.size(); }
+    int64_t Value(std::size_t i) const noexcept {
+        return v_[i] + (i >= stepIdx_ ? stepLen_ : 0);
+    }
+    // First index whose value is >= x (== number of entries below x).
+    std::size_t LowerBound(int64_t x) const noexcept;
+    // Adds d to every entry from index j on.
+    void ShiftFrom(std::size_t j, int64_t d);
+    // Inserts the values first, first+1, ..., first+n-1 at index j.
+    void InsertRun(std::size_t j, int64_t first, std::size_t n);
+    void Erase(std::size_t j, std::size_t n);
+    void Clear() noexcept {
+        v_.Clear();
+        stepIdx_ = 0;
+        stepLen_ = 0;
+    }
+
+private:
+    GapVector<int64_t> v_;
+    std::size_t stepIdx_ = 0;
+    int64_t stepLen_ = 0;
+};
+
+class RowStore {
+public:
+    static constexpr uint32_t kAttrMask = 3;
+    static constexpr uint32_t kWrapped = 1;
+
+    std::size_t size() const noexcept { return items_.size(); }
+    std::size_t capacity() const noexcept { return items_.capacity(); }
+    const RowItem& operator[](std::size_t i) const noexcept { return items_[i]; }
+
+    void SetText(std::size_t i, std::string_view s);
+    void SetAttr(std::size_t i, uint32_t w);
+    void SetExtra(std::size_t i, uint32_t w) noexcept { items_[i].extra = w; }
+    void SetData(std::size_t i, int32_t d) noexcept { items_[i].data = d; }
+    void SetStateText(std::size_t i, std::string_view s) { items_[i].SetStateText(s); }
+    // Copies a whole item (text, state text, data and both words).
+    void CopyItem(std::size_t i, const RowItem& src);
+
+    // Inserts n all-zero rows before `pos`. When the array is full its
+    // capacity grows by the list's rule (a quarter above 64, 16 from 9 to 64,
+    // 4 up to 8), or to what the insertion needs when that is more.
+    void Insert(std::size_t pos, std::size_t n);
+    void Erase(std::size_t pos, std::size_t n);
+    void Swap(std::size_t i, std::size_t j);
+    void Reallocate(std::size_t n) { items_.Reallocate(n); }
+    void Clear() noexcept;
+
+    // Replaces the whole content by the given text split into rows at CR LF,
+    // CR and LF (a final break makes no extra row); the text block is kept
+    // and the rows point into it. Every row is rowBreak; the caller sets the
+    // attribute of the last. Returns the number of rows (0 for an empty text).
+    std::size_t Build(std::unique_ptr<std::string> block);
+
+    // Sum of the row lengths, and the number of rows whose attribute is rowBreak.
+    uint64_t TextBytes() const noexcept { return textBytes_; }
+    std::size_t BreakRows() const noexcept { return breakRows_; }
+
+    // Rows that end a line (not wrapped): how many there are, and the k-th
+    // one as "row + 1".
+    std::size_t LineEnds() const noexcept { return ends_.size(); }
+    std::size_t LineEndAt(std::size_t k) const noexcept { return static_cast<std::size_t>(ends_.Value(k)); }
+    // Number of line-ending rows before `row`.
+    std::size_t LineEndsBefore(std::size_t row) const noexcept {
+        return ends_.LowerBound(static_cast<int64_t>(row) + 1);
+    }
+
+    // An upper bound of the rows whose bracket field says "scanned" (not the
+    // stored -2); -1 when there is none. Lets the state scan skip the rows
+    // that are known to be unscanned already.
+    int64_t MaxScannedRow() const noexcept { return maxScanned_; }
+    void LowerScannedBound(int64_t row) noexcept { maxScanned_ = std::min(maxScanned_, row); }
+
+private:
+    static bool EndsLine(uint32_t w) noexcept { return (w & kAttrMask) != kWrapped; }
+    static bool IsBreak(uint32_t w) noexcept { return (w & kAttrMask) == 0; }
+    static bool IsScanned(uint32_t w) noexcept { return (w & 0xF0u) != 0; }
+
+    GapVector<RowItem> items_;
+    LineEndIndex ends_;
+    uint64_t textBytes_ = 0;
+    std::size_t breakRows_ = 0;
+    int64_t maxScanned_ = -1;
+    std::vector<std::unique_ptr<std::string>> blocks_;
+};
+
+}  // namespace tazel::detail

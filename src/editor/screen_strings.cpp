@@ -1,0 +1,447 @@
+// The document: see screen_strings.h.
+#include "editor/screen_strings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace tazel {
+
+namespace {
+
+// Runs `f` inside BeginUpdate/EndUpdate of `list`, ending the update also
+// when `f` throws.
+template <class F>
+void InUpdate(TheStringList& list, F&& f) {
+    list.BeginUpdate();
+    try {
+        f();
+    } catch (...) {
+        list.EndUpdate();
+        throw;
+    }
+    list.EndUpdate();
+}
+
+bool EndsWithBreak(std::string_view s) { return !s.empty() && (s.back() == '\n' || s.back() == '\r'); }
+
+}  // namespace
+
+TEditorScreenStrings::TEditorScreenStrings() {
+    OnChange = [this](TheStringList&) { Broadcast(); };
+}
+
+TEditorScreenStrings::~TEditorScreenStrings() {
+    OnChange = nullptr;
+    OnChanging = nullptr;
+    editors_.clear();
+}
+
+void TEditorScreenStrings::AttachEditor(TAttachedEditor& editor) {
+    if (std::find(editors_.begin(), editors_.end(), &editor) == editors_.end()) editors_.push_back(&editor);
+}
+
+void TEditorScreenStrings::DetachEditor(TAttachedEditor& editor) {
+    editors_.erase(std::remove(editors_.begin(), editors_.end(), &editor), editors_.end());
+}
+
+TAttachedEditor* TEditorScreenStrings::ActiveEditor() const noexcept {
+    for (TAttachedEditor* e : editors_)
+        if (e->Focused()) return e;
+    return OwnerEditor();
+}
+
+TEditorUndoObj& TEditorScreenStrings::UndoObj() {
+    if (!undo_) undo_ = CreateUndoObj();
+    return *undo_;
+}
+
+std::unique_ptr<TEditorUndoObj> TEditorScreenStrings::CreateUndoObj() {
+    return std::make_unique<TEditorUndoObj>(*this);
+}
+
+void TEditorScreenStrings::Broadcast() {
+    // A copy: an editor may detach itself while it handles the change.
+    const std::vector<TAttachedEditor*> editors = editors_;
+    for (TAttachedEditor* e : editors) e->LinesChanged(*this);
+}
+
+void TEditorScreenStrings::SetChange(int row, int oldCount, int newCount, int rescan) {
+    ChangeRow = row;
+    ChangeOldCount = oldCount;
+    ChangeNewCount = newCount;
+    ChangeRescanCount = rescan;
+    ChangePending = true;
+}
+
+void TEditorScreenStrings::ResetChange() {
+    ChangeRow = ChangeOldCount = ChangeNewCount = ChangeRescanCount = 0;
+    ChangePending = false;
+}
+
+void TEditorScreenStrings::SetUpdateState(bool updating) {
+    TEditorStringList::SetUpdateState(updating);
+    if (!updating) {
+        ResetChange();
+        ClampEditors();
+    }
+}
+
+void TEditorScreenStrings::ClampEditors() {
+    const int n = Count();
+    int maxRow = n;
+    if (n > 0 && RowAttribute(n - 1) == rowEof) maxRow = n - 1;
+    for (TAttachedEditor* e : editors_) {
+        if (e->Row() > maxRow) e->SetRow(maxRow);
+        if (e->TopRow() > maxRow) e->SetTopRow(maxRow);
+    }
+}
+
+// ---- rows and lines ----
+
+int TEditorScreenStrings::LineStartRow(int row) const {
+    const int n = Count();
+    while (row > 0 && row - 1 < n && RowAttribute(row - 1) == rowWrapped) --row;
+    return row;
+}
+
+int TEditorScreenStrings::LineEndRow(int row) const {
+    const int n = Count();
+    if (row < 0) return row;
+    while (row < n - 1 && RowAttribute(row) == rowWrapped) ++row;
+    return row;
+}
+
+void TEditorScreenStrings::AppendRowText(int row, std::string& out) const {
+    const auto& item = Rows()[static_cast<std::size_t>(row)];
+    out += item.Text();
+    if ((item.attr & 3u) == rowBreak) out += "\r\n";
+}
+
+void TEditorScreenStrings::GetRowsText(int row, int count, uint8_t& lastAttribute, int& rowCount,
+                                       std::string& text) const {
+    text.clear();
+    rowCount = 0;
+    lastAttribute = rowNone;
+    const int n = Count();
+    if (row < 0 || row >= n) return;
+    int end = count < 0 ? LineEndRow(row) : std::min(n - 1, row + count - 1);
+    for (int r = row; r <= end; ++r) AppendRowText(r, text);
+    if (end >= row) {
+        rowCount = end - row + 1;
+        lastAttribute = RowAttribute(end);
+    }
+}
+
+TRowMarks TEditorScreenStrings::DeleteRows(int row, int count) {
+    const int n = Count();
+    if (row < 0 || row >= n || count <= 0) return 0;
+    count = std::min(count, n - row);
+    TRowMarks marks = 0;
+    for (int r = row; r < row + count; ++r) marks = static_cast<TRowMarks>(marks | RowMarks(r));
+    Changing();
+    MutableRows().Erase(static_cast<std::size_t>(row), static_cast<std::size_t>(count));
+    Changed();
+    return marks;
+}
+
+void TEditorScreenStrings::ReplaceRowsByList(int row, int count, const TEditorStringList& list) {
+    const int n = count, k = list.Count();
+    CheckIndex(row, Count() + 1);
+    if (n < 0 || static_cast<int64_t>(row) + n > Count()) throw EStringListError(kListIndexError);
+    Changing();
+    std::vector<TRowMarks> marks(static_cast<std::size_t>(k), 0);
+    if (k < n) {
+        TRowMarks collected = 0;
+        for (int r = row; r < row + n - k; ++r) collected = static_cast<TRowMarks>(collected | RowMarks(r));
+        MutableRows().Erase(static_cast<std::size_t>(row), static_cast<std::size_t>(n - k));
+        for (int i = 0; i < k; ++i) marks[static_cast<std::size_t>(i)] = RowMarks(row + i);
+        if (k > 0) marks[0] = static_cast<TRowMarks>(marks[0] | collected);
+        else ExcludePlacedMarks(collected);
+    } else if (k > n) {
+        if (n > 0) {
+            // The rows after the first keep their marks at the end of the new
+            // rows; the first row's marks follow its text: a break typed at
+            // column 0 pushes the old text (and its marks) down to row k - n.
+            for (int j = 0; j < n - 1; ++j) marks[static_cast<std::size_t>(k - (n - 1) + j)] = RowMarks(row + 1 + j);
+            const TAttachedEditor* active = ActiveEditor();
+            const int col = active ? active->Col() : 0;
+            auto& target = marks[static_cast<std::size_t>(col != 0 ? 0 : k - n)];
+            target = static_cast<TRowMarks>(target | RowMarks(row));
+        }
+        MutableRows().Insert(static_cast<std::size_t>(row + n), static_cast<std::size_t>(k - n));
+    } else {
+        for (int i = 0; i < k; ++i) marks[static_cast<std::size_t>(i)] = RowMarks(row + i);
+    }
+    for (int i = 0; i < k; ++i) {
+        const auto r = static_cast<std::size_t>(row + i);
+        MutableRows().CopyItem(r, list.Rows()[static_cast<std::size_t>(i)]);
+        MutableRows().SetExtra(r, (Rows()[r].extra & 0xFFFFu) | (static_cast<uint32_t>(marks[static_cast<std::size_t>(i)]) << 16));
+    }
+    Changed();
+}
+
+void TEditorScreenStrings::ReplaceRows(int row, int count, std::string_view text) {
+    const int n = Count();
+    const int lastRow = n - 1;
+    if (row < 0 || count < 0 || static_cast<int64_t>(row) + count - 1 > lastRow || (count == 0 && text.empty()))
+        return;
+    // Nothing may follow a rowEof row: such an insertion would leave a
+    // break-less row inside the document.
+    if (count == 0 && row == n && n > 0 && RowAttribute(lastRow) == rowEof) return;
+
+    const int first = (row > 0 && RowAttribute(row - 1) == rowWrapped) ? row - 1 : row;
+    const int last = row + count - 1;
+    int lastEnd = last >= 0 ? LineEndRow(last) : last;
+
+    InUpdate(*this, [&] {
+        if (first == row && lastEnd == last && text.empty() && count > 0) {
+            TUndoItem& undo = UndoObj().NewUndoItem();
+            int taken = 0;
+            undo.FirstRow = first;
+            GetRowsText(row, count, undo.LastAttribute, taken, undo.OldText);
+            undo.PutCount = 0;
+            const TRowMarks marks = DeleteRows(row, count);
+            if (Count() > 0) {
+                const int target = std::min(row, Count() - 1);
+                SetRowMarks(target, static_cast<TRowMarks>(RowMarks(target) | marks));
+            } else {
+                ExcludePlacedMarks(marks);
+            }
+            const int rescan = RescanStates(row, true);
+            SetChange(first, count, 0, rescan);
+            return;
+        }
+
+        uint8_t lastAttribute;
+        if (last < lastEnd) {
+            lastAttribute = RowAttribute(lastEnd);
+        } else if (lastEnd != lastRow) {
+            // The new text may end without a break and join the next line.
+            lastEnd = LineEndRow(lastEnd + 1);
+            lastAttribute = RowAttribute(lastEnd);
+        } else {
+            // A final CR is a break as much as a final LF is.
+            lastAttribute = EndsWithBreak(text) ? rowBreak : rowEof;
+        }
+
+        const int oldCount = lastEnd - first + 1;
+        TUndoItem& undo = UndoObj().NewUndoItem();
+        int taken = 0;
+        undo.FirstRow = first;
+        GetRowsText(first, oldCount, undo.LastAttribute, taken, undo.OldText);
+
+        std::string joined;
+        for (int r = first; r < row; ++r) AppendRowText(r, joined);
+        joined += text;
+        for (int r = last + 1; r <= lastEnd; ++r) AppendRowText(r, joined);
+
+        TEditorStringList list;
+        WrapText(joined, list);
+        list.SetRowAttribute(list.Count() - 1, lastAttribute);
+        undo.PutCount = list.Count();
+        ReplaceRowsByList(first, oldCount, list);
+        const int rescan = RescanStates(first, true);
+        SetChange(first, oldCount, list.Count(), rescan);
+    });
+}
+
+void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& rows) {
+    rows.Clear();
+    if (text.empty()) rows.Add("");
+    else rows.SetTextStr(text);
+}
+
+int TEditorScreenStrings::WrappedRowCount(std::string_view) { return 1; }
+
+// ---- parser states ----
+
+std::unique_ptr<TRowParser> TEditorScreenStrings::MakeParser() {
+    std::unique_ptr<TRowParser> p;
+    if (TAttachedEditor* owner = OwnerEditor()) p = owner->CreateRowParser();
+    if (!p) p = std::make_unique<TPlainRowParser>();
+    return p;
+}
+
+void TEditorScreenStrings::WriteUnscanned(int row) {
+    StoreState(row, TRowAttributeData::Unscanned());
+}
+
+void TEditorScreenStrings::InitStates() {
+    TAttachedEditor* owner = OwnerEditor();
+    if (owner && (owner->Loading() || owner->Destroying())) return;
+    const int n = Count();
+    // Rows past the bound are unscanned already.
+    const int64_t bound = std::min<int64_t>(Rows().MaxScannedRow(), n - 1);
+    for (int64_t r = 0; r <= bound; ++r) WriteUnscanned(static_cast<int>(r));
+    MutableRows().LowerScannedBound(-1);
+    if (n == 0) return;
+    int limit = n - 1;
+    if (!(owner && owner->InitBracketsFull())) {
+        const int64_t screens = owner ? 2LL * owner->VisibleRows() + owner->TopRow() : 0;
+        limit = static_cast<int>(std::min<int64_t>(limit, std::max<int64_t>(screens, 0)));
+    }
+    auto parser = MakeParser();
+    TRowAttributeData rec = TRowAttributeData::Initial();
+    for (int r = 0; r <= limit; ++r) {
+        rec.RowAttribute = RowAttribute(r);
+        StoreState(r, rec);
+        parser->ParseRow(r, *this, rec);
+        rec.PrevRowAttribute = RowAttribute(r);
+    }
+}
+
+int TEditorScreenStrings::RescanStates(int row, bool notify) {
+    const int n = Count();
+    if (n == 0) return 0;
+    row = std::clamp(row, 0, n - 1);
+    TAttachedEditor* owner = OwnerEditor();
+    const int64_t ahead = owner ? 2LL * std::max(owner->VisibleRows(), 0) : 0;
+    const int limit = static_cast<int>(std::min<int64_t>(row + ahead, n - 1));
+
+    auto parser = MakeParser();
+    TRowAttributeData rec = TRowAttributeData::Initial();
+    int start = 0;
+    int r = static_cast<int>(std::min<int64_t>(row - 1, Rows().MaxScannedRow()));
+    while (r >= 0 && BracketIndex(r) == -2) --r;
+    if (r >= 0) {
+        rec = RowData(r);
+        parser->ParseRow(r, *this, rec);
+        rec.PrevRowAttribute = RowAttribute(r);
+        start = r + 1;
+    }
+    int changed = 0;
+    for (int i = start; i <= limit; ++i) {
+        rec.RowAttribute = RowAttribute(i);
+        if (StateEquals(i, rec)) return changed;
+        StoreState(i, rec);
+        if (notify) {
+            ++changed;
+            for (TAttachedEditor* e : editors_) e->InvalidateRow(i);
+        }
+        parser->ParseRow(i, *this, rec);
+        rec.PrevRowAttribute = RowAttribute(i);
+    }
+    // The states after the limit may no longer follow from the rows above.
+    const int64_t bound = std::min<int64_t>(Rows().MaxScannedRow(), n - 1);
+    for (int64_t i = limit + 1; i <= bound; ++i) WriteUnscanned(static_cast<int>(i));
+    MutableRows().LowerScannedBound(limit);
+    return changed;
+}
+
+// ---- whole-document operations ----
+
+void TEditorScreenStrings::Clear() {
+    for (TAttachedEditor* e : editors_) e->CancelSelection();
+    UndoObj().ClearLists();
+    SetChange(0, Count(), 0, 0);
+    TEditorStringList::Clear();
+    ResetChange();
+    for (TAttachedEditor* e : editors_) e->SetRowCol(0, 0);
+    placedMarks_ = 0;
+}
+
+void TEditorScreenStrings::SetWordWrap(bool flag) {
+    if (flag == wordWrap_) return;
+    wordWrap_ = flag;
+    TAttachedEditor* owner = OwnerEditor();
+    if (owner && owner->Loading()) return;
+    UndoObj().ClearLists();
+    if (flag) WrapAll();
+    else UnwrapAll();
+    InitStates();
+    for (TAttachedEditor* e : editors_) e->RefreshScrollRanges();
+    ClampEditors();
+    for (TAttachedEditor* e : editors_) e->SetRowCol(e->Row(), 0);
+}
+
+void TEditorScreenStrings::Undo() { UndoObj().Undo(); }
+void TEditorScreenStrings::Redo() { UndoObj().Redo(); }
+
+int TEditorScreenStrings::LineCount() const {
+    const int n = Count();
+    if (!wordWrap_ || n == 0) return n;
+    return static_cast<int>(Rows().LineEnds()) + (RowAttribute(n - 1) == rowWrapped ? 1 : 0);
+}
+
+int TEditorScreenStrings::LineToRow(int line) const {
+    const int n = Count();
+    if (line <= 0) return 0;
+    if (!wordWrap_) return std::min(line, n);
+    const auto k = static_cast<std::size_t>(line - 1);
+    if (k < Rows().LineEnds()) return static_cast<int>(std::min<std::size_t>(Rows().LineEndAt(k), n));
+    return n;
+}
+
+int TEditorScreenStrings::RowToLine(int row) const {
+    if (row <= 0) return 0;
+    if (!wordWrap_) return row;
+    const int n = Count();
+    return static_cast<int>(Rows().LineEndsBefore(static_cast<std::size_t>(std::min(row, n))));
+}
+
+int64_t TEditorScreenStrings::GetTextLen() const {
+    return static_cast<int64_t>(Rows().TextBytes() + 2 * Rows().BreakRows());
+}
+
+std::string TEditorScreenStrings::GetText() const {
+    std::string out;
+    out.reserve(static_cast<std::size_t>(GetTextLen()));
+    for (int r = 0; r < Count(); ++r) AppendRowText(r, out);
+    return out;
+}
+
+void TEditorScreenStrings::TakeText(std::unique_ptr<std::string> block) {
+    const bool noFinalBreak = !block->empty() && !EndsWithBreak(*block);
+    Changing();
+    const std::size_t rows = MutableRows().Build(std::move(block));
+    if (noFinalBreak && rows > 0) SetRowAttribute(static_cast<int>(rows) - 1, rowEof);
+    Changed();
+    if (wordWrap_) WrapAll();
+    InitStates();
+}
+
+void TEditorScreenStrings::SetTextRows(std::string text) {
+    Clear();
+    TakeText(std::make_unique<std::string>(std::move(text)));
+}
+
+namespace {
+struct FileCloser {
+    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
+};
+}  // namespace
+
+void TEditorScreenStrings::LoadRowsFromFile(const std::string& fileName) {
+    Clear();
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(fileName.c_str(), "rb"));
+    if (!f) throw EFOpenError("ファイル \"" + fileName + "\" を開けません。" + std::strerror(errno));
+    auto block = std::make_unique<std::string>();
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(fileName, ec);
+    if (!ec) block->reserve(static_cast<std::size_t>(size));
+    // Read in blocks of 8192 bytes; byte 26 ends the text.
+    char buf[8192];
+    for (;;) {
+        const std::size_t got = std::fread(buf, 1, sizeof buf, f.get());
+        if (got > 0) {
+            const void* eof = std::memchr(buf, 26, got);
+            if (eof) {
+                block->append(buf, static_cast<std::size_t>(static_cast<const char*>(eof) - buf));
+                break;
+            }
+            block->append(buf, got);
+        }
+        if (got < sizeof buf) {
+            if (std::ferror(f.get())) throw EReadError("ファイル \"" + fileName + "\" を読み込めません。");
+            break;
+        }
+    }
+    f.reset();
+    TakeText(std::move(block));
+    for (TAttachedEditor* e : editors_) e->RefreshScrollRanges();
+}
+
+}  // namespace tazel

@@ -1,0 +1,137 @@
+// The document: the rows shared by every editor control that shows them, the
+// single text-changing operation ReplaceRows with its change record, marks
+// that move with the text, lazily computed parser states, and the change
+// broadcast to the attached editors.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/attached_editor.h"
+#include "editor/row_parser.h"
+#include "editor/string_list.h"
+#include "editor/undo_obj.h"
+
+namespace tazel {
+
+// The error for a file that cannot be opened; the document is empty then.
+class EFOpenError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A read failing after the file was opened.
+class EReadError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class TEditorScreenStrings : public TEditorStringList {
+public:
+    TEditorScreenStrings();
+    ~TEditorScreenStrings() override;
+
+    // Editors. The first attached editor is the owner. The document is held
+    // by its editors (shared ownership), so it goes when the last one lets go.
+    void AttachEditor(TAttachedEditor& editor);
+    void DetachEditor(TAttachedEditor& editor);
+    const std::vector<TAttachedEditor*>& Editors() const noexcept { return editors_; }
+    TAttachedEditor* OwnerEditor() const noexcept { return editors_.empty() ? nullptr : editors_.front(); }
+    // The attached editor that has the focus, else the owner.
+    TAttachedEditor* ActiveEditor() const noexcept;
+
+    // Replaces `count` whole rows from `row` by `text` (CR LF separated),
+    // recording one undo item, rewrapping the touched lines and rescanning
+    // states. Invalid ranges are ignored.
+    void ReplaceRows(int row, int count, std::string_view text);
+    // Puts the rows of `list` in place of `count` rows from `row`; marks move
+    // with the text.
+    void ReplaceRowsByList(int row, int count, const TEditorStringList& list);
+    // Deletes rows and returns the union of their marks.
+    TRowMarks DeleteRows(int row, int count);
+    // The text of `count` rows from `row` (-1: to the end of the line), each
+    // rowBreak row followed by CR LF.
+    void GetRowsText(int row, int count, uint8_t& lastAttribute, int& rowCount, std::string& text) const;
+    int LineStartRow(int row) const;
+    int LineEndRow(int row) const;
+
+    // Parser states (see the .cpp for the limits).
+    int RescanStates(int row, bool notify);
+    void InitStates();
+
+    bool WordWrap() const noexcept { return wordWrap_; }
+    void SetWordWrap(bool flag);
+    virtual void Undo();
+    virtual void Redo();
+    void Clear() override;
+
+    TRowMarks PlacedMarks() { return GetPlacedMarks(); }
+    virtual void ExcludePlacedMarks(TRowMarks marks) { placedMarks_ = static_cast<TRowMarks>(placedMarks_ & ~marks); }
+    virtual void IncludePlacedMarks(TRowMarks marks) { placedMarks_ = static_cast<TRowMarks>(placedMarks_ | marks); }
+    virtual TRowMarks GetPlacedMarks() { return placedMarks_; }
+
+    TEditorUndoObj& UndoObj();
+
+    // What the last text change did; reset after each notification round.
+    int32_t ChangeRow = 0;
+    int32_t ChangeOldCount = 0;
+    int32_t ChangeNewCount = 0;
+    int32_t ChangeRescanCount = 0;
+    bool ChangePending = false;
+
+    // Document lines (rows of a wrapped line joined). Without word wrap a
+    // line is a row. None of these walks the rows.
+    int LineCount() const;
+    // First row of `line`; the row count for line >= LineCount.
+    int LineToRow(int line) const;
+    // The line that `row` belongs to; rows at or past the end count as the
+    // line after the last line end.
+    int RowToLine(int row) const;
+    // Bytes of the whole text, CR LF counting 2.
+    int64_t GetTextLen() const;
+    // All rows, CR LF after each rowBreak row.
+    std::string GetText() const;
+    // The split of Lines.Text := text and Lines.LoadFromFile, without the
+    // update bracket: Clear, split at CR LF / CR / LF, mark the last row
+    // rowEof when the text has no final break, wrap, InitStates.
+    void SetTextRows(std::string text);
+    void LoadRowsFromFile(const std::string& fileName);
+
+    // Moves every editor whose caret or top row lies beyond the document end
+    // back to the last position.
+    void ClampEditors();
+
+protected:
+    virtual std::unique_ptr<TEditorUndoObj> CreateUndoObj();
+    // Splits a text into rows. Word wrap cuts lines by width here; until it
+    // does, both modes split at CR LF, CR and LF only (a final break makes no
+    // extra row, an empty text gives one empty row). Every row is rowBreak
+    // but the rows inside a wrapped line; the caller sets the last row's.
+    virtual void WrapText(std::string_view text, TEditorStringList& rows);
+    virtual int WrappedRowCount(std::string_view line);
+    // Rewrapping of the whole document when word wrap or its options change.
+    virtual void WrapAll() {}
+    virtual void UnwrapAll() {}
+
+    void SetUpdateState(bool updating) override;
+
+private:
+    void Broadcast();
+    void SetChange(int row, int oldCount, int newCount, int rescan);
+    void ResetChange();
+    std::unique_ptr<TRowParser> MakeParser();
+    void WriteUnscanned(int row);
+    void AppendRowText(int row, std::string& out) const;
+    // The text placed into the document: Lines.Text and file loading.
+    void TakeText(std::unique_ptr<std::string> block);
+
+    std::vector<TAttachedEditor*> editors_;
+    std::unique_ptr<TEditorUndoObj> undo_;
+    TRowMarks placedMarks_ = 0;
+    bool wordWrap_ = false;
+};
+
+}  // namespace tazel

@@ -1,0 +1,500 @@
+// The document and its Lines view: row attributes, line operations, marks
+// moving with the text, change notifications, undo records, file loading and
+// parser states.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "editor/editor_strings.h"
+#include "editor/screen_strings.h"
+#include "fake_editor.h"
+
+namespace tazel {
+namespace {
+
+using test::FakeEditor;
+using test::RowsOf;
+using Rows = std::vector<std::string>;
+
+class DocTest : public ::testing::Test {
+protected:
+    DocTest() {
+        doc.AttachEditor(ed);
+    }
+    void Set(std::string text) {
+        lines.SetText(std::move(text));
+        ed.changes.clear();
+        ed.modified = 0;
+    }
+    TEditorScreenStrings doc;
+    FakeEditor ed;
+    TEditorStrings lines{doc, &ed};
+};
+
+TEST_F(DocTest, SettingTextMakesRowsWithTheirAttributes) {
+    struct Case {
+        std::string text;
+        Rows rows;
+        std::string back;  // Text read back
+    };
+    const std::vector<Case> cases = {
+        {"a\r\nb", {"a|B", "b|E"}, "a\r\nb"},
+        {"a\r\nb\r\n", {"a|B", "b|B"}, "a\r\nb\r\n"},
+        {"", {}, ""},
+        {"\r\n", {"|B"}, "\r\n"},
+        {"a\rb\nc\r\n\r\nd", {"a|B", "b|B", "c|B", "|B", "d|E"}, "a\r\nb\r\nc\r\n\r\nd"},
+        {"a\r", {"a|B"}, "a\r\n"},
+        {"a\n", {"a|B"}, "a\r\n"},
+        // A zero byte is kept, with everything after it.
+        {std::string("a\0b\r\nc", 6), {std::string("a\0b|B", 5), "c|E"},
+         std::string("a\0b\r\nc", 6)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        Set("old\r\ntext");
+        lines.SetText(c.text);
+        EXPECT_EQ(RowsOf(doc), c.rows);
+        EXPECT_EQ(lines.Text(), c.back);
+        EXPECT_EQ(doc.GetTextLen(), static_cast<int64_t>(c.back.size()));
+        EXPECT_EQ(lines.Count(), static_cast<int>(c.rows.size()));
+        // Setting the text is no edit: no undo item, Modified stays.
+        EXPECT_FALSE(doc.UndoObj().CanUndo());
+        EXPECT_EQ(ed.modified, 0);
+        ASSERT_EQ(ed.changes.size(), 1u);
+        EXPECT_EQ(ed.hidden, 0);
+    }
+}
+
+TEST_F(DocTest, CaretMayStandBelowAFinalBreakOnly) {
+    for (auto [text, expected] : std::vector<std::pair<std::string, int>>{{"a\r\nb\r\n", 2}, {"a\r\nb", 1}}) {
+        Set(text);
+        ed.row = 9;
+        ed.top = 9;
+        doc.ReplaceRows(0, 1, "A\r\n");
+        EXPECT_EQ(ed.row, expected) << text;
+        EXPECT_EQ(ed.top, expected) << text;
+    }
+}
+
+TEST_F(DocTest, AddAppendsALineWhateverTheFinalBreak) {
+    struct Case {
+        std::string before, added, after;
+        Rows rows;
+        int index, caretRow, caretCol;
+    };
+    const std::vector<Case> cases = {
+        {"a", "x", "a\r\nx", {"a|B", "x|E"}, 1, 1, 1},
+        {"", "x", "x\r\n", {"x|B"}, 0, 1, 0},
+        {"a\r\n", "xy", "a\r\nxy\r\n", {"a|B", "xy|B"}, 1, 2, 0},
+        // An empty line added after an unterminated one is just the final break.
+        {"a\r\nb", "", "a\r\nb\r\n", {"a|B", "b|B"}, 2, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Set(c.before);
+        EXPECT_EQ(lines.Add(c.added), c.index);
+        EXPECT_EQ(lines.Text(), c.after);
+        EXPECT_EQ(RowsOf(doc), c.rows);
+        EXPECT_EQ(ed.row, c.caretRow);
+        EXPECT_EQ(ed.col, c.caretCol);
+        EXPECT_EQ(ed.modified, 1);
+        EXPECT_EQ(ed.hidden, 0);
+        EXPECT_GT(ed.selectionCancels, 0);
+    }
+}
+
+TEST_F(DocTest, InsertPutAndDeleteWorkOnLines) {
+    Set("a\r\nb\r\nc");
+    lines.Insert(1, "x");
+    EXPECT_EQ(lines.Text(), "a\r\nx\r\nb\r\nc");
+    EXPECT_EQ(ed.row, 2);
+    EXPECT_EQ(ed.col, 0);
+    lines.Insert(4, "end");  // at Count: the same as Add
+    EXPECT_EQ(lines.Text(), "a\r\nx\r\nb\r\nc\r\nend");
+    lines.Put(4, "\t\x82\xa0z");  // tab, a double-byte character, z
+    EXPECT_EQ(lines.Text(), "a\r\nx\r\nb\r\nc\r\n\t\x82\xa0z");
+    EXPECT_EQ(RowsOf(doc).back(), "\t\x82\xa0z|E");
+    EXPECT_EQ(ed.row, 4);
+    EXPECT_EQ(ed.col, 11);  // after the text: tab to 8, two columns, one more
+    lines.Put(0, "A");
+    EXPECT_EQ(lines.Get(0), "A");
+    EXPECT_EQ(ed.row, 1);
+    lines.Delete(2);
+    EXPECT_EQ(lines.Text(), "A\r\nx\r\nc\r\n\t\x82\xa0z");
+    EXPECT_EQ(ed.row, 2);
+    EXPECT_EQ(ed.col, 0);
+    lines.Delete(3);
+    EXPECT_EQ(lines.Text(), "A\r\nx\r\nc\r\n");
+    EXPECT_EQ(ed.hidden, 0);
+    for (auto call : std::vector<std::function<void()>>{
+             [&] { lines.Get(3); }, [&] { lines.Put(-1, "x"); }, [&] { lines.Delete(3); },
+             [&] { lines.Insert(4, "x"); }}) {
+        EXPECT_THROW(call(), EStringListError);
+    }
+    EXPECT_EQ(lines.Text(), "A\r\nx\r\nc\r\n");
+}
+
+TEST_F(DocTest, AssignCopiesTextAndPutsCaretOnTheLastLine) {
+    TEditorStringList other;
+    other.Add("p");
+    other.Add("q");
+    lines.Assign(other);
+    EXPECT_EQ(lines.Text(), "p\r\nq\r\n");
+    EXPECT_EQ(ed.row, 2);
+    TEditorScreenStrings doc2;
+    TEditorStrings lines2(doc2);
+    lines2.SetText("r\r\ns");
+    lines.Assign(lines2);
+    EXPECT_EQ(lines.Text(), "r\r\ns");
+    EXPECT_EQ(ed.row, 1);
+    EXPECT_EQ(ed.col, 0);
+}
+
+TEST_F(DocTest, EnterAtColumnZeroTakesTheMarkAlongWithTheText) {
+    for (int col : {0, 2}) {
+        SCOPED_TRACE(col);
+        Set("abc\r\ndef\r\n");
+        doc.SetRowMarks(0, 0x0001);
+        doc.SetRowMarks(1, 0x0002);
+        ed.col = col;
+        // Enter in row 0: the row becomes two rows.
+        doc.ReplaceRows(0, 1, col == 0 ? "\r\nabc\r\n" : "ab\r\nc\r\n");
+        ASSERT_EQ(doc.Count(), 3);
+        EXPECT_EQ(doc.RowMarks(0), col == 0 ? 0 : 1);
+        EXPECT_EQ(doc.RowMarks(1), col == 0 ? 1 : 0);
+        EXPECT_EQ(doc.RowMarks(2), 2);
+    }
+}
+
+TEST_F(DocTest, ReplacingSeveralRowsByMoreKeepsTheLaterMarksAtTheEnd) {
+    Set("a\r\nb\r\nc\r\nd\r\n");
+    for (int i = 0; i < 4; ++i) doc.SetRowMarks(i, static_cast<TRowMarks>(1 << i));
+    ed.col = 1;
+    doc.ReplaceRows(1, 2, "1\r\n2\r\n3\r\n4\r\n");  // rows b, c (and d joins) become 1 2 3 4 d
+    EXPECT_EQ(lines.Text(), "a\r\n1\r\n2\r\n3\r\n4\r\nd\r\n");
+    std::vector<int> marks;
+    for (int i = 0; i < doc.Count(); ++i) marks.push_back(doc.RowMarks(i));
+    // Old rows b c d (marks 2 4 8) over new rows 1 2 3 4 d: b's marks to the
+    // first new row (caret not at column 0), c and d aligned at the end.
+    EXPECT_EQ(marks, (std::vector<int>{1, 2, 0, 0, 4, 8}));
+}
+
+TEST_F(DocTest, DeletedRowsHandTheirMarksOnOrDropThem) {
+    Set("a\r\nb\r\nc\r\nd\r\n");
+    doc.IncludePlacedMarks(0x000F);
+    for (int i = 0; i < 4; ++i) doc.SetRowMarks(i, static_cast<TRowMarks>(1 << i));
+    doc.ReplaceRows(1, 2, "");  // whole lines: a pure deletion
+    EXPECT_EQ(RowsOf(doc), (Rows{"a|B", "d|B"}));
+    EXPECT_EQ(doc.RowMarks(1), 0x2 | 0x4 | 0x8);
+    EXPECT_EQ(doc.PlacedMarks(), 0x000F);
+
+    // Fewer new rows than old through the rejoin path: the surplus rows'
+    // marks go to the first new row.
+    Set("a\r\nb\r\nc\r\nd\r\n");
+    for (int i = 0; i < 4; ++i) doc.SetRowMarks(i, static_cast<TRowMarks>(1 << i));
+    doc.ReplaceRows(0, 3, "x");
+    EXPECT_EQ(RowsOf(doc), (Rows{"xd|B"}));
+    EXPECT_EQ(doc.RowMarks(0), 0xF);
+
+    Set("a\r\nb");
+    doc.IncludePlacedMarks(0x0031);
+    doc.SetRowMarks(0, 0x0001);
+    doc.SetRowMarks(1, 0x0010);
+    doc.ReplaceRows(0, 2, "");
+    EXPECT_EQ(doc.Count(), 0);
+    EXPECT_EQ(doc.PlacedMarks(), 0x0020);  // only the marks that were on no row remain
+
+    Set("a\r\nb\r\n");
+    doc.IncludePlacedMarks(0x0003);
+    doc.SetRowMarks(0, 0x0001);
+    TEditorStringList none;
+    doc.ReplaceRowsByList(0, 2, none);
+    EXPECT_EQ(doc.PlacedMarks(), 0x0002);
+}
+
+TEST_F(DocTest, EachReplaceRowsNotifiesOnceWithItsChangeRecord) {
+    Set("a\r\nb\r\nc\r\n");
+    doc.ReplaceRows(1, 1, "x\r\ny\r\n");
+    ASSERT_EQ(ed.changes.size(), 1u);
+    const FakeEditor::Change& c = ed.changes[0];
+    EXPECT_EQ(c.row, 1);
+    EXPECT_EQ(c.oldCount, 2);  // row b and the line it may join (c)
+    EXPECT_EQ(c.newCount, 3);
+    EXPECT_TRUE(c.pending);
+    EXPECT_EQ(ed.modified, 1);
+    // The record is reset after the round.
+    EXPECT_EQ(doc.ChangeRow + doc.ChangeOldCount + doc.ChangeNewCount + doc.ChangeRescanCount, 0);
+    EXPECT_FALSE(doc.ChangePending);
+
+    ed.changes.clear();
+    doc.ReplaceRows(0, 1, "");
+    ASSERT_EQ(ed.changes.size(), 1u);
+    EXPECT_EQ(ed.changes[0].row, 0);
+    EXPECT_EQ(ed.changes[0].oldCount, 1);
+    EXPECT_EQ(ed.changes[0].newCount, 0);
+
+    // Inside an update nothing is broadcast until the end, and then once.
+    ed.changes.clear();
+    lines.BeginUpdate();
+    doc.ReplaceRows(0, 1, "p\r\n");
+    doc.ReplaceRows(0, 1, "q\r\n");
+    EXPECT_TRUE(ed.changes.empty());
+    lines.EndUpdate();
+    ASSERT_EQ(ed.changes.size(), 1u);
+    EXPECT_TRUE(ed.changes[0].pending);
+    EXPECT_GT(ed.refreshes, 0);
+}
+
+TEST_F(DocTest, ClearNotifiesAsAChangeOnlyOutsideAnUpdateAndWhenNotEmpty) {
+    Set("a\r\nb");
+    ed.row = 1;
+    ed.col = 1;
+    doc.Clear();
+    ASSERT_EQ(ed.changes.size(), 1u);
+    EXPECT_EQ(ed.changes[0].oldCount, 2);
+    EXPECT_TRUE(ed.changes[0].pending);
+    EXPECT_EQ(ed.row, 0);
+    EXPECT_EQ(ed.col, 0);
+    doc.Clear();
+    EXPECT_EQ(ed.changes.size(), 1u);
+
+    // Setting Text and loading clear inside their update: not a modification.
+    Set("a");
+    lines.SetText("b");
+    EXPECT_EQ(ed.modified, 0);
+}
+
+TEST_F(DocTest, InvalidRangesAreIgnored) {
+    struct Case {
+        int row, count;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {-1, 1, "x"}, {0, 3, "x"}, {2, 1, "x"}, {0, 0, ""}, {1, -1, "x"},
+        {2, 0, "x"},  // after the rowEof row: nothing may follow it
+        {0, 2147483647, "x"},
+    };
+    for (const Case& c : cases) {
+        Set("a\r\nb");
+        doc.ReplaceRows(c.row, c.count, c.text);
+        EXPECT_EQ(RowsOf(doc), (Rows{"a|B", "b|E"})) << c.row << "," << c.count;
+        EXPECT_TRUE(ed.changes.empty());
+        EXPECT_FALSE(doc.UndoObj().CanUndo());
+    }
+}
+
+TEST_F(DocTest, ReplaceRowsRecordsOneUndoItem) {
+    struct Case {
+        std::string before;
+        int row, count;
+        std::string text, after;
+        int firstRow, putCount;
+        uint8_t lastAttribute;
+        std::string oldText;
+    };
+    const std::vector<Case> cases = {
+        {"a\r\nb\r\nc", 1, 1, "X\r\n", "a\r\nX\r\nc", 1, 2, rowEof, "b\r\nc"},
+        {"a\r\nb\r\nc\r\n", 1, 1, "", "a\r\nc\r\n", 1, 0, rowBreak, "b\r\n"},
+        {"a\r\n", 1, 0, "z", "a\r\nz", 1, 1, rowNone, ""},
+        {"a\r\nb", 1, 1, "b!\r", "a\r\nb!\r\n", 1, 1, rowEof, "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Set(c.before);
+        ed.row = 7;
+        ed.col = 3;
+        doc.ReplaceRows(c.row, c.count, c.text);
+        EXPECT_EQ(lines.Text(), c.after);
+        ASSERT_EQ(doc.UndoObj().UndoList().size(), 1u);
+        const TUndoItem& u = doc.UndoObj().UndoList().back();
+        EXPECT_EQ(u.FirstRow, c.firstRow);
+        EXPECT_EQ(u.PutCount, c.putCount);
+        EXPECT_EQ(u.LastAttribute, c.lastAttribute);
+        EXPECT_EQ(u.OldText, c.oldText);
+        EXPECT_EQ(u.CaretRow, 7);
+        EXPECT_EQ(u.CaretCol, 3);
+    }
+}
+
+TEST_F(DocTest, UndoListKeepsTheNewestItemsUpToItsLimit) {
+    Set("");
+    doc.UndoObj().SetUndoListMax(10);
+    EXPECT_EQ(doc.UndoObj().UndoListMax(), 64);
+    for (int i = 0; i < 65; ++i) lines.Add(std::to_string(i));
+    EXPECT_EQ(doc.UndoObj().UndoList().size(), 64u);
+    EXPECT_EQ(doc.UndoObj().UndoList().front().FirstRow, 1);
+    lines.SetText("x");
+    EXPECT_FALSE(doc.UndoObj().CanUndo());
+}
+
+class TempFile {
+public:
+    explicit TempFile(const std::string& bytes) {
+        path_ = std::filesystem::temp_directory_path() /
+                ("tazel_lines_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".txt");
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    ~TempFile() { std::filesystem::remove(path_); }
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+TEST_F(DocTest, LoadFromFileSplitsAcrossBlocksAndStopsAtByte26) {
+    const std::string a8191(8191, 'a');
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Rows rows;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF split at byte 8192", a8191 + "\r\nb", {a8191 + "|B", "b|E"}},
+        {"CR at the end of a block, no LF", a8191 + "\rb\r\n", {a8191 + "|B", "b|B"}},
+        {"LF first in a block", a8191 + "x\nb", {a8191 + "x|B", "b|E"}},
+        {"byte 26 in the middle", "a\r\nb\x1a\r\nc", {"a|B", "b|E"}},
+        {"byte 26 after a break", "a\r\n\x1a" "b", {"a|B"}},
+        {"byte 26 in a later block", a8191 + "\r\n" + std::string(9000, 'c') + "\x1a" "d",
+         {a8191 + "|B", std::string(9000, 'c') + "|E"}},
+        {"zero byte kept", std::string("a\0b\r\n", 5), {std::string("a\0b|B", 5)}},
+        {"empty file", "", {}},
+        {"only a break", "\n", {"|B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Set("old");
+        TempFile f(c.bytes);
+        lines.LoadFromFile(f.path());
+        EXPECT_EQ(RowsOf(doc), c.rows);
+        EXPECT_EQ(ed.modified, 0);
+        EXPECT_FALSE(doc.UndoObj().CanUndo());
+    }
+}
+
+TEST_F(DocTest, LoadFromAMissingFileRaisesAndLeavesTheDocumentEmpty) {
+    Set("old\r\ntext");
+    EXPECT_THROW(lines.LoadFromFile("/nonexistent/dir/file.txt"), EFOpenError);
+    EXPECT_EQ(doc.Count(), 0);
+    EXPECT_FALSE(doc.Updating());
+    EXPECT_EQ(ed.hidden, 0);
+    lines.Add("x");  // the update bracket was closed: edits notify again
+    EXPECT_EQ(ed.modified, 1);
+}
+
+TEST_F(DocTest, WrappedRowsJoinIntoLines) {
+    doc.SetWordWrap(true);
+    Set("ab\r\ncd\r\nef\r\ngh\r\nij");
+    doc.SetRowAttribute(0, rowWrapped);
+    doc.SetRowAttribute(2, rowWrapped);
+    doc.SetRowAttribute(3, rowWrapped);
+    EXPECT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines.Get(0), "abcd");
+    EXPECT_EQ(lines.Get(1), "efghij");
+    EXPECT_EQ(lines.Text(), "abcd\r\nefghij");
+    EXPECT_EQ(doc.GetTextLen(), 12);
+    std::vector<int> lineOfRow, rowOfLine;
+    for (int r = 0; r <= 5; ++r) lineOfRow.push_back(doc.RowToLine(r));
+    for (int l = 0; l <= 3; ++l) rowOfLine.push_back(doc.LineToRow(l));
+    EXPECT_EQ(lineOfRow, (std::vector<int>{0, 0, 1, 1, 1, 2}));
+    EXPECT_EQ(rowOfLine, (std::vector<int>{0, 2, 5, 5}));
+    EXPECT_EQ(doc.LineStartRow(4), 2);
+    EXPECT_EQ(doc.LineEndRow(2), 4);
+
+    // An edit inside a wrapped line rewraps from the row before it.
+    doc.ReplaceRows(1, 1, "CD\r\n");
+    EXPECT_EQ(RowsOf(doc), (Rows{"abCD|B", "efghij|E"}));
+    EXPECT_EQ(ed.changes.back().row, 0);
+
+    // A last row that is itself wrapped still makes a line.
+    doc.SetRowAttribute(1, rowWrapped);
+    EXPECT_EQ(lines.Count(), 2);
+    EXPECT_EQ(lines.Get(1), "efghij");
+
+    doc.SetWordWrap(false);
+    EXPECT_EQ(doc.RowToLine(1), 1);
+    EXPECT_EQ(lines.Count(), doc.Count());
+}
+
+// A parser whose state counts open braces: "{" opens, "}" closes.
+class BraceParser : public TRowParser {
+public:
+    explicit BraceParser(int& calls) : calls_(calls) {}
+    void ParseRow(int row, TRowAttributeStringList& rows, TRowAttributeData& state) override {
+        ++calls_;
+        for (char c : rows.RowText(row)) {
+            if (c == '{') ++state.ParseState;
+            if (c == '}' && state.ParseState > 0) --state.ParseState;
+        }
+    }
+
+private:
+    int& calls_;
+};
+
+class StateTest : public DocTest {
+protected:
+    StateTest() {
+        ed.parserFactory = [this] { return std::make_unique<BraceParser>(calls); };
+    }
+    std::vector<int> States() {
+        std::vector<int> out;
+        for (int i = 0; i < doc.Count(); ++i)
+            out.push_back(doc.BracketIndex(i) == -2 ? -9 : doc.ParseState(i));
+        return out;
+    }
+    int calls = 0;
+};
+
+TEST_F(StateTest, InitStatesScansTwoScreensAheadOrEverything) {
+    ed.visible = 2;
+    ed.top = 1;
+    Set("{\r\na\r\nb\r\n}\r\nc\r\nd\r\ne\r\n");
+    // Rows 0 .. 2 * 2 + 1 are scanned; the rest wait.
+    EXPECT_EQ(States(), (std::vector<int>{0, 1, 1, 1, 0, 0, -9}));
+    ed.full = true;
+    doc.InitStates();
+    EXPECT_EQ(States(), (std::vector<int>{0, 1, 1, 1, 0, 0, 0}));
+    ed.loading = true;
+    lines.SetText("{\r\nx\r\n");
+    EXPECT_EQ(States(), (std::vector<int>{-9, -9}));  // skipped while loading
+}
+
+TEST_F(StateTest, RescanStopsAtTheFirstUnchangedRow) {
+    ed.visible = 50;
+    ed.full = true;
+    Set("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\n");
+    ed.invalidated.clear();
+    // An edit that changes no state: only the new row is rescanned.
+    doc.ReplaceRows(1, 1, "B\r\n");
+    EXPECT_EQ(ed.changes.back().rescan, 2);  // the new row, and the row it may join
+    // An opening brace changes the state of every later row.
+    doc.ReplaceRows(2, 1, "{\r\n");
+    EXPECT_EQ(States(), (std::vector<int>{0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(ed.changes.back().rescan, 4);
+    EXPECT_EQ(ed.invalidated.back(), 5);
+    // Closing it again in row 4 restores rows 5 on.
+    doc.ReplaceRows(4, 1, "}\r\n");
+    EXPECT_EQ(States(), (std::vector<int>{0, 0, 0, 1, 1, 0}));
+}
+
+TEST_F(StateTest, RescanMarksRowsBeyondItsReachUnscanned) {
+    ed.full = true;
+    ed.visible = 1;
+    Set("a\r\nb\r\nc\r\nd\r\ne\r\nf\r\ng\r\n");
+    EXPECT_EQ(States(), (std::vector<int>{0, 0, 0, 0, 0, 0, 0}));
+    doc.ReplaceRows(1, 1, "{\r\n");
+    // Reach: from row 1 to 1 + 2 * 1; rows after it may be stale.
+    EXPECT_EQ(States(), (std::vector<int>{0, 0, 1, 1, -9, -9, -9}));
+    // Painting row 5 scans from the nearest scanned row before it.
+    calls = 0;
+    EXPECT_EQ(doc.RescanStates(5, false), 0);
+    EXPECT_EQ(States(), (std::vector<int>{0, 0, 1, 1, 1, 1, 1}));
+    EXPECT_EQ(calls, 4);  // rows 3 .. 6
+}
+
+}  // namespace
+}  // namespace tazel
