@@ -94,9 +94,11 @@ const char* TMatchCORE::MatchHeadFrom(const char* p, TRE_DFA::State state) {
     std::uint64_t generation = d.Generation();
     if (state != TRE_DFA::InitialState() && state >= 0) saved = d.StateSet(state);
     const char* e1 = MatchFrom(p, d.Step(state, CompiledLineHeadCode()));
-    if (!e1) return nullptr;
     if (!saved.empty() && d.Generation() != generation) state = d.StateOfSet(saved);
+    // The unanchored alternatives are tried even when the anchored ones fail:
+    // otherwise `^a|b*` would find nothing in an empty text.
     const char* e2 = MatchFrom(p, state);
+    if (!e1) return e2;
     return (e2 && e2 >= e1) ? e2 : e1;
 }
 

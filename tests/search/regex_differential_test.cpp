@@ -1,0 +1,124 @@
+// Random patterns and texts over a small alphabet: the leftmost-longest
+// match must agree with glibc's POSIX extended regexec, which is
+// leftmost-longest as well. With LF in the texts, glibc runs with
+// REG_NEWLINE and the matcher with LF as the line separator, so that ^, $,
+// `.` and negated classes treat lines alike in both.
+#include <gtest/gtest.h>
+#include <regex.h>
+
+#include <random>
+#include <string>
+
+#include "search/awk_str.h"
+
+namespace tazel {
+namespace {
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : rng_(seed) {}
+
+    std::string Pattern() {
+        std::string p;
+        if (Chance(15)) p += '^';
+        p += Alternation(0);
+        if (Chance(15)) p += '$';
+        return p;
+    }
+
+    std::string Text(bool withNewlines) {
+        std::string t;
+        int n = Pick(13);
+        for (int i = 0; i < n; ++i) t += withNewlines && Chance(12) ? '\n' : static_cast<char>('a' + Pick(3));
+        return t;
+    }
+
+private:
+    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+    bool Chance(int percent) { return Pick(100) < percent; }
+
+    std::string Alternation(int depth) {
+        std::string s = Concatenation(depth);
+        while (Chance(25)) s += "|" + Concatenation(depth);
+        return s;
+    }
+    std::string Concatenation(int depth) {
+        std::string s;
+        int n = 1 + Pick(3);
+        for (int i = 0; i < n; ++i) s += Factor(depth);
+        return s;
+    }
+    std::string Factor(int depth) {
+        std::string s = Primary(depth);
+        switch (Pick(8)) {
+            case 0: s += '*'; break;
+            case 1: s += '+'; break;
+            case 2: s += '?'; break;
+            default: break;
+        }
+        return s;
+    }
+    std::string Primary(int depth) {
+        int k = Pick(10);
+        if (k < 5) return std::string(1, static_cast<char>('a' + Pick(3)));
+        if (k == 5) return ".";
+        if (k == 6) return Pick(2) ? "[ab]" : "[b-c]";
+        if (k == 7) return Pick(2) ? "[^a]" : "[^bc]";
+        if (depth < 3) return "(" + Alternation(depth + 1) + ")";
+        return "c";
+    }
+
+    std::mt19937 rng_;
+};
+
+struct Result {
+    int start = -1, end = -1;
+    bool operator==(const Result&) const = default;
+};
+
+Result Ours(TAWKStr& a, const std::string& text) {
+    const char* s;
+    const char* e;
+    a.Match(text.c_str(), s, e);
+    if (!s) return {};
+    return {static_cast<int>(s - text.c_str()), static_cast<int>(e - text.c_str())};
+}
+
+Result Glibc(const regex_t& re, const std::string& text) {
+    regmatch_t m[1];
+    if (regexec(&re, text.c_str(), 1, m, 0) != 0) return {};
+    return {static_cast<int>(m[0].rm_so), static_cast<int>(m[0].rm_eo)};
+}
+
+void Differential(bool withNewlines, unsigned seed) {
+    Generator gen(seed);
+    int compared = 0;
+    for (int i = 0; i < 4000; ++i) {
+        std::string pattern = gen.Pattern();
+        regex_t re;
+        int flags = REG_EXTENDED | (withNewlines ? REG_NEWLINE : 0);
+        if (regcomp(&re, pattern.c_str(), flags) != 0) continue;
+        TAWKStr a;
+        a.LineSeparator = withNewlines ? mcls_LF : mcls_CRLF;
+        a.SetRegExp(pattern);
+        for (int j = 0; j < 6; ++j) {
+            std::string text = gen.Text(withNewlines);
+            Result ours = Ours(a, text), theirs = Glibc(re, text);
+            ++compared;
+            if (ours != theirs) {
+                ADD_FAILURE() << "pattern '" << pattern << "' text '" << text << "': ours (" << ours.start
+                              << ", " << ours.end << ") glibc (" << theirs.start << ", " << theirs.end << ")";
+                regfree(&re);
+                return;
+            }
+        }
+        regfree(&re);
+    }
+    EXPECT_GT(compared, 20000);  // regcomp accepted nearly all patterns
+}
+
+TEST(RegexDifferential, SingleLineTextsAgreeWithGlibc) { Differential(false, 12345); }
+TEST(RegexDifferential, MultiLineTextsAgreeWithGlibc) { Differential(true, 777); }
+
+}  // namespace
+}  // namespace tazel
