@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/cp932.h"
 #include "platform/file_util.h"
 #include "platform/sjis.h"
 
@@ -37,9 +38,18 @@ struct IniLine {
     std::size_t valueBegin = 0;  // key lines: just after "="
 };
 
+// Length of the character at `i`: a lead byte pairs only with a byte that can
+// be a trail byte, so that "=" or a line end after a stray lead byte still counts.
+std::size_t IniCharLength(std::string_view s, std::size_t i) {
+    return i + 1 < s.size() && IsDBCSLeadByte(static_cast<unsigned char>(s[i])) &&
+                   IsCp932TrailByte(static_cast<unsigned char>(s[i + 1]))
+               ? 2
+               : 1;
+}
+
 // First `c` in `s` that is not the trail byte of a double-byte character.
 std::size_t FindSingle(std::string_view s, char c) {
-    for (std::size_t i = 0; i < s.size(); i += CharLengthAt(s, i))
+    for (std::size_t i = 0; i < s.size(); i += IniCharLength(s, i))
         if (s[i] == c) return i;
     return std::string_view::npos;
 }
@@ -114,10 +124,14 @@ struct IniText {
 
 void CheckName(std::string_view name, const char* what, std::string_view forbidden) {
     if (name.empty()) throw std::invalid_argument(std::string("empty INI ") + what + " name");
-    for (std::size_t i = 0; i < name.size(); i += CharLengthAt(name, i))
+    for (std::size_t i = 0; i < name.size(); i += IniCharLength(name, i)) {
         if (name[i] == '\r' || name[i] == '\n' || forbidden.find(name[i]) != std::string_view::npos)
             throw std::invalid_argument(std::string("INI ") + what + " name cannot hold \"" +
                                         std::string(1, name[i]) + "\" or a line break");
+        // A lead byte at the end would pair with the "]" or "=" written after it.
+        if (i + 1 == name.size() && IsDBCSLeadByte(static_cast<unsigned char>(name[i])))
+            throw std::invalid_argument(std::string("INI ") + what + " name ends inside a character");
+    }
 }
 
 void CheckValue(std::string_view value) {
@@ -148,7 +162,7 @@ bool SameIniName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (IsDBCSLeadByte(x) && i + 1 < a.size()) {
+        if (IniCharLength(a, i) == 2) {
             // The trail byte may look like an ASCII letter; it must match exactly.
             if (x != y || a[i + 1] != b[i + 1]) return false;
             ++i;
