@@ -2,10 +2,8 @@
 #include "editor/screen_strings.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
+
+#include "platform/file_util.h"
 
 namespace tazel {
 
@@ -408,38 +406,15 @@ void TEditorScreenStrings::SetTextRows(std::string text) {
     TakeText(std::make_unique<std::string>(std::move(text)));
 }
 
-namespace {
-struct FileCloser {
-    void operator()(std::FILE* f) const noexcept { std::fclose(f); }
-};
-}  // namespace
-
 void TEditorScreenStrings::LoadRowsFromFile(const std::string& fileName) {
     Clear();
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(fileName.c_str(), "rb"));
-    if (!f) throw EFOpenError("ファイル \"" + fileName + "\" を開けません。" + std::strerror(errno));
-    auto block = std::make_unique<std::string>();
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(fileName, ec);
-    if (!ec) block->reserve(static_cast<std::size_t>(size));
-    // Read in blocks of 8192 bytes; byte 26 ends the text.
-    char buf[8192];
-    for (;;) {
-        const std::size_t got = std::fread(buf, 1, sizeof buf, f.get());
-        if (got > 0) {
-            const void* eof = std::memchr(buf, 26, got);
-            if (eof) {
-                block->append(buf, static_cast<std::size_t>(static_cast<const char*>(eof) - buf));
-                break;
-            }
-            block->append(buf, got);
-        }
-        if (got < sizeof buf) {
-            if (std::ferror(f.get())) throw EReadError("ファイル \"" + fileName + "\" を読み込めません。");
-            break;
-        }
+    auto block = std::make_unique<std::string>(ReadFileBytes(fileName));
+    // Byte 26 ends the text; what follows it is ignored.
+    const std::size_t eof = block->find('\x1a');
+    if (eof != std::string::npos) {
+        block->resize(eof);
+        if (block->capacity() / 2 > eof) block->shrink_to_fit();
     }
-    f.reset();
     TakeText(std::move(block));
     for (TAttachedEditor* e : editors_) e->RefreshScrollRanges();
 }

@@ -17,18 +17,6 @@
 
 namespace tazel {
 
-// The error for a file that cannot be opened; the document is empty then.
-class EFOpenError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A read failing after the file was opened.
-class EReadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class TEditorScreenStrings : public TEditorStringList {
 public:
     TEditorScreenStrings();
@@ -98,6 +86,7 @@ public:
     // update bracket: Clear, split at CR LF / CR / LF, mark the last row
     // rowEof when the text has no final break, wrap, InitStates.
     void SetTextRows(std::string text);
+    // Raises the platform's EFOpenError / EReadError; the document is empty then.
     void LoadRowsFromFile(const std::string& fileName);
 
     // Moves every editor whose caret or top row lies beyond the document end

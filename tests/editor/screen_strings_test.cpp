@@ -12,6 +12,7 @@
 #include "editor/editor_strings.h"
 #include "editor/screen_strings.h"
 #include "fake_editor.h"
+#include "platform/file_util.h"
 
 namespace tazel {
 namespace {
@@ -375,14 +376,18 @@ TEST_F(DocTest, LoadFromFileSplitsAcrossBlocksAndStopsAtByte26) {
     }
 }
 
-TEST_F(DocTest, LoadFromAMissingFileRaisesAndLeavesTheDocumentEmpty) {
-    Set("old\r\ntext");
-    EXPECT_THROW(lines.LoadFromFile("/nonexistent/dir/file.txt"), EFOpenError);
-    EXPECT_EQ(doc.Count(), 0);
-    EXPECT_FALSE(doc.Updating());
-    EXPECT_EQ(ed.hidden, 0);
-    lines.Add("x");  // the update bracket was closed: edits notify again
-    EXPECT_EQ(ed.modified, 1);
+TEST_F(DocTest, LoadFromAFileThatCannotBeOpenedRaisesAndLeavesTheDocumentEmpty) {
+    for (const std::string& path : {std::string("/nonexistent/dir/file.txt"),
+                                   std::filesystem::temp_directory_path().string()}) {
+        SCOPED_TRACE(path);
+        Set("old\r\ntext");
+        EXPECT_THROW(lines.LoadFromFile(path), EFOpenError);
+        EXPECT_EQ(doc.Count(), 0);
+        EXPECT_FALSE(doc.Updating());
+        EXPECT_EQ(ed.hidden, 0);
+        lines.Add("x");  // the update bracket was closed: edits notify again
+        EXPECT_EQ(ed.modified, 1);
+    }
 }
 
 TEST_F(DocTest, WrappedRowsJoinIntoLines) {
