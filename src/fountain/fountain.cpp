@@ -195,6 +195,12 @@ bool TFountainParser::BracketUsable(int index) const noexcept {
            !FBrackets[static_cast<std::size_t>(index)].Right.empty();
 }
 
+const std::string& TFountainParser::LeftBracketOf(int index) const noexcept {
+    static const std::string empty;
+    if (index < 0 || static_cast<std::size_t>(index) >= FBrackets.size()) return empty;
+    return FBrackets[static_cast<std::size_t>(index)].Left;
+}
+
 const std::string& TFountainParser::RightBracketOf(int index) const noexcept {
     static const std::string empty;
     if (index < 0 || static_cast<std::size_t>(index) >= FBrackets.size()) return empty;
@@ -213,6 +219,7 @@ TTokenKind TFountainParser::ScanToken() {
     SkipBlanks();
     FScanPos = FTokenStart = FTokenEnd;
     FWrapped = FPrevToken != 0;
+    FOpenedBracket = false;
     const unsigned char c = At(FScanPos);
     if (c == 0x00 || c == 0x0A || c == 0x0D) {
         FToken = tkEof;
@@ -238,7 +245,13 @@ TTokenKind TFountainParser::ScanToken() {
 }
 
 void TFountainParser::ContinueToken() {
-    if (FRemain > 0) {
+    if (FPrevToken == tkLeftBracketRest) {
+        // The rest of the left bracket belongs to the region; a right
+        // bracket must not be found inside it (as "--" in "!--" would).
+        for (int n = FRemain; n > 0 && At(FScanPos) != 0; --n) ++FScanPos;
+        FToken = tkSymbol;
+        if (BracketUsable(FBracketIndex)) ScanBracket();
+    } else if (FRemain > 0) {
         FToken = FPrevToken;
         for (int n = FRemain; n > 0 && At(FScanPos) != 0; --n) ++FScanPos;
         if (FPrevToken == tkBracket) {
@@ -278,6 +291,7 @@ bool TFountainParser::TestBracket() {
         if (pair.Left.empty() || pair.Right.empty()) continue;
         if (MatchesAt(FScanPos, pair.Left)) {
             FBracketIndex = static_cast<int>(i);
+            FOpenedBracket = true;
             FScanPos += pair.Left.size();
             return true;
         }

@@ -46,6 +46,9 @@ inline constexpr TTokenKind tkMail = 22;
 inline constexpr TTokenKind tkHex = 23;
 inline constexpr TTokenKind tkSingleQuoted = 24;
 inline constexpr TTokenKind tkDoubleQuoted = 25;
+// Never a token: as a row's PrevToken it says that the row starts with the
+// last Remain bytes of a left bracket cut by the wrap, inside its region.
+inline constexpr TTokenKind tkLeftBracketRest = 2;
 
 // A set of token kinds.
 class TTokenSet {
@@ -184,6 +187,7 @@ protected:
     std::size_t RowEnd() const noexcept { return FLength; }
     // Whether a row that starts in region `index` can be scanned in it.
     bool BracketUsable(int index) const noexcept;
+    const std::string& LeftBracketOf(int index) const noexcept;
     const std::string& RightBracketOf(int index) const noexcept;
 
     virtual void BuildTables();
@@ -225,6 +229,9 @@ protected:
     int FBracketIndex = -1;
     int FDrawBracketIndex = -2;
     bool FWrapped = false;
+    // The current token began with a left bracket (rather than continuing a
+    // region from the row's start).
+    bool FOpenedBracket = false;
     std::uint8_t FRowAttribute = 0;
     std::uint8_t FPrevRowAttribute = 0;
     int FParseState = 0;

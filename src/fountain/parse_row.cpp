@@ -43,7 +43,15 @@ void TFountainParser::ParseRow(std::string_view row, std::optional<std::string_v
         return;
     }
     const std::size_t L = row.size();
-    if (row.find_first_not_of(' ') == std::string_view::npos) return;
+    if (row.find_first_not_of(' ') == std::string_view::npos) {
+        // Nothing to scan, but a token carried into a blank row that ends
+        // its line ends with the line, as it would on any other row.
+        if (!wrapped) {
+            state.PrevToken = 0;
+            state.Remain = 0;
+        }
+        return;
+    }
 
     const bool appended = wrapped && next.has_value();
     int lastBracket = state.BracketIndex;
@@ -70,6 +78,15 @@ void TFountainParser::ParseRow(std::string_view row, std::optional<std::string_v
     state.ParseState = lastParse;
     const int overhang = static_cast<int>(FTokenEnd - L);
     if (FToken == tkBracket) {
+        const std::size_t leftEnd = FTokenStart + LeftBracketOf(FDrawBracketIndex).size();
+        if (FOpenedBracket && leftEnd > L) {
+            // The wrap cuts the left bracket itself: the next row skips its
+            // rest before looking for the right bracket.
+            state.BracketIndex = FDrawBracketIndex;
+            state.PrevToken = tkLeftBracketRest;
+            state.Remain = static_cast<int>(leftEnd - L);
+            return;
+        }
         if (state.BracketIndex != -1) return;  // still open: the next row starts inside
         state.BracketIndex = lastBracket;
         // The right bracket straddles the wrap: its tail is handed on as a
