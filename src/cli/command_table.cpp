@@ -1,6 +1,7 @@
 // The table of tazel-cli subcommands.
 #include "cli/commands.h"
 #include "cli/jcode_commands.h"
+#include "cli/lines_command.h"
 
 namespace tazel::cli {
 
@@ -8,6 +9,7 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> table = {
         {"detect", "FILE...", RunDetect},
         {"convert", "[--from auto|SJIS|JIS|EUC|UTF-8|UTF-8N|Unicode] [--to SJIS|JIS|EUC|UTF-8N|Unicode] [--eol CRLF|CR|LF] [-o OUT] FILE", RunConvert},
+        {"lines", "FILE", RunLines},
     };
     return table;
 }
