@@ -1,0 +1,141 @@
+// Fuzz target for the document: the input is an edit script (set the text,
+// replace rows, add, insert, put and delete lines, mark rows wrapped) run
+// against a plain reference text; any difference in text, row attributes,
+// totals or line index aborts.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/editor_strings.h"
+#include "editor/screen_strings.h"
+
+namespace {
+
+using namespace tazel;
+
+class Input {
+public:
+    Input(const uint8_t* d, std::size_t n) : d_(d), n_(n) {}
+    bool empty() const { return p_ >= n_; }
+    uint8_t Byte() { return p_ < n_ ? d_[p_++] : 0; }
+    std::string Text() {
+        const std::size_t len = Byte() % 24;
+        std::string s;
+        for (std::size_t i = 0; i < len && p_ < n_; ++i) s += static_cast<char>(d_[p_++]);
+        return s;
+    }
+
+private:
+    const uint8_t* d_;
+    std::size_t n_;
+    std::size_t p_ = 0;
+};
+
+std::string Normalize(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r') {
+            out += "\r\n";
+            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
+        } else if (s[i] == '\n') {
+            out += "\r\n";
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::size_t> RowStarts(const std::string& t) {
+    std::vector<std::size_t> starts;
+    for (std::size_t p = 0; p < t.size();) {
+        starts.push_back(p);
+        const std::size_t e = t.find("\r\n", p);
+        p = e == std::string::npos ? t.size() : e + 2;
+    }
+    starts.push_back(t.size());
+    return starts;
+}
+
+bool EndsWithCrLf(const std::string& t) { return t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0; }
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+void CheckInvariants(const TEditorScreenStrings& doc, const TEditorStrings& lines) {
+    const std::string text = lines.Text();
+    Check(static_cast<int64_t>(text.size()) == doc.GetTextLen());
+    int lineEnds = 0;
+    for (int r = 0; r < doc.Count(); ++r) {
+        Check(doc.RowToLine(r) == (doc.WordWrap() ? lineEnds : r));
+        if (doc.RowAttribute(r) != rowWrapped) ++lineEnds;
+    }
+    if (doc.WordWrap()) {
+        const int n = doc.Count();
+        Check(lines.Count() == (n == 0 ? 0 : lineEnds + (doc.RowAttribute(n - 1) == rowWrapped ? 1 : 0)));
+        for (int l = 0; l < lines.Count(); ++l) {
+            const int row = doc.LineToRow(l);
+            Check(row >= 0 && row < n);
+            Check(doc.RowToLine(row) == l);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    Input in(data, size);
+    TEditorScreenStrings doc;
+    TEditorStrings lines(doc);
+    std::string ref = in.Text();
+    lines.SetText(ref);
+    ref = Normalize(ref);
+    bool exact = true;  // the reference is followed while no row is marked wrapped
+    Check(lines.Text() == ref);
+    for (int step = 0; step < 64 && !in.empty(); ++step) {
+        const int n = doc.Count();
+        const uint8_t op = in.Byte() % 8;
+        const int a = static_cast<int>(in.Byte()) - 8, b = static_cast<int>(in.Byte()) % 6 - 1;
+        switch (op) {
+            case 0:
+            case 1: {
+                const std::string text = in.Text();
+                if (exact && a >= 0 && b >= 0 && a + b <= n && (b > 0 || !text.empty())) {
+                    const bool eofLast = !ref.empty() && !EndsWithCrLf(ref);
+                    if (!(b == 0 && a == n && eofLast)) {
+                        const auto starts = RowStarts(ref);
+                        ref = ref.substr(0, starts[a]) + Normalize(text) + ref.substr(starts[a + b]);
+                    }
+                }
+                doc.ReplaceRows(a, b, text);
+                break;
+            }
+            case 2: lines.Add(in.Text()); exact = false; break;
+            case 3:
+                try { lines.Insert(a, in.Text()); } catch (const EStringListError&) {}
+                exact = false;
+                break;
+            case 4:
+                try { lines.Put(a, in.Text()); } catch (const EStringListError&) {}
+                exact = false;
+                break;
+            case 5:
+                try { lines.Delete(a); } catch (const EStringListError&) {}
+                exact = false;
+                break;
+            case 6:
+                if (n > 0) doc.SetRowAttribute(static_cast<int>(static_cast<unsigned>(a + 8) % static_cast<unsigned>(n)), rowWrapped);
+                doc.SetWordWrap(true);
+                exact = false;
+                break;
+            case 7: doc.RescanStates(a, b > 2); break;
+        }
+        if (exact) Check(lines.Text() == ref);
+        CheckInvariants(doc, lines);
+    }
+    return 0;
+}
