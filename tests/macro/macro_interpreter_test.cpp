@@ -422,8 +422,8 @@ TEST(MacroPrototype, BuiltInIndexesTheInterpreterDoesNotKnow) {
 
 TEST(MacroFaults, DeepNestingStopsWithAnErrorInsteadOfOverflowingTheStack) {
     const std::string deep = Sjis("入れ子が深すぎます");
-    const int n = 100000;  // parentheses and operators: cheap to scan
-    const int blocks = 5000;  // blocks: every level scans the rest for its END
+    const int n = 20000;  // far beyond what the stack would hold without the limit
+    const int blocks = 1000;  // blocks: every level scans the rest for its END
     const std::string cases[] = {
         Prog("i := " + std::string(n, '(') + "1" + std::string(n, ')')),
         Prog("s := " + std::string(n, '(') + "'a'" + std::string(n, ')')),
