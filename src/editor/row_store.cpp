@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace tazel::detail {
@@ -19,7 +20,7 @@ std::size_t GrowIndex(std::size_t cap) { return cap + cap / 4 + 16; }
 }  // namespace
 
 void RowItem::SetOwnedText(std::string_view s) {
-    if (s.size() > kMaxRowLength) throw std::length_error("row too long");
+    if (s.size() > kMaxRowLength) throw std::length_error("行が長すぎます。");
     char* p = nullptr;
     if (!s.empty()) {
         p = new char[s.size()];
@@ -31,7 +32,7 @@ void RowItem::SetOwnedText(std::string_view s) {
 }
 
 void RowItem::SetBorrowedText(const char* p, std::size_t n) {
-    if (n > kMaxRowLength) throw std::length_error("row too long");
+    if (n > kMaxRowLength) throw std::length_error("行が長すぎます。");
     Release();
     text_ = n ? p : nullptr;
     len_ = static_cast<uint32_t>(n);
@@ -120,6 +121,8 @@ void RowStore::CopyItem(std::size_t i, const RowItem& src) {
 
 void RowStore::Insert(std::size_t pos, std::size_t n) {
     if (n == 0) return;
+    if (n > static_cast<std::size_t>(std::numeric_limits<int>::max()) - items_.size())
+        throw std::length_error("行数が多すぎます。");
     items_.InsertDefault(pos, n, GrowRows);
     if (maxScanned_ >= static_cast<int64_t>(pos)) maxScanned_ += static_cast<int64_t>(n);
     // The new rows are all zero, that is rowBreak: each ends a line.
@@ -175,18 +178,24 @@ inline std::size_t NextBreak(const char* s, std::size_t p, std::size_t n) {
 }  // namespace
 
 std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
-    Clear();
     const char* s = block->data();
     const std::size_t n = block->size();
+    // Count first, and refuse what cannot be held before anything changes.
     std::size_t rows = 0;
     for (std::size_t p = 0; p < n;) {
-        p = NextBreak(s, p, n);
+        const std::size_t e = NextBreak(s, p, n);
+        if (e - p > kMaxRowLength) throw std::length_error("行が長すぎます。");
         ++rows;
+        p = e;
         if (p < n) p += (s[p] == '\r' && p + 1 < n && s[p + 1] == '\n') ? 2 : 1;
     }
+    if (rows > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::length_error("行数が多すぎます。");
+    Clear();
     if (rows == 0) return 0;
     items_.Reallocate(rows);
     items_.InsertDefault(0, rows, GrowRows);
+    blocks_.push_back(std::move(block));
     std::size_t r = 0;
     for (std::size_t p = 0; p < n; ++r) {
         const std::size_t e = NextBreak(s, p, n);
@@ -197,7 +206,6 @@ std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
     }
     ends_.InsertRun(0, 1, rows);
     breakRows_ = rows;
-    blocks_.push_back(std::move(block));
     return rows;
 }
 
