@@ -424,6 +424,83 @@ TEST_F(DocTest, WrappedRowsJoinIntoLines) {
     EXPECT_EQ(lines.Count(), doc.Count());
 }
 
+TEST_F(DocTest, GetRowsTextTakesRowsOrTheRestOfTheLine) {
+    Set("ab\r\ncd\r\nef\r\ngh");
+    doc.SetRowAttribute(1, rowWrapped);
+    struct Case {
+        int row, count;
+        std::string text;
+        int rows;
+        uint8_t last;
+    };
+    const std::vector<Case> cases = {
+        {0, 2, "ab\r\ncd", 2, rowWrapped},
+        {1, -1, "cdef\r\n", 2, rowBreak},  // to the end of the logical line
+        {2, 5, "ef\r\ngh", 2, rowEof},     // clipped at the last row
+        {3, 1, "gh", 1, rowEof},
+        {4, 1, "", 0, rowNone},
+        {-1, 1, "", 0, rowNone},
+        {0, 0, "", 0, rowNone},
+    };
+    for (const Case& c : cases) {
+        uint8_t last = 99;
+        int rows = -1;
+        std::string text = "junk";
+        doc.GetRowsText(c.row, c.count, last, rows, text);
+        EXPECT_EQ(text, c.text) << c.row << "," << c.count;
+        EXPECT_EQ(rows, c.rows) << c.row << "," << c.count;
+        EXPECT_EQ(last, c.last) << c.row << "," << c.count;
+    }
+    EXPECT_EQ(doc.DeleteRows(5, 1), 0);  // outside: nothing happens
+    doc.SetRowMarks(2, 4);
+    doc.SetRowMarks(3, 1);
+    EXPECT_EQ(doc.DeleteRows(2, 9), 5);
+    EXPECT_EQ(doc.Count(), 2);
+}
+
+TEST_F(DocTest, EveryAttachedEditorHearsTheChangeAndTheFocusedOneIsActive) {
+    FakeEditor other;
+    doc.AttachEditor(other);
+    doc.AttachEditor(other);  // once only
+    Set("a\r\nb\r\nc");
+    other.changes.clear();
+    EXPECT_EQ(doc.OwnerEditor(), &ed);
+    EXPECT_EQ(doc.ActiveEditor(), &ed);
+    other.focused = true;
+    other.row = 2;
+    other.col = 1;
+    EXPECT_EQ(doc.ActiveEditor(), &other);
+    doc.ReplaceRows(2, 1, "");  // the last row goes; both carets come back
+    EXPECT_EQ(ed.changes.size(), 1u);
+    EXPECT_EQ(other.changes.size(), 1u);
+    EXPECT_EQ(other.row, 2);  // the position after the final break
+    EXPECT_EQ(doc.UndoObj().UndoList().back().CaretRow, 2);  // the focused editor's caret
+    EXPECT_EQ(doc.UndoObj().UndoList().back().CaretCol, 1);
+    doc.DetachEditor(other);
+    doc.ReplaceRows(0, 1, "x\r\n");
+    EXPECT_EQ(other.changes.size(), 1u);
+    EXPECT_EQ(ed.changes.size(), 2u);
+    EXPECT_EQ(doc.ActiveEditor(), &ed);
+}
+
+TEST_F(DocTest, SwitchingWordWrapEmptiesTheHistoryAndResetsTheColumn) {
+    Set("a\r\nb");
+    doc.ReplaceRows(0, 1, "x\r\n");
+    ASSERT_TRUE(doc.UndoObj().CanUndo());
+    ed.col = 3;
+    const int refreshes = ed.refreshes;
+    doc.SetWordWrap(true);
+    EXPECT_TRUE(doc.WordWrap());
+    EXPECT_FALSE(doc.UndoObj().CanUndo());
+    EXPECT_EQ(ed.col, 0);
+    EXPECT_GT(ed.refreshes, refreshes);
+    doc.ReplaceRows(0, 1, "y\r\n");
+    ed.loading = true;  // while the control loads, only the flag changes
+    doc.SetWordWrap(false);
+    EXPECT_FALSE(doc.WordWrap());
+    EXPECT_TRUE(doc.UndoObj().CanUndo());
+}
+
 // A parser whose state counts open braces: "{" opens, "}" closes.
 class BraceParser : public TRowParser {
 public:
