@@ -231,6 +231,30 @@ void BM_LinesGetTextLen(benchmark::State& state) {
 }
 BENCHMARK(BM_LinesGetTextLen)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
+// Line and row conversion on a wrapped document of two million rows (every
+// third row continues on the next): a binary search, not a walk.
+void BM_LinesWrappedLineMapping(benchmark::State& state) {
+    static TEditorScreenStrings doc;
+    static bool filled = false;
+    if (!filled) {
+        TEditorStrings(doc).SetText(Text());
+        doc.SetWordWrap(true);
+        for (int r = 0; r + 1 < doc.Count(); r += 3) doc.SetRowAttribute(r, tazel::rowWrapped);
+        filled = true;
+    }
+    std::mt19937 rng(9);
+    const int rows = doc.Count();
+    const int lines = doc.LineCount();
+    for (auto _ : state) {
+        const int r = static_cast<int>(rng() % static_cast<unsigned>(rows));
+        benchmark::DoNotOptimize(doc.LineToRow(doc.RowToLine(r)));
+        benchmark::DoNotOptimize(doc.LineCount());
+    }
+    state.counters["rows"] = rows;
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_LinesWrappedLineMapping)->Unit(benchmark::kNanosecond);
+
 void BM_LinesLoadFromFile(benchmark::State& state) {
     const std::string path = "/tmp/tazel_bench_lines.txt";
     {
