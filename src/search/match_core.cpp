@@ -4,6 +4,7 @@
 // with a literal-prefix search (memmem) or a table of possible first bytes.
 #include "search/match_core.h"
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -14,6 +15,13 @@ namespace tazel {
 namespace {
 
 using Byte = unsigned char;
+
+constexpr std::array<Byte, 256> MakeLeadTable() {
+    std::array<Byte, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = IsDBCSLeadByte(static_cast<Byte>(b)) ? 1 : 0;
+    return t;
+}
+constexpr std::array<Byte, 256> kLead = MakeLeadTable();
 
 inline const Byte* NextChar(const Byte* p) {
     // A lead byte right before the terminating zero stands alone.
@@ -50,10 +58,9 @@ const Byte* FindText(const Byte* s, const std::string& needle) {
 
 }  // namespace
 
-const unsigned char* TMatchCORE::RunLongest(const Byte* p) {
+const unsigned char* TMatchCORE::RunLongest(const Byte* p, TRE_DFA::State s) {
     TRE_DFA& d = DFA();
     const Byte* result = nullptr;
-    TRE_DFA::State s = TRE_DFA::InitialState();
     for (;;) {
         if (d.Accepting(s)) result = p;
         if (*p == 0) break;
@@ -109,21 +116,30 @@ void TMatchCORE::MatchPlain(const char* text, const char*& start, const char*& e
     if (d.Accepting(TRE_DFA::InitialState())) {
         // Every start matches, at least emptily: the first one wins.
         start = text;
-        end = *t == 0 ? text : reinterpret_cast<const char*>(RunLongest(t));
+        end = *t == 0 ? text : reinterpret_cast<const char*>(RunLongest(t, TRE_DFA::InitialState()));
         return;
     }
     if (!d.LiteralPrefix().empty()) {
         MatchPlainWithPrefix(t, start, end);
         return;
     }
-    const auto& first = d.FirstBytes();
-    for (const Byte* s = t; *s != 0; s = NextChar(s)) {
-        if (!first[*s]) continue;
-        if (const Byte* e = RunLongest(s)) {
-            start = reinterpret_cast<const char*>(s);
-            end = reinterpret_cast<const char*>(e);
-            return;
+    // A start is worth a run only when its first character leads anywhere
+    // from the initial state; that step is a table lookup, done inline.
+    const auto& stop = d.StopBytes();
+    for (const Byte* s = t;;) {
+        // Skip characters whose first byte cannot start a match.
+        while (!stop[*s]) s += 1 + (kLead[*s] & (s[1] != 0));
+        if (*s == 0) return;
+        const Byte* p = s;
+        TRE_DFA::State st = d.StepClass(TRE_DFA::InitialState(), ReadClass(d, p));
+        if (st >= 0) {
+            if (const Byte* e = RunLongest(p, st)) {
+                start = reinterpret_cast<const char*>(s);
+                end = reinterpret_cast<const char*>(e);
+                return;
+            }
         }
+        s = p;
     }
 }
 
@@ -141,7 +157,7 @@ void TMatchCORE::MatchPlainWithPrefix(const Byte* text, const char*& start, cons
         const Byte* r = q;
         while (r > s && IsDBCSLeadByte(r[-1])) --r;
         if (((q - r) & 1) == 0) {
-            if (const Byte* e = RunLongest(q)) {
+            if (const Byte* e = RunLongest(q, TRE_DFA::InitialState())) {
                 start = reinterpret_cast<const char*>(q);
                 end = reinterpret_cast<const char*>(e);
                 return;
@@ -162,8 +178,13 @@ void TMatchCORE::MatchInside(const char* text, const char*& start, const char*& 
     const auto& first = d.FirstBytes();
     const Byte sep = LineSeparator == mcls_CRLF ? 13 : 10;
     const Byte* s = reinterpret_cast<const Byte*>(text);
+    const auto& stop = d.StopBytes();
+    const bool everyByte = initialAccepting || tailFromInitial || lineHead;
     for (; *s != 0; s = NextChar(s)) {
+        if (!everyByte)
+            while (!stop[*s]) s += 1 + (kLead[*s] & (s[1] != 0));
         Byte b = *s;
+        if (b == 0) break;
         if (initialAccepting || first[b] || (b == sep && tailFromInitial)) {
             if (const char* e = MatchFrom(reinterpret_cast<const char*>(s), TRE_DFA::InitialState())) {
                 start = reinterpret_cast<const char*>(s);

@@ -36,9 +36,9 @@ public:
     }
 
 private:
-    // The end of the longest match from the initial state at `p`, without
-    // the line-tail rule; null when there is none.
-    const unsigned char* RunLongest(const unsigned char* p);
+    // The end of the longest match from state `s` at `p`, without the
+    // line-tail rule; null when there is none.
+    const unsigned char* RunLongest(const unsigned char* p, TRE_DFA::State s);
     void MatchPlainWithPrefix(const unsigned char* text, const char*& start, const char*& end);
 };
 

@@ -31,22 +31,31 @@ TRE_DFA::TRE_DFA(const TRE_NFA& nfa, std::size_t cacheBytes)
     classLow_ = bounds;
     classCount_ = static_cast<std::uint32_t>(bounds.size() - 1);
 
-    std::vector<std::uint32_t> codeClass(0x10000);
-    for (std::uint32_t k = 0; k < classCount_; ++k)
-        std::fill(codeClass.begin() + bounds[k], codeClass.begin() + bounds[k + 1], k);
-    for (int b = 0; b < 256; ++b) byteClass_[static_cast<std::size_t>(b)] = codeClass[static_cast<std::size_t>(b)];
+    // Class of a code: the interval of `bounds` it falls in.
+    auto classOf = [&](std::uint32_t code) {
+        return static_cast<std::uint32_t>(std::upper_bound(bounds.begin(), bounds.end(), code) - bounds.begin() - 1);
+    };
     for (std::uint32_t h = 0; h < 256; ++h) {
-        std::uint32_t first = codeClass[h << 8], last = codeClass[(h << 8) | 0xFF];
-        if (first == last) {
-            pageUniform_[h] = first;
-        } else {
-            pageUniform_[h] = kMixedPage;
-            pageOffset_[h] = static_cast<std::uint32_t>(pages_.size());
-            pages_.insert(pages_.end(), codeClass.begin() + (h << 8), codeClass.begin() + ((h + 1) << 8));
+        const std::uint32_t base = h << 8;
+        std::uint32_t first = classOf(base), last = classOf(base | 0xFF);
+        if (h == 0 || first != last) {
+            std::uint32_t* page;
+            if (h == 0) {
+                page = byteClass_.data();
+            } else {
+                pageUniform_[h] = kMixedPage;
+                pageOffset_[h] = static_cast<std::uint32_t>(pages_.size());
+                pages_.resize(pages_.size() + 256);
+                page = pages_.data() + pageOffset_[h];
+            }
+            std::uint32_t k = first;
+            for (std::uint32_t lo = 0; lo < 256; ++lo) {
+                while (bounds[k + 1] <= base + lo) ++k;
+                page[lo] = k;
+            }
         }
+        if (h != 0 && first == last) pageUniform_[h] = first;
     }
-    auto classOf = [&](std::uint16_t code) { return codeClass[code]; };
-
     transBegin_.reserve(n + 1);
     emptyBegin_.reserve(n + 1);
     for (std::size_t q = 0; q < n; ++q) {
@@ -239,6 +248,9 @@ void TRE_DFA::Analyse() {
                 for (std::uint32_t h = std::max<std::uint32_t>(lo >> 8, 1); h <= (hi >> 8); ++h)
                     if (IsDBCSLeadByte(static_cast<unsigned char>(h))) firstBytes_[h] = true;
         }
+
+    stopBytes_ = firstBytes_;
+    stopBytes_[0] = true;
 
     bool prefixOpen = !initialAccepting;
     simple_ = false;

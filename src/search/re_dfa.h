@@ -64,6 +64,8 @@ public:
     // a match can start with, for skipping hopeless start positions.
     const std::string& LiteralPrefix() const { return prefix_; }
     const std::array<bool, 256>& FirstBytes() const { return firstBytes_; }
+    // FirstBytes plus the terminating zero: where a skipping loop must stop.
+    const std::array<bool, 256>& StopBytes() const { return stopBytes_; }
 
     // The NFA state set of a state, and the state for a set: for holding a
     // state across a possible flush of the cache.
@@ -133,6 +135,7 @@ private:
     std::string simpleString_;
     std::string prefix_;
     std::array<bool, 256> firstBytes_{};
+    std::array<bool, 256> stopBytes_{};
 };
 
 }  // namespace tazel

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the regular-expression benchmarks (ours, GNU grep, ripgrep on the same
+# generated file) and prints the medians and our time relative to each peer.
+# Usage: bench/regex.sh [build-dir] [repetitions]
+set -euo pipefail
+build=${1:-build}
+reps=${2:-5}
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+"$build/bench/bench_regex" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+  --benchmark_out="$out" --benchmark_out_format=json >&2
+python3 - "$out" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+med = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
+def ms(r): return r["real_time"] if r["time_unit"] == "ms" else r["real_time"] / 1e6
+print(f"{'benchmark':28} {'median ms':>10} {'lines':>10}")
+for name, r in med.items():
+    extra = "".join(f" {k}={r[k]:.1f}" for k in ("dfa_cache_MB", "maxrss_MB") if k in r)
+    print(f"{name:28} {ms(r):10.2f} {r.get('lines', 0):10.0f}{extra}")
+print()
+for search in ("literal", "number", "fuzzy", "pathological"):
+    ours = med.get(f"tazel/{search}")
+    if not ours: continue
+    for peer in ("grep", "rg"):
+        p = med.get(f"{peer}/{search}")
+        if p: print(f"{search:13} tazel/{peer}: {ms(ours) / ms(p):.2f} (below 1 means tazel is faster)")
+PY
