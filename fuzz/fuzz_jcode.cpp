@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // Every conversion on raw bytes, treated as each code in turn.
     (void)DetectKanjiCode(bytes);
-    (void)IsUtf8Text(bytes);
+    // The one-pass recognition and decoding agrees with the two passes.
+    auto both = IsUtf8Text(bytes) ? Utf8ToSjis(bytes) : std::nullopt;
+    Check(Utf8TextToSjis(bytes) == both);
     (void)DetectReturnCode(bytes);
     (void)ConvertReturnCode(bytes, static_cast<TReturnCode>(1 + choice % 3));
     (void)HanKanaToZen(bytes);

@@ -44,16 +44,15 @@ std::string Choices(const Label (&table)[N]) {
 }  // namespace
 
 std::string EditorLineBreaks(std::string text) {
-    // Most texts already break their lines with CR LF only; leave them alone.
+    // Most texts already break their lines with CR LF only; they are checked
+    // with memchr, which is fast, and left alone.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
     bool lone = false;
-    for (std::size_t p = text.find_first_of("\r\n"); p != std::string::npos; p = text.find_first_of("\r\n", p)) {
-        if (text[p] == '\r' && p + 1 < text.size() && text[p + 1] == '\n') {
-            p += 2;
-            continue;
-        }
-        lone = true;
-        break;
-    }
+    for (const char* p = begin; !lone && (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+        lone = p == begin || p[-1] != '\r';
+    for (const char* p = begin; !lone && (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p)
+        lone = p + 1 == end || p[1] != '\n';
     if (!lone) return text;
     std::string out;
     out.reserve(text.size() + text.size() / 16);
@@ -138,7 +137,7 @@ int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
     if (!file) return usage("no FILE given");
 
     try {
-        TDecodedText decoded = DecodeFileText(ReadFileBytes(*file), from);
+        TDecodedText decoded = DecodeFileText(TMappedFile(*file).Bytes(), from);
         if (!decoded.Error.empty()) {
             err << decoded.Error << '\n';
             return 1;

@@ -30,17 +30,20 @@ std::string SjisToUtf16FileBytes(std::string_view sjis, std::size_t* replaced) {
     return bytes;
 }
 
-TDecodedText DecodeFileText(std::string bytes, int openChoice) {
+namespace {
+
+// `owned`, when given, holds the same bytes as `bytes` and may be taken over.
+TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned) {
     TDecodedText result;
     result.ReturnLabel = ReturnLabelOf(bytes);
     auto asIs = [&] {
-        result.Text = std::move(bytes);
+        result.Text = owned ? std::move(*owned) : std::string(bytes);
         result.CodeLabel = kLabelSjis;
     };
     // `forced`: the user chose UTF-8, so malformed text is an error; under
     // the automatic choice it is shown unconverted instead.
     auto fromUtf8 = [&](std::size_t skip, std::string_view label, bool forced) {
-        std::string_view body = std::string_view(bytes).substr(std::min(skip, bytes.size()));
+        std::string_view body = bytes.substr(std::min(skip, bytes.size()));
         if (auto text = Utf8ToSjis(body, &result.Replaced)) {
             result.Text = std::move(*text);
             result.CodeLabel = label;
@@ -57,7 +60,7 @@ TDecodedText DecodeFileText(std::string bytes, int openChoice) {
         result.Text = Utf16FileBytesToSjis(bytes, &result.Replaced);
         result.CodeLabel = kLabelUnicode;
     };
-    auto starts = [&](std::string_view mark) { return std::string_view(bytes).substr(0, mark.size()) == mark; };
+    auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
 
     switch (openChoice) {
     case ocSjis: asIs(); break;
@@ -92,8 +95,14 @@ TDecodedText DecodeFileText(std::string bytes, int openChoice) {
                 result.CodeLabel = kLabelEuc;
                 break;
             case kcSjis:
-                if (IsUtf8Text(bytes)) fromUtf8(0, kLabelUtf8N, false);
-                else asIs();
+                // UTF-8 without mark, when it passes the UTF-8 test and decodes.
+                if (auto text = Utf8TextToSjis(bytes, &result.Replaced)) {
+                    result.Text = std::move(*text);
+                    result.CodeLabel = kLabelUtf8N;
+                } else {
+                    result.Replaced = 0;
+                    asIs();
+                }
                 break;
             default: asIs(); break;
             }
@@ -102,6 +111,12 @@ TDecodedText DecodeFileText(std::string bytes, int openChoice) {
     }
     return result;
 }
+
+}  // namespace
+
+TDecodedText DecodeFileText(std::string_view bytes, int openChoice) { return Decode(bytes, openChoice, nullptr); }
+
+TDecodedText DecodeFileText(std::string&& bytes, int openChoice) { return Decode(bytes, openChoice, &bytes); }
 
 TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice) {
     TEncodedText result;

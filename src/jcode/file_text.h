@@ -65,9 +65,11 @@ struct TEncodedText {
 // The line-end label of a file, from its raw bytes.
 std::string ReturnLabelOf(std::string_view bytes);
 
-// Turns a file's bytes into editor text under the open choice. Taking the
-// bytes by value lets a caller that is done with them hand them over.
-TDecodedText DecodeFileText(std::string bytes, int openChoice);
+// Turns a file's bytes into editor text under the open choice. A caller that
+// is done with the bytes can hand them over, which saves a copy when they
+// are taken as they are.
+TDecodedText DecodeFileText(std::string_view bytes, int openChoice);
+TDecodedText DecodeFileText(std::string&& bytes, int openChoice);
 
 // Turns the editor's text into the bytes of a file under the save choices.
 // A choice out of range is taken as 0.

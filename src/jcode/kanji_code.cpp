@@ -1,7 +1,11 @@
 // Character-code recognition and the JIS / EUC-JP / Shift_JIS / UTF-8 conversions.
 #include "jcode/kanji_code.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/cp932.h"
+#include "platform/file_util.h"
 #include "platform/sjis.h"
 
 namespace tazel {
@@ -260,31 +264,45 @@ std::string SjisToEuc(std::string_view sjis) {
 
 std::string SjisToUtf8(std::string_view sjis, std::size_t* replaced) { return Cp932ToUtf8(sjis, replaced); }
 
-std::optional<std::string> Utf8ToSjis(std::string_view utf8, std::size_t* replaced) {
+namespace {
+
+// The UTF-8 decoder behind Utf8ToSjis and Utf8TextToSjis. With `recognise`
+// it also fails where IsUtf8Text would (a four-byte sequence, or no
+// multi-byte sequence at all), and it starts with a small buffer, so that a
+// Shift_JIS file, which usually fails at its first kanji, costs next to nothing.
+std::optional<std::string> DecodeUtf8(std::string_view utf8, std::size_t* replaced, bool recognise) {
     const Cp932Map& map = Cp932Tables();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
+    // No sequence gives more Shift_JIS bytes than it has UTF-8 bytes, so the
+    // output fits a buffer of the input's size and is written through a pointer.
     std::string out;
-    out.reserve(n - n / 4);
-    std::size_t i = 0, bad = 0;
+    std::size_t limit = recognise ? std::min<std::size_t>(n, 1 << 20) : n;
+    ResizeLargeBuffer(out, limit);
+    char* p = out.data();
+    std::size_t i = 0, o = 0, bad = 0;
+    bool multiByte = false;
     while (i < n) {
+        if (o + 2 > limit && limit < n) {
+            ResizeLargeBuffer(out, n);
+            p = out.data();
+            limit = n;
+        }
         const unsigned char c = s[i];
         if (c < 0x80) {
-            // Runs of ASCII are copied as they are.
-            std::size_t start = i;
-            while (i < n && s[i] < 0x80) ++i;
-            out.append(utf8.data() + start, i - start);
+            p[o++] = static_cast<char>(c);
+            ++i;
             continue;
         }
         std::size_t more;
         char32_t cp;
-        if (In(c, 0xC0, 0xDF)) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if (In(c, 0xE0, 0xEF)) {
+        if (In(c, 0xE0, 0xEF)) {
             more = 2;
             cp = c & 0x0F;
-        } else if (In(c, 0xF0, 0xF7)) {
+        } else if (In(c, 0xC0, 0xDF)) {
+            more = 1;
+            cp = c & 0x1F;
+        } else if (In(c, 0xF0, 0xF7) && !recognise) {
             // Beyond the BMP: decoded, then replaced, since code page 932 has no such characters.
             more = 3;
             cp = c & 0x07;
@@ -298,10 +316,32 @@ std::optional<std::string> Utf8ToSjis(std::string_view utf8, std::size_t* replac
             cp = (cp << 6) | (t & 0x3F);
         }
         i += more + 1;
-        if (!AppendUnicodeAsCp932(out, cp, map)) ++bad;
+        multiByte = true;
+        const std::uint16_t v = cp < 0x10000 ? map.reverse[cp] : 0;
+        if (v >= 0x100) {
+            p[o++] = static_cast<char>(v >> 8);
+            p[o++] = static_cast<char>(v & 0xFF);
+        } else if (v != 0 || cp == 0) {
+            p[o++] = static_cast<char>(v);
+        } else {
+            p[o++] = kCp932DefaultChar;
+            ++bad;
+        }
     }
+    if (recognise && !multiByte) return std::nullopt;
+    out.resize(o);
     if (replaced) *replaced = bad;
     return out;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToSjis(std::string_view utf8, std::size_t* replaced) {
+    return DecodeUtf8(utf8, replaced, false);
+}
+
+std::optional<std::string> Utf8TextToSjis(std::string_view utf8, std::size_t* replaced) {
+    return DecodeUtf8(utf8, replaced, true);
 }
 
 bool IsUtf8Text(std::string_view text) {

@@ -66,6 +66,10 @@ std::optional<std::string> Utf8ToSjis(std::string_view utf8, std::size_t* replac
 // nothing that is not UTF-8 (four-byte sequences fail).
 bool IsUtf8Text(std::string_view text);
 
+// IsUtf8Text and Utf8ToSjis in one pass: the decoded text when the text is
+// UTF-8 by IsUtf8Text and decodes, else nothing.
+std::optional<std::string> Utf8TextToSjis(std::string_view utf8, std::size_t* replaced = nullptr);
+
 // The kind of the first line end.
 TReturnCode DetectReturnCode(std::string_view text);
 // Replaces every occurrence of the first-found kind of line end by `target`

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/file_util.h"
 #include "platform/sjis.h"
 
 namespace tazel {
@@ -111,24 +112,6 @@ inline char16_t DecodeAt(const Cp932Map& map, const unsigned char* s, std::size_
     return kUnicodeReplacement;
 }
 
-inline void PutUtf8(std::string& out, char32_t u) {
-    if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else if (u < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (u >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-}
-
 void Report(std::size_t* replaced, std::size_t count) {
     if (replaced) *replaced = count;
 }
@@ -165,18 +148,40 @@ std::string Cp932ToUtf8(std::string_view sjis, std::size_t* replaced) {
     const Cp932Map& map = Cp932Tables();
     const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
     const std::size_t n = sjis.size();
+    // Written through a pointer into a buffer sized for double-byte text (which
+    // grows by half). Text that outgrows it (half-width kana grow threefold)
+    // gets room for the rest at the worst rate, not a doubling, so that a big
+    // file never needs much more than its final size.
     std::string out;
-    // Double-byte characters grow by half; reserving that avoids most regrowth.
-    out.reserve(n + n / 2);
-    std::size_t i = 0, bad = 0;
+    ResizeLargeBuffer(out, n + n / 2 + 8);
+    std::size_t o = 0, i = 0, bad = 0;
     while (i < n) {
-        // Runs of ASCII are copied as they are.
-        std::size_t start = i;
-        while (i < n && s[i] < 0x80) ++i;
-        if (i > start) out.append(sjis.data() + start, i - start);
-        if (i >= n) break;
-        PutUtf8(out, DecodeAt(map, s, n, i, bad));
+        if (out.size() - o < 8) ResizeLargeBuffer(out, o + (n - i) * 3 + 8);
+        char* p = out.data();
+        // Stop early enough that one character (at most 3 bytes) always fits.
+        const std::size_t room = (out.size() - o - 4) / 3;
+        const std::size_t stop = n - i > room ? i + room : n;
+        while (i < stop) {
+            unsigned char c = s[i];
+            if (c < 0x80) {
+                p[o++] = static_cast<char>(c);
+                ++i;
+                continue;
+            }
+            char32_t u = DecodeAt(map, s, n, i, bad);
+            if (u < 0x80) {
+                p[o++] = static_cast<char>(u);
+            } else if (u < 0x800) {
+                p[o++] = static_cast<char>(0xC0 | (u >> 6));
+                p[o++] = static_cast<char>(0x80 | (u & 0x3F));
+            } else {
+                p[o++] = static_cast<char>(0xE0 | (u >> 12));
+                p[o++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+                p[o++] = static_cast<char>(0x80 | (u & 0x3F));
+            }
+        }
     }
+    out.resize(o);
     Report(replaced, bad);
     return out;
 }

@@ -2,12 +2,14 @@
 #include "platform/file_util.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 namespace tazel {
@@ -42,6 +44,21 @@ private:
 
 }  // namespace
 
+void ResizeLargeBuffer(std::string& buffer, std::size_t size) {
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    if (size >= 4 * kHuge && buffer.capacity() < size) {
+        buffer.reserve(size);
+#ifdef MADV_HUGEPAGE
+        // Only whole huge pages inside the block can be advised; failure is harmless.
+        auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
+        auto first = (begin + kHuge - 1) & ~(kHuge - 1);
+        auto last = (begin + size) & ~(kHuge - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+    }
+    buffer.resize(size);
+}
+
 std::string ReadFileBytes(const std::filesystem::path& path) {
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) throw EFOpenError("ファイル " + Quoted(path) + " を開けません: " + Reason(errno));
@@ -52,7 +69,7 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     // Regular files are read in one go into a buffer of their size; anything
     // else (a pipe, a file that grows meanwhile) is read in blocks to the end.
     std::size_t capacity = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536;
-    bytes.resize(capacity);
+    ResizeLargeBuffer(bytes, capacity);
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size()) bytes.resize(bytes.size() + 65536);
@@ -66,6 +83,26 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     }
     bytes.resize(used);
     return bytes;
+}
+
+TMappedFile::TMappedFile(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) throw EFOpenError("ファイル " + Quoted(path) + " を開けません: " + Reason(errno));
+    struct stat st {};
+    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        size_ = static_cast<std::size_t>(st.st_size);
+        void* p = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+        if (p != MAP_FAILED) {
+            data_ = static_cast<const char*>(p);
+            return;
+        }
+    }
+    size_ = 0;
+    copy_ = ReadFileBytes(path);
+}
+
+TMappedFile::~TMappedFile() {
+    if (data_) ::munmap(const_cast<char*>(data_), size_);
 }
 
 void WriteFileAtomic(const std::filesystem::path& requested, std::string_view bytes) {

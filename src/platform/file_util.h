@@ -34,6 +34,26 @@ public:
 // The whole contents of a file. Raises EFOpenError or EReadError.
 std::string ReadFileBytes(const std::filesystem::path& path);
 
+// A whole file mapped read-only into memory, for tools that convert big files
+// without copying them first. Other kinds of files (pipes, devices) and empty
+// files are read instead. Raises what ReadFileBytes raises. The mapping
+// shows the file as it is: another program that truncates the file meanwhile
+// makes the process fault, so the editor itself reads files with ReadFileBytes.
+class TMappedFile {
+public:
+    explicit TMappedFile(const std::filesystem::path& path);
+    ~TMappedFile();
+    TMappedFile(const TMappedFile&) = delete;
+    TMappedFile& operator=(const TMappedFile&) = delete;
+
+    std::string_view Bytes() const { return data_ ? std::string_view(data_, size_) : std::string_view(copy_); }
+
+private:
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::string copy_;
+};
+
 // Replaces the contents of `path` with `bytes`: writes a temporary file in the
 // same folder, flushes it, gives it the old file's permissions and renames it
 // over the target (through a symbolic link, onto the file it names). A
@@ -43,6 +63,11 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 bool FileExists(const std::filesystem::path& path);
+
+// Sizes `buffer` to `size` bytes. A big buffer is first offered huge pages,
+// so that filling it takes a few hundred page faults instead of tens of
+// thousands; conversions of whole files use this for their output.
+void ResizeLargeBuffer(std::string& buffer, std::size_t size);
 
 // The last-write time, or nothing when the file does not exist.
 std::optional<std::filesystem::file_time_type> FileLastWriteTime(const std::filesystem::path& path);

@@ -127,7 +127,12 @@ TEST(Utf8, Recognition) {
         {"\x82\xA0"s, false},                 // Shift_JIS
         {"\xE3\x81\x82\x82\xA0"s, false},
     };
-    for (const Case& c : cases) EXPECT_EQ(IsUtf8Text(c.text), c.utf8) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsUtf8Text(c.text), c.utf8) << c.text;
+        // The one-pass test-and-decode agrees with the test followed by the decode.
+        auto both = c.utf8 ? Utf8ToSjis(c.text) : std::nullopt;
+        EXPECT_EQ(Utf8TextToSjis(c.text), both) << c.text;
+    }
 }
 
 TEST(Utf8, DecodingFailsOnMalformedTextAndCountsReplacements) {

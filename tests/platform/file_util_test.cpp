@@ -32,6 +32,14 @@ TEST(FileUtil, ReadsWholeFilesIncludingZeroBytes) {
     EXPECT_THROW(tazel::ReadFileBytes(dir.path()), tazel::EFOpenError);
 }
 
+TEST(FileUtil, MappedFileShowsTheWholeFile) {
+    TempDir dir;
+    const std::string bytes("x\0y\xFE", 4);
+    EXPECT_EQ(tazel::TMappedFile(dir.Write("f", bytes)).Bytes(), bytes);
+    EXPECT_EQ(tazel::TMappedFile(dir.Write("empty", "")).Bytes(), "");
+    EXPECT_THROW(tazel::TMappedFile(dir / "missing"), tazel::EFOpenError);
+}
+
 TEST(FileUtil, AtomicWriteReplacesAndKeepsPermissions) {
     TempDir dir;
     auto target = dir.Write("doc.html", "old contents");

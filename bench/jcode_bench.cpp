@@ -1,0 +1,189 @@
+// Opening a ~100 MB UTF-8 Japanese file as Shift_JIS (recognition plus
+// decoding) and saving a ~100 MB Shift_JIS text as UTF-8, timed against
+// iconv and nkf doing the same conversion of the same file. Each side reads
+// the file and writes its output to /dev/null; the peers and tazel-cli run as
+// processes, the library also in process.
+//
+//   bench_jcode                    generates the files in a temporary folder
+//   TAZEL_BENCH_DIR=DIR bench_jcode   uses DIR/utf8.txt and DIR/sjis.txt
+//   bench_jcode --generate DIR      only writes the files
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "jcode/file_text.h"
+#include "platform/cp932.h"
+#include "platform/file_util.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_dir;
+std::size_t g_utf8Size = 0, g_sjisSize = 0;
+
+// Sentences about writing HTML by hand, the raw material of the text.
+const char* const kSentences[] = {
+    "あらかじめ見出しの構造を決めてから本文を書き始めると、あとで章を入れ替えるのが楽になります",
+    "表を作るときは、まず行と列の数を数えて、見出しのセルに<th>を使うかどうかを考えましょう",
+    "画像には必ず代替テキストを付けてください。読み上げソフトを使う人にも内容が伝わります",
+    "文字コードをShift_JISからUTF-8に変えたら、metaタグのcharsetも忘れずに書き換えること",
+    "リンク先のアドレスは相対パスで書いておくと、サーバーを移転したときに手直しが少なくて済む",
+    "段落の途中で改行したいだけなら<br>で足りますが、意味の切れ目には<p>を使うのが筋です",
+    "カタカナ語の表記ゆれ（インターフェース、インタフェイスなど）は一覧表にまとめて統一した",
+    "東京都千代田区、大阪府北区、福岡県博多区の三つの事務所から同時に更新作業を進める予定",
+    "漢字の読みが難しい固有名詞には、ルビを振るか括弧で読み仮名を添えると親切でしょう",
+    "締め切りは来週の水曜日午後五時です。遅れる場合は前日までに担当者へ連絡してください",
+    "検索と置換を正規表現で行えば、数百ページ分のタグを一度に書き換えることもできます",
+    "色の指定は十六進数の#RRGGBB形式で書き、背景色と文字色の明度差を十分に取ること",
+    "箇条書きは<ul>と<li>で組み立て、番号付きの手順には<ol>を使うと読み手に親切です",
+    "保存する前にプレビューでレイアウトの崩れがないかを確かめ、誤字脱字も見直しておく",
+    "春は桜、夏は花火、秋は紅葉、冬は雪景色と、季節ごとに表紙の写真を差し替えている",
+    "ご意見・ご感想は問い合わせフォームからお寄せください。三営業日以内にお返事します",
+};
+
+std::string GenerateUtf8(std::size_t target) {
+    std::string text;
+    text.reserve(target + 4096);
+    // Hiragana first, so that recognition decides at once, as for a real file.
+    text += "はじめに\r\n<html><head><title>手書きHTML入門</title></head><body>\r\n";
+    std::uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    constexpr std::size_t count = sizeof kSentences / sizeof kSentences[0];
+    int line = 0;
+    while (text.size() < target) {
+        ++line;
+        text += "<p id=\"p" + std::to_string(line) + "\">";
+        for (unsigned k = 0, words = 1 + next() % 3; k < words; ++k) {
+            text += kSentences[next() % count];
+            text += "。";
+        }
+        text += "</p>\r\n";
+    }
+    return text;
+}
+
+void Generate(const fs::path& dir) {
+    fs::create_directories(dir);
+    std::string utf8 = GenerateUtf8(100u << 20);
+    tazel::WriteFileAtomic(dir / "utf8.txt", utf8);
+    // The Shift_JIS text: the same material, grown until it too is ~100 MB.
+    std::string sjis = tazel::Utf8ToCp932(utf8);
+    utf8.clear();
+    utf8.shrink_to_fit();
+    const std::size_t base = sjis.size();
+    const std::size_t target = 100u << 20;
+    while (sjis.size() + base <= target) sjis.append(sjis, 0, base);
+    // The last piece ends at a line end, never inside a character.
+    const std::size_t cut = sjis.rfind("\r\n", target - sjis.size());
+    if (cut != std::string::npos) sjis.append(sjis, 0, cut + 2);
+    tazel::WriteFileAtomic(dir / "sjis.txt", sjis);
+}
+
+void WriteDevNull(const std::string& bytes) {
+    static FILE* devnull = std::fopen("/dev/null", "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), devnull);
+}
+
+void RunCommand(benchmark::State& state, const std::string& command) {
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+    }
+}
+
+// --- UTF-8 file opened as Shift_JIS ---------------------------------------
+
+void BM_Utf8ToSjis_Tazel(benchmark::State& state) {
+    for (auto _ : state) {
+        tazel::TDecodedText d = tazel::DecodeFileText(tazel::ReadFileBytes(g_dir / "utf8.txt"), tazel::ocAuto);
+        if (d.CodeLabel != "UTF-8N") state.SkipWithError("not recognised as UTF-8N");
+        WriteDevNull(d.Text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_utf8Size));
+}
+
+void BM_Utf8ToSjis_TazelCli(benchmark::State& state) {
+    RunCommand(state, std::string(TAZEL_CLI_PATH) + " convert " + (g_dir / "utf8.txt").string() + " > /dev/null");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_utf8Size));
+}
+
+void BM_Utf8ToSjis_Iconv(benchmark::State& state) {
+    RunCommand(state, "iconv -f UTF-8 -t CP932 " + (g_dir / "utf8.txt").string() + " > /dev/null");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_utf8Size));
+}
+
+// --- Shift_JIS text saved as UTF-8 ----------------------------------------
+
+void BM_SjisToUtf8_Tazel(benchmark::State& state) {
+    for (auto _ : state) {
+        tazel::TEncodedText e =
+            tazel::EncodeFileText(tazel::ReadFileBytes(g_dir / "sjis.txt"), tazel::scUtf8N, tazel::srCrLf);
+        WriteDevNull(e.Bytes);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_sjisSize));
+}
+
+void BM_SjisToUtf8_TazelCli(benchmark::State& state) {
+    RunCommand(state, std::string(TAZEL_CLI_PATH) + " convert --from SJIS --to UTF-8N " + (g_dir / "sjis.txt").string() +
+                          " > /dev/null");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_sjisSize));
+}
+
+void BM_SjisToUtf8_Iconv(benchmark::State& state) {
+    RunCommand(state, "iconv -f CP932 -t UTF-8 " + (g_dir / "sjis.txt").string() + " > /dev/null");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_sjisSize));
+}
+
+void BM_SjisToUtf8_Nkf(benchmark::State& state) {
+    RunCommand(state, "nkf -w " + (g_dir / "sjis.txt").string() + " > /dev/null");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_sjisSize));
+}
+
+void Options(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_Utf8ToSjis_Tazel)->Apply(Options);
+BENCHMARK(BM_Utf8ToSjis_TazelCli)->Apply(Options);
+BENCHMARK(BM_Utf8ToSjis_Iconv)->Apply(Options);
+BENCHMARK(BM_SjisToUtf8_Tazel)->Apply(Options);
+BENCHMARK(BM_SjisToUtf8_TazelCli)->Apply(Options);
+BENCHMARK(BM_SjisToUtf8_Iconv)->Apply(Options);
+BENCHMARK(BM_SjisToUtf8_Nkf)->Apply(Options);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--generate") == 0) {
+        Generate(argv[2]);
+        return 0;
+    }
+    bool ownDir = false;
+    if (const char* dir = std::getenv("TAZEL_BENCH_DIR")) {
+        g_dir = dir;
+    } else {
+        g_dir = fs::temp_directory_path() / ("tazel-bench-jcode-" + std::to_string(::getpid()));
+        Generate(g_dir);
+        ownDir = true;
+    }
+    g_utf8Size = fs::file_size(g_dir / "utf8.txt");
+    g_sjisSize = fs::file_size(g_dir / "sjis.txt");
+    std::cerr << "utf8.txt " << g_utf8Size << " bytes, sjis.txt " << g_sjisSize << " bytes in " << g_dir << '\n';
+    // Tables are built once per process; the in-process runs measure the conversion.
+    (void)tazel::Cp932Tables();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (ownDir) fs::remove_all(g_dir);
+    return 0;
+}
