@@ -118,6 +118,21 @@ TEditorParser::TEditorParser(TEditorFountain* fountain)
     FUrl = fountain->Url();
     // The base constructor could only fill the base tables.
     BuildTables();
+    for (int c = 1; c < 256; ++c) {
+        const auto b = static_cast<unsigned char>(c);
+        auto lower = [](unsigned char x) {
+            return static_cast<unsigned char>(x >= 'A' && x <= 'Z' ? x + 32 : x);
+        };
+        bool may = MayOpenBracket(b);
+        // The mail test needs a byte of the mail set: ASCII other than blanks.
+        may = may || (FMail && b > 0x20 && b < 0x7F && b != '@');
+        may = may || (FUrl && (b == 'f' || b == 'h' || b == 'w'));
+        may = may || (!FCommenter.empty() && b == static_cast<unsigned char>(FCommenter[0]));
+        may = may || (FQuotation >= 0 && b == FQuotation);
+        may = may || (FControlCode && b == '#');
+        may = may || (!FHexPrefix.empty() && lower(b) == lower(static_cast<unsigned char>(FHexPrefix[0])));
+        FMayTest[b] = may;
+    }
 }
 
 void TEditorParser::BuildTables() {
@@ -134,7 +149,8 @@ TTokenSet TEditorParser::ContinuableTokens() const {
 }
 
 void TEditorParser::DispatchToken() {
-    if (FBracketIndex >= -1 && TestBracket()) ScanBracket();
+    if (!FMayTest[At(FScanPos)]) (this->*FMethodTable[At(FScanPos)])();
+    else if (FBracketIndex >= -1 && TestBracket()) ScanBracket();
     else if (FMail && TestMail()) ScanMail();
     else if (FUrl && TestUrl()) ScanUrl();
     else if (TestCommenter()) ScanComment();
@@ -167,7 +183,7 @@ void TEditorParser::ScanQuoted() {
             ++FScanPos;
             return;
         }
-        FScanPos += (IsDBCSLeadByte(c) && At(FScanPos + 1) != 0) ? 2 : 1;
+        FScanPos += CharLength(FScanPos);
     }
 }
 

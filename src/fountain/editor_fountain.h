@@ -114,6 +114,9 @@ protected:
 
 private:
     TEditorFountain* FEditorFountain;
+    // For each first byte, whether any test before the character table can
+    // apply: most tokens go straight to the table.
+    std::array<bool, 256> FMayTest{};
     // Taken from the fountain when the parser is made, as the brackets are.
     std::string FCommenter;
     std::string FHexPrefix;

@@ -109,6 +109,18 @@ TFountainParser::TFountainParser(TFountain* fountain) {
     FBrackets.reserve(static_cast<std::size_t>(brackets.Count()));
     for (int i = 0; i < brackets.Count(); ++i) {
         FBrackets.push_back({brackets[i].LeftBracket(), brackets[i].RightBracket()});
+        const TBracketPair& pair = FBrackets.back();
+        if (!pair.Left.empty() && !pair.Right.empty()) {
+            FBracketFirst[static_cast<unsigned char>(pair.Left[0])] = true;
+        }
+    }
+    std::string key;
+    for (int i = 0; i < FReserveWords->Count(); ++i) {
+        const std::string& word = (*FReserveWords)[i];
+        if (word.empty()) continue;
+        TReserveWordList::FoldKey(word, key);
+        FReserveFirst[static_cast<unsigned char>(key[0])] = true;
+        if (word.size() > FReserveMaxLength) FReserveMaxLength = word.size();
     }
     BuildTables();
     LoadText({}, {});
@@ -165,11 +177,14 @@ void TFountainParser::LoadText(std::string_view text, std::string_view appended)
     FBuffer.append(appended);
     FLength = FBuffer.size();
     FBuffer.push_back('\0');
+    FLimit = std::strlen(FBuffer.data());
     FScanPos = FTokenStart = FTokenEnd = 0;
     FToken = tkEof;
     FDrawBracketIndex = -2;
     FWrapped = false;
     FMailFailFrom = FMailFailTo = 0;
+    // No address without an "@": such rows (most of them) skip the test.
+    if (std::memchr(FBuffer.data(), '@', FLimit) == nullptr) FMailFailTo = FLimit + 1;
 }
 
 void TFountainParser::StartRow(std::string_view text) {
@@ -187,7 +202,12 @@ void TFountainParser::StartRow(std::string_view text) {
 
 bool TFountainParser::MatchesAt(std::size_t pos, std::string_view s) const noexcept {
     if (pos > FLength || s.size() > FLength - pos) return false;
-    return std::memcmp(FBuffer.data() + pos, s.data(), s.size()) == 0;
+    // Brackets and prefixes are a few bytes: a loop beats a call to memcmp.
+    const char* p = FBuffer.data() + pos;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (p[i] != s[i]) return false;
+    }
+    return true;
 }
 
 bool TFountainParser::BracketUsable(int index) const noexcept {
@@ -285,6 +305,7 @@ void TFountainParser::DispatchToken() {
 }
 
 bool TFountainParser::TestBracket() {
+    if (!FBracketFirst[At(FScanPos)]) return false;
     for (std::size_t i = 0; i < FBrackets.size(); ++i) {
         const TBracketPair& pair = FBrackets[i];
         // A pair without a right bracket could never close: it opens nothing.
@@ -309,14 +330,21 @@ void TFountainParser::ScanBracket() {
     const std::string& right = FBrackets[static_cast<std::size_t>(FBracketIndex)].Right;
     const unsigned char first = static_cast<unsigned char>(right[0]);
     for (;;) {
-        const unsigned char c = At(FScanPos);
+        unsigned char c = At(FScanPos);
+        if (first < 0x40) {
+            // Such a byte is never the second byte of a pair (those are 0x40
+            // and above), so the search needs no character walk.
+            const void* hit = std::memchr(FBuffer.data() + FScanPos, first, FLimit - FScanPos);
+            FScanPos = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - FBuffer.data()) : FLimit;
+            c = At(FScanPos);
+        }
         if (c == 0) return;  // still open: the next row continues the region
         if (c == first && MatchesAt(FScanPos, right)) {
             FScanPos += right.size();
             FBracketIndex = -1;
             return;
         }
-        FScanPos += (IsDBCSLeadByte(c) && At(FScanPos + 1) != 0) ? 2 : 1;
+        FScanPos += CharLength(FScanPos);
     }
 }
 
@@ -400,7 +428,7 @@ void TFountainParser::ScanCR() {
 
 void TFountainParser::ScanComment() {
     FToken = tkComment;
-    FScanPos += std::strlen(FBuffer.data() + FScanPos);
+    FScanPos = FLimit;
 }
 
 void TFountainParser::ScanHex() {
@@ -539,7 +567,7 @@ void TFountainParser::ScanQuotedBy(unsigned char quote, TTokenKind kind) {
             ++FScanPos;
             return;
         }
-        FScanPos += (IsDBCSLeadByte(c) && At(FScanPos + 1) != 0) ? 2 : 1;
+        FScanPos += CharLength(FScanPos);
     }
 }
 
@@ -549,6 +577,11 @@ void TFountainParser::ScanDoubleQuoted() { ScanQuotedBy('"', tkDoubleQuoted); }
 bool TFountainParser::MatchesReserveWord() {
     if (FWrapped || FToken == tkEof || FToken == tkBracket || FToken == tkComment) return false;
     if (FReserveWords == nullptr || FReserveWords->Count() == 0) return false;
+    const std::size_t length = FTokenEnd - FTokenStart;
+    if (length == 0 || length > FReserveMaxLength) return false;
+    unsigned char first = At(FTokenStart);
+    if (first >= 'A' && first <= 'Z') first = static_cast<unsigned char>(first + 32);
+    if (!FReserveFirst[first]) return false;
     return FReserveWords->Contains(TokenText());
 }
 

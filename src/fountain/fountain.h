@@ -19,6 +19,7 @@
 #include "fountain/fountain_color.h"
 #include "fountain/notify_persistent.h"
 #include "fountain/reserve_word_list.h"
+#include "platform/sjis.h"
 
 namespace tazel {
 
@@ -182,9 +183,20 @@ protected:
     unsigned char At(std::size_t pos) const noexcept {
         return static_cast<unsigned char>(FBuffer[pos]);
     }
+    // Bytes of the character at `pos`: two for a lead byte followed by a
+    // valid second byte (0x40 and above), else one, as the scanners of
+    // double-byte runs count an invalid pair.
+    std::size_t CharLength(std::size_t pos) const noexcept {
+        return IsDBCSLeadByte(At(pos)) && At(pos + 1) >= 0x40 ? 2 : 1;
+    }
     // Whether `s` stands at `pos` (never looks past the row).
     bool MatchesAt(std::size_t pos, std::string_view s) const noexcept;
     std::size_t RowEnd() const noexcept { return FLength; }
+    // Where scanning stops: the first zero byte (the terminator, or one
+    // inside the text, which ends the row as well).
+    std::size_t ScanLimit() const noexcept { return FLimit; }
+    // Whether `c` can start one of the fountain's left brackets.
+    bool MayOpenBracket(unsigned char c) const noexcept { return FBracketFirst[c]; }
     // Whether a row that starts in region `index` can be scanned in it.
     bool BracketUsable(int index) const noexcept;
     const std::string& LeftBracketOf(int index) const noexcept;
@@ -253,9 +265,15 @@ private:
     TFountain* FFountain = nullptr;
     const TReserveWordList* FReserveWords = nullptr;
     std::vector<TBracketPair> FBrackets;
+    // First bytes of the usable left brackets, and (ASCII letters folded)
+    // of the reserve words: most token starts are turned away by one look-up.
+    std::array<bool, 256> FBracketFirst{};
+    std::array<bool, 256> FReserveFirst{};
+    std::size_t FReserveMaxLength = 0;
     // The row (and the appended next row) followed by a zero byte.
     std::string FBuffer;
     std::size_t FLength = 0;
+    std::size_t FLimit = 0;
     // A run of mail-set bytes already found to hold no address: every token
     // that starts inside it fails too, which keeps long runs linear.
     std::size_t FMailFailFrom = 0;

@@ -3,6 +3,7 @@
 // the painter colours.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,9 @@ public:
     // only when they stand alone, never as the second byte of a double-byte
     // character (where 0x41..0x5A and 0x61..0x7A are ordinary trail bytes).
     static int CompareText(std::string_view a, std::string_view b) noexcept;
+    // The word with its ASCII letters folded to lower case the same way;
+    // two words compare equal exactly when their keys are equal.
+    static void FoldKey(std::string_view word, std::string& key);
 
     int Count() const noexcept { return static_cast<int>(FWords.size()); }
     const std::string& operator[](int index) const;
@@ -48,6 +52,13 @@ private:
     void Changed();
 
     std::vector<std::string> FWords;
+    // FoldKey of every word, in the same order: the look-up compares these
+    // with plain byte comparisons.
+    std::vector<std::string> FKeys;
+    // Open-addressing table over FKeys (index + 1, 0 = empty) for Contains,
+    // which the painter asks for nearly every token; rebuilt after changes.
+    mutable std::vector<std::uint32_t> FSlots;
+    mutable bool FSlotsValid = false;
     int FUpdateCount = 0;
     bool FPending = false;
 };
