@@ -178,10 +178,13 @@ void TMatchCORE::MatchInside(const char* text, const char*& start, const char*& 
     const auto& first = d.FirstBytes();
     const Byte sep = LineSeparator == mcls_CRLF ? 13 : 10;
     const Byte* s = reinterpret_cast<const Byte*>(text);
-    const auto& stop = d.StopBytes();
-    const bool everyByte = initialAccepting || tailFromInitial || lineHead;
+    // Stop where a match can start, at LF when ^ anchors, at the separator
+    // when $ alone can match.
+    std::array<bool, 256> stop = d.StopBytes();
+    if (lineHead) stop[10] = true;
+    if (tailFromInitial) stop[sep] = true;
     for (; *s != 0; s = NextChar(s)) {
-        if (!everyByte)
+        if (!initialAccepting)
             while (!stop[*s]) s += 1 + (kLead[*s] & (s[1] != 0));
         Byte b = *s;
         if (b == 0) break;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -171,6 +172,17 @@ TEST(REParser, ErrorsCarryMessageAndPosition) {
             EXPECT_EQ(e.ErrorPos, c.pos);
         }
     }
+}
+
+TEST(TREParseTree, ConversionWithAMissingPartIsAnInternalError) {
+    TREParseTree t;
+    int leaf = t.MakeLeaf('a', 'c');
+    EXPECT_EQ(t.MakeLeafIfValid('c', 'a'), TREParseTree::kNoNode);
+    EXPECT_THROW(t.Change2Union(leaf, t.MakeLeaf('a', 'a'), TREParseTree::kNoNode), std::logic_error);
+    t.Change2Union(leaf, t.MakeLeaf('a', 'a'), t.MakeLeaf('b', 'c'));
+    EXPECT_EQ(t.Node(leaf).kind, nkUnion);
+    EXPECT_EQ(Leaves(t), (Ranges{{'a', 'a'}, {'b', 'c'}}));
+    EXPECT_EQ(t.MakeLeaf('a', 'c') == leaf, false);  // the range is no longer a shared leaf
 }
 
 TEST(REParser, DeepButAllowedNestingAndLongPatterns) {
