@@ -182,6 +182,11 @@ std::size_t TRE_DFA::CacheBytes() const {
            (setBegin_.capacity() + setLength_.capacity()) * sizeof(std::uint32_t);
 }
 
+std::size_t TRE_DFA::UsedBytes() const {
+    return table_.size() * sizeof(State) + setPool_.size() * sizeof(int) + hash_.size() * sizeof(State) +
+           accept_.size() + (setBegin_.size() + setLength_.size()) * sizeof(std::uint32_t);
+}
+
 void TRE_DFA::Flush() {
     ++flushes_;
     setBegin_.clear();
@@ -207,7 +212,7 @@ TRE_DFA::State TRE_DFA::StepSlow(State s, std::uint32_t cls) {
         return t;
     }
     std::size_t stateBytes = classCount_ * sizeof(State) + scratch_.size() * sizeof(int) + 32;
-    if (accept_.size() > 1 && CacheBytes() + stateBytes > cacheBytes_) {
+    if (accept_.size() > 1 && UsedBytes() + stateBytes > cacheBytes_) {
         // Full: start again with the initial state. `s` is gone, so the
         // transition just computed is not remembered.
         Flush();

@@ -76,7 +76,10 @@ public:
 
     std::size_t StateCount() const { return accept_.size(); }
     std::size_t ClassCount() const { return classCount_; }
+    // Memory the cache holds. The budget is checked against the bytes in
+    // use; vector growth can make the memory held up to about twice that.
     std::size_t CacheBytes() const;
+    std::size_t UsedBytes() const;
 
 private:
     static constexpr std::uint32_t kMixedPage = 0xFFFFFFFFu;

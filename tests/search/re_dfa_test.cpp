@@ -33,7 +33,10 @@ TEST(TRE_DFA, PathologicalPatternStaysWithinItsCache) {
     EXPECT_EQ(s, text.c_str());
     EXPECT_EQ(static_cast<std::size_t>(e - s), last + 20);
     EXPECT_GT(a.DFA().Generation(), 0u) << "the text should have needed more states than the cache holds";
-    EXPECT_LE(a.DFA().CacheBytes(), TRE_DFA::kDefaultCacheBytes + (std::size_t{1} << 20));
+    EXPECT_LE(a.DFA().UsedBytes(), TRE_DFA::kDefaultCacheBytes);
+    EXPECT_LE(a.DFA().CacheBytes(), 2 * TRE_DFA::kDefaultCacheBytes + (std::size_t{1} << 20));
+    // After a flush the cache fills up again instead of flushing at every new state.
+    EXPECT_GT(a.DFA().StateCount(), 1000u);
 }
 
 // Longest match from the initial state at every start, by Step alone.
