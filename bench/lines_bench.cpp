@@ -118,8 +118,9 @@ struct Loaded {
     TEditorStrings lines{doc};
     Loaded() {
         lines.SetText(Text());
-        // The first edit computes the states down to it; later edits find them.
-        doc.ReplaceRows(doc.Count() / 2, 1, "warm\r\n");
+        // The first edit computes the states down to it; later edits (within
+        // 2000 rows of the middle) find them computed.
+        doc.ReplaceRows(doc.Count() / 2 + 2100, 1, "warm\r\n");
     }
 };
 Loaded& Doc() {
