@@ -118,6 +118,10 @@ TEST(TMatchCORE, CaretAndDollarStandForThemselvesInside) {
         {"a(b$)c", "ab$c", {0, 4}},
         {"a(b|$)", "a$", {}},  // here $ can end the pattern, so it anchors
         {"a(b|$)", "a\r", {0, 1}},
+        // A literal ^ inside the range of another alternative follows both.
+        {"x^y|x[!-z]z", "x^y", {0, 3}},
+        {"x^y|x[!-z]z", "x^z", {0, 3}},
+        {"a$|a[!-z]", "a$", {0, 2}},
     });
 }
 
