@@ -101,6 +101,9 @@ void TFountainParser::ParseRow(std::string_view row, std::optional<std::string_v
     state.PrevToken = FToken;
     if (ContinuableTokens().Contains(FToken)) return;
     if (FTokenEnd == FLength && nextWrapped) return;  // goes on beyond the next row
+    // A row keeps Remain in eight bits; a longer overhang (rows are far
+    // shorter than that) is left to the token's own procedure to rescan.
+    if (overhang > 255) return;
     state.Remain = overhang;
 }
 

@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         StateCase{"LeftBracketCutByWrap", {{"<!", rowWrapped}, {"-- a", rowBreak}}, 0, tkLeftBracketRest, 2},
         StateCase{"LeftBracketCutAndRegionClosed", {{"<!", rowWrapped}, {"-- a -->", rowBreak}}, 0,
                   tkLeftBracketRest, 2},
+        // Remain has eight bits in a row; a longer rest is scanned again.
+        StateCase{"OverhangTooLongToStore", {{"ab", rowWrapped}, {std::string(300, 'c') + " x", rowBreak}},
+                  -1, tkAnk, 0},
         StateCase{"LastRowHasNothingToAppend", {{"x \"abc", rowWrapped}}, -1, 0, 0}));
 
 TEST(RowState, BlankRowsLeaveTheStateAlone) {
