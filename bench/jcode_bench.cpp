@@ -9,6 +9,7 @@
 //   bench_jcode --generate DIR      only writes the files
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -95,10 +96,22 @@ void WriteDevNull(const std::string& bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), devnull);
 }
 
+double ChildrenCpuMs() {
+    struct rusage r {};
+    ::getrusage(RUSAGE_CHILDREN, &r);
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
+}
+
+// Runs a peer (or tazel-cli) through the shell; besides the wall time, the
+// CPU time of the process is kept, which a busy machine disturbs less.
 void RunCommand(benchmark::State& state, const std::string& command) {
+    double cpu = 0;
     for (auto _ : state) {
+        double before = ChildrenCpuMs();
         if (std::system(command.c_str()) != 0) state.SkipWithError(("failed: " + command).c_str());
+        cpu += ChildrenCpuMs() - before;
     }
+    state.counters["child_cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 // --- UTF-8 file opened as Shift_JIS ---------------------------------------

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <stdexcept>
 
 #include "platform/cp932.h"
 #include "platform/file_util.h"
@@ -122,7 +123,9 @@ std::pair<unsigned char, unsigned char> SjisPairToJis(unsigned char s1, unsigned
 }
 
 std::pair<unsigned char, unsigned char> HalfKanaToJis(std::string_view sjis, std::size_t& pos) {
+    if (pos >= sjis.size()) throw std::out_of_range("HalfKanaToJis: position past the end of the text");
     const unsigned char k = static_cast<unsigned char>(sjis[pos]);
+    if (!IsHalfKana(k)) throw std::invalid_argument("HalfKanaToJis: not a half-width katakana");
     const unsigned short zen = kZenKana[k - 0xA1];
     auto [row, cell] = SjisPairToJis(static_cast<unsigned char>(zen >> 8), static_cast<unsigned char>(zen & 0xFF));
     ++pos;

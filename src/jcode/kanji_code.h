@@ -38,7 +38,8 @@ std::pair<unsigned char, unsigned char> SjisPairToJis(unsigned char s1, unsigned
 
 // The JIS X 0208 pair of the half-width katakana at `pos` in `sjis`, merged
 // with a following voiced or semi-voiced mark where one exists; `pos` is
-// advanced past what was consumed.
+// advanced past what was consumed. Raises std::out_of_range or
+// std::invalid_argument when there is no half-width katakana at `pos`.
 std::pair<unsigned char, unsigned char> HalfKanaToJis(std::string_view sjis, std::size_t& pos);
 
 // 7-bit JIS -> Shift_JIS. An escape sequence cut short at the end of the text,

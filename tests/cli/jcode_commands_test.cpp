@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "cli/commands.h"
-#include "temp_dir.h"
+#include "../platform/temp_dir.h"
 
 namespace {
 

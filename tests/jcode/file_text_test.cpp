@@ -4,7 +4,7 @@
 
 #include "jcode/file_text.h"
 #include "platform/file_util.h"
-#include "temp_dir.h"
+#include "../platform/temp_dir.h"
 
 namespace {
 

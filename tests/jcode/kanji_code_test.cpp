@@ -1,6 +1,8 @@
 // Recognition of codes and line ends, and the JIS / EUC-JP / UTF-8 conversions.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "jcode/kanji_code.h"
 
 namespace {
@@ -77,6 +79,10 @@ TEST(HalfKanaToJis, MergesMarksAndAdvances) {
         EXPECT_EQ(HalfKanaToJis(c.text, pos), std::make_pair(c.j1, c.j2)) << c.text;
         EXPECT_EQ(pos, c.next) << c.text;
     }
+    std::size_t pos = 1;
+    EXPECT_THROW(HalfKanaToJis("\xB1", pos), std::out_of_range);
+    pos = 0;
+    EXPECT_THROW(HalfKanaToJis("a", pos), std::invalid_argument);
 }
 
 TEST(Conversions, Cases) {
