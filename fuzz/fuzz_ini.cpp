@@ -31,13 +31,23 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-const std::filesystem::path& FilePath() {
-    // tmpfs keeps the flush of every atomic write cheap.
-    static const std::filesystem::path path = [] {
+// The file the fuzzer edits, removed when the fuzzer exits.
+struct ScratchFile {
+    std::filesystem::path path;
+    ScratchFile() {
+        // tmpfs keeps the flush of every atomic write cheap.
         std::filesystem::path dir = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-        return dir / ("fuzz_ini_" + std::to_string(::getpid()) + ".ini");
-    }();
-    return path;
+        path = dir / ("fuzz_ini_" + std::to_string(::getpid()) + ".ini");
+    }
+    ~ScratchFile() {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+    }
+};
+
+const std::filesystem::path& FilePath() {
+    static const ScratchFile file;
+    return file.path;
 }
 
 }  // namespace
