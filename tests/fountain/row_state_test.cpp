@@ -274,3 +274,46 @@ TEST(RowState, StateFieldsOfOtherParsersAreCarriedThrough) {
 
 }  // namespace
 }  // namespace tazel
+
+namespace tazel {
+namespace {
+
+// A parser of the kind a subclass would write: ' and " start the framework's
+// quoted strings, which go on across a word wrap.
+class QuotingParser : public TFountainParser {
+public:
+    explicit QuotingParser(TFountain* f) : TFountainParser(f) { BuildTables(); }
+    const TFountainColor* TokenColor() override { return nullptr; }
+
+protected:
+    void BuildTables() override {
+        TFountainParser::BuildTables();
+        FMethodTable['\''] = static_cast<TScanProc>(&QuotingParser::ScanSingleQuoted);
+        FMethodTable['"'] = static_cast<TScanProc>(&QuotingParser::ScanDoubleQuoted);
+    }
+};
+
+TEST(QuotedStrings, DoubledQuotesAndWrappedContinuation) {
+    TEditorFountain f;
+    QuotingParser p(&f);
+    EXPECT_EQ(test::ScanAll(p, "a 'it''s' \"q"),
+              (std::vector<test::Tok>{{tkAnk, "a"}, {tkSingleQuoted, "'it''s'"}, {tkDoubleQuoted, "\"q"}}));
+
+    std::vector<Row> rows = {{"x \"ab", rowWrapped}, {"cd\" y", rowWrapped}, {"\"z", rowBreak}};
+    auto st = States(p, rows);
+    EXPECT_EQ(st[1].PrevToken, tkDoubleQuoted);
+    auto toks = Paint(p, rows, 1, st[1]);
+    ASSERT_EQ(toks.size(), 2u);
+    EXPECT_EQ(toks[0].text, "cd\"") << "the continued string has no opening quote to skip";
+    EXPECT_EQ(toks[1].text, "y");
+
+    rows = {{"'ab", rowWrapped}, {"'z", rowBreak}};
+    st = States(p, rows);
+    toks = Paint(p, rows, 1, st[1]);
+    ASSERT_EQ(toks.size(), 2u);
+    EXPECT_EQ(toks[0].text, "'") << "a quote that starts the continuation closes the string";
+    EXPECT_EQ(toks[1].text, "z");
+}
+
+}  // namespace
+}  // namespace tazel
