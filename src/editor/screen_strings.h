@@ -108,6 +108,10 @@ protected:
     void SetUpdateState(bool updating) override;
 
 private:
+    // Replaying an undo item splits its text with WrapText and sets the
+    // change record, as ReplaceRows does.
+    friend class TEditorUndoObj;
+
     void Broadcast();
     void SetChange(int row, int oldCount, int newCount, int rescan);
     void ResetChange();
