@@ -1,0 +1,122 @@
+// What the main window's logic asks of the screen: message boxes, beeps, file
+// and colour dialogs, the folder browser, status panels, the title, the window
+// placement, the shell and process start. The Qt main window implements it;
+// tests implement it with a scripted host. Every text crossing this border is
+// UTF-8 (paths are the file system's bytes).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tazel {
+
+class TMenuItem;
+
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
+
+// Buttons of a message box, as a set of bits.
+enum TMsgDlgBtn : unsigned {
+    mbYes = 1u << 0,
+    mbNo = 1u << 1,
+    mbOK = 1u << 2,
+    mbCancel = 1u << 3,
+};
+inline constexpr unsigned mbYesNo = mbYes | mbNo;
+inline constexpr unsigned mbYesNoCancel = mbYes | mbNo | mbCancel;
+
+// How a message box was closed. mrNone: closed another way (the window's
+// close box, Escape on a box without Cancel).
+enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
+
+enum class TBeepKind {
+    Plain,        // the plain beep
+    Exclamation,  // the system exclamation sound
+};
+
+struct TMessageBoxRequest {
+    TMsgDlgType type = TMsgDlgType::mtWarning;
+    std::string text;
+    unsigned buttons = mbOK;
+    // The button that has the focus (Enter answers it); 0: the first button.
+    TMsgDlgBtn defaultButton = static_cast<TMsgDlgBtn>(0);
+};
+
+struct TOpenDialogRequest {
+    std::string filter;      // "caption|patterns|caption|patterns..."
+    std::string initialDir;  // empty: the dialog's own choice
+};
+struct TOpenDialogResult {
+    std::string fileName;
+    int CCindex = 0;
+};
+
+struct TSaveDialogRequest {
+    std::string filter;
+    std::string initialDir;
+};
+struct TSaveDialogResult {
+    std::string fileName;
+    int CCindex = 0;
+    int RCindex = 0;
+};
+
+// What the file properties dialog shows.
+struct TFileProperties {
+    std::string name;
+    std::string folder;
+    std::uintmax_t size = 0;
+    std::string lastWrite;    // local time, "yyyy/mm/dd hh:nn:ss"
+    std::string permissions;  // "rw-r--r--"
+    bool readOnly = false;
+};
+
+struct TWindowBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const TWindowBounds&, const TWindowBounds&) = default;
+};
+
+class MainHost {
+public:
+    virtual ~MainHost() = default;
+
+    virtual void Beep(TBeepKind kind) = 0;
+    virtual TModalResult MessageBox(const TMessageBoxRequest& request) = 0;
+
+    // The open dialog with the code choice; nothing when cancelled.
+    virtual std::optional<TOpenDialogResult> ExecuteOpenDialogEx(const TOpenDialogRequest& request) = 0;
+    // The save dialog with the code and line-end choices.
+    virtual std::optional<TSaveDialogResult> ExecuteSaveDialogEx(const TSaveDialogRequest& request) = 0;
+    // A plain open dialog (no code choice).
+    virtual std::optional<std::string> ExecuteOpenDialog(const TOpenDialogRequest& request) = 0;
+    // Colours are 0x00BBGGRR.
+    virtual std::optional<std::uint32_t> ExecuteColorDialog(std::uint32_t initial) = 0;
+    virtual std::optional<std::string> BrowseForFolder(std::string_view caption, std::string_view initialDir) = 0;
+    virtual void ShowFileProperties(const TFileProperties& properties) = 0;
+
+    virtual void SetStatusPanel(int index, std::string_view text) = 0;
+    virtual void SetTitle(std::string_view title) = 0;
+    // The menu tree changed (items added, captions, checks, visibility).
+    virtual void MenuChanged(const TMenuItem& item) = 0;
+
+    // Window placement: the bounds apply to the normal state.
+    virtual void SetWindowBounds(const TWindowBounds& bounds) = 0;
+    virtual void SetWindowMaximized(bool maximized) = 0;
+    virtual bool WindowIsNormal() const = 0;
+    virtual TWindowBounds WindowBounds() const = 0;
+    // Asks the window to close (it goes through FormCloseQuery).
+    virtual void CloseWindow() = 0;
+    virtual void FocusEditor() = 0;
+
+    // The shell's "open" of an address or file; false when it failed.
+    virtual bool OpenAddress(std::string_view address) = 0;
+    // Starts a program and does not wait; false when it could not start.
+    virtual bool StartProcess(std::string_view commandLine) = 0;
+    virtual void ProcessMessages() = 0;
+};
+
+}  // namespace tazel

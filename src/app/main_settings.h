@@ -1,0 +1,116 @@
+// The values of the main settings file "Tazel.ini" and how they are read.
+// Text values (wrap characters, formats, the quote prefix) are code page 932
+// bytes like the rest of the file; paths (recent files, the dialogs' folder,
+// browsers, the companion program) are kept as the file system's bytes, so
+// that a name code page 932 cannot spell survives.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tazel {
+
+class TIniFile;
+
+using TSettingColor = std::uint32_t;  // 0x00BBGGRR
+
+struct TMainSettings {
+    // Win
+    int Left = 200;
+    int Top = 100;
+    int Width = 600;
+    int Height = 370;
+    int WinSt = 0;
+    // Color
+    TSettingColor ClTag = 0xFF0000;
+    TSettingColor ClCom = 0x808000;
+    TSettingColor ClProp = 0xFF00FF;
+    TSettingColor ClBk = 0xFFFFFF;
+    TSettingColor ClFont = 0;
+    TSettingColor ClSp = 0xC0C0C0;
+    TSettingColor ClFind = 0x0000FF;
+    TSettingColor ClRet = 0x808080;
+    TSettingColor ClUnder = 0x808080;
+    TSettingColor ClEOF = 0x808080;
+    TSettingColor ClMail = 0x0000FF;
+    TSettingColor ClURI = 0x0000FF;
+    TSettingColor ClSelBk = 0x800000;
+    TSettingColor ClRulerBk = 0xC0C0C0;
+    TSettingColor ClRuler = 0;
+    TSettingColor ClRulerMk = 0;
+    TSettingColor VerLineColor = 0;  // Color/VerLine
+    // Editor
+    bool WordWrap = true;
+    bool LeftBar = true;
+    bool Ruler = true;
+    int WrapByte = 80;
+    bool FPuncOn = true;
+    bool FRetOn = true;
+    bool LeadOn = true;
+    bool WBreakOn = true;
+    std::string FollowStr;  // defaults filled by the constructor
+    std::string LeadStr;
+    std::string PuncStr;
+    int MgnTop = 2;
+    int MgnLeft = 6;
+    int MgnLine = 2;
+    int MgnChr = 0;
+    bool MkDBSp = true;
+    bool MkFind = true;
+    bool MkSp = true;
+    bool MkTab = true;
+    bool MkRet = true;
+    bool MkEOF = true;
+    bool MkUnder = true;
+    bool ZeroLead = true;
+    int TabCount = 2;
+    bool FreeCaret = false;
+    bool FreeRow = false;
+    bool AutoIdt = true;
+    bool SpaceUnIdt = true;
+    bool KeepCaret = true;
+    bool NextLine = false;
+    bool TabIdt = false;
+    bool SpaceIdt = false;
+    bool SoftTab = false;
+    int UndoMax = 64;
+    bool NumMode = true;
+    bool VerLine = true;  // Editor/VerLine
+    bool LockOn = true;
+    bool Ins = false;
+    bool DtOnly = false;
+    std::string DtStr = "yyyy\"/\"mm\"/\"dd";
+    std::string TmStr = "hh\":\"nn";
+    bool CTmSp = true;
+    std::string SrhWd1 = "https://www.google.com/search?q=";
+    std::string SrhWd2 = "&num=20&hl=ja&lr=";
+    std::string QuotStr = ">";
+    bool CSVOn = true;
+    bool DftDirOn = false;
+    std::string DftDir;
+    bool CSSRet = true;
+    // Font
+    std::string FontName = "FixedSys";
+    int FontSize = 9;
+    // Browser
+    std::string IEPath;
+    std::string MozPath;
+    // Html
+    bool XhtmlOn = false;
+    bool DelSpt = false, DelSyl = false, DelCom = false, DelIm1 = false, DelIm2 = false, DelAn2 = false,
+         DelOth = false;
+    // Prg
+    bool PrgLh0 = false;
+    std::string PrgPath0;
+
+    TMainSettings();
+
+    // The XHTML ending of empty elements the tag commands write: " /" when
+    // XhtmlOn, else empty.
+    std::string XhtmlEnd() const { return XhtmlOn ? " /" : ""; }
+};
+
+// Every key of the file; a missing file or key gives the default.
+TMainSettings ReadMainSettings(const TIniFile& ini);
+
+}  // namespace tazel

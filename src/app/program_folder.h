@@ -1,0 +1,41 @@
+// Where the program keeps its settings, keyword files, macros and help:
+// TAZEL_HOME when set; else the executable's folder when it holds "Tazel.ini"
+// or may be written (a build tree, a portable copy); else the user's
+// configuration folder, seeded on first use from the installed data folder.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tazel {
+
+inline constexpr const char* kMainSettingsName = "Tazel.ini";
+
+struct TProgramFolderSources {
+    std::optional<std::string> tazelHome;      // $TAZEL_HOME
+    std::filesystem::path exeDir;              // folder of the running program
+    std::optional<std::string> xdgConfigHome;  // $XDG_CONFIG_HOME
+    std::optional<std::string> home;           // $HOME
+    // The installed data folder whose files seed a new configuration folder;
+    // empty or missing: nothing is seeded.
+    std::filesystem::path dataDir;
+};
+
+// The sources of the running process: its environment, /proc/self/exe and
+// the data folder installed beside it (../share/tazel).
+TProgramFolderSources CurrentProgramFolderSources();
+
+// The folder, with a trailing "/". Creates the configuration folder and
+// copies the data files that it does not hold yet when that folder is chosen;
+// a failure to create or seed it is not an error (every file then gives its
+// defaults).
+std::string ResolveProgramFolder(const TProgramFolderSources& sources);
+
+// ResolveProgramFolder of the running process, worked out once.
+const std::string& ProgramFolder();
+
+// The main settings file: ProgramFolder + "Tazel.ini".
+std::string MainSettingsFile(const std::string& programFolder);
+
+}  // namespace tazel

@@ -1,0 +1,108 @@
+// A MainHost for tests: answers come from queues the test fills, and every
+// request, beep, status text and window change is recorded to be checked.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/main_host.h"
+
+namespace tazel {
+
+class TScriptedHost : public MainHost {
+public:
+    // Answers, taken front first. An empty queue answers "closed another
+    // way" (mrNone) for a message box and "cancelled" for a dialog.
+    std::deque<TModalResult> answers;
+    std::deque<std::optional<TOpenDialogResult>> openAnswers;
+    std::deque<std::optional<TSaveDialogResult>> saveAnswers;
+    std::deque<std::optional<std::string>> plainOpenAnswers;
+    std::deque<std::optional<std::uint32_t>> colorAnswers;
+    std::deque<std::optional<std::string>> folderAnswers;
+    bool startProcessSucceeds = true;
+    // Runs when the logic asks the window to close.
+    std::function<void()> onCloseWindow;
+
+    // What happened.
+    std::vector<TMessageBoxRequest> messages;
+    std::vector<TBeepKind> beeps;
+    std::vector<TOpenDialogRequest> openRequests;
+    std::vector<TSaveDialogRequest> saveRequests;
+    std::vector<TFileProperties> properties;
+    std::vector<std::string> addresses;
+    std::vector<std::string> processes;
+    std::array<std::string, 8> panels;
+    std::string title;
+    TWindowBounds bounds;
+    bool maximized = false;
+    int closeRequests = 0;
+    int focusRequests = 0;
+    int menuChanges = 0;
+    int processMessagesCalls = 0;
+
+    void Beep(TBeepKind kind) override { beeps.push_back(kind); }
+    TModalResult MessageBox(const TMessageBoxRequest& request) override {
+        messages.push_back(request);
+        return Take(answers, TModalResult::mrNone);
+    }
+    std::optional<TOpenDialogResult> ExecuteOpenDialogEx(const TOpenDialogRequest& request) override {
+        openRequests.push_back(request);
+        return Take(openAnswers, std::optional<TOpenDialogResult>());
+    }
+    std::optional<TSaveDialogResult> ExecuteSaveDialogEx(const TSaveDialogRequest& request) override {
+        saveRequests.push_back(request);
+        return Take(saveAnswers, std::optional<TSaveDialogResult>());
+    }
+    std::optional<std::string> ExecuteOpenDialog(const TOpenDialogRequest& request) override {
+        openRequests.push_back(request);
+        return Take(plainOpenAnswers, std::optional<std::string>());
+    }
+    std::optional<std::uint32_t> ExecuteColorDialog(std::uint32_t) override {
+        return Take(colorAnswers, std::optional<std::uint32_t>());
+    }
+    std::optional<std::string> BrowseForFolder(std::string_view, std::string_view) override {
+        return Take(folderAnswers, std::optional<std::string>());
+    }
+    void ShowFileProperties(const TFileProperties& p) override { properties.push_back(p); }
+    void SetStatusPanel(int index, std::string_view text) override {
+        panels.at(static_cast<std::size_t>(index)) = std::string(text);
+    }
+    void SetTitle(std::string_view t) override { title = std::string(t); }
+    void MenuChanged(const TMenuItem&) override { ++menuChanges; }
+    void SetWindowBounds(const TWindowBounds& b) override { bounds = b; }
+    void SetWindowMaximized(bool m) override { maximized = m; }
+    bool WindowIsNormal() const override { return !maximized; }
+    TWindowBounds WindowBounds() const override { return bounds; }
+    void CloseWindow() override {
+        ++closeRequests;
+        if (onCloseWindow) onCloseWindow();
+    }
+    void FocusEditor() override { ++focusRequests; }
+    bool OpenAddress(std::string_view a) override {
+        addresses.emplace_back(a);
+        return true;
+    }
+    bool StartProcess(std::string_view c) override {
+        processes.emplace_back(c);
+        return startProcessSucceeds;
+    }
+    void ProcessMessages() override { ++processMessagesCalls; }
+
+    // The text of the last message box, or "" when none was shown.
+    std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().text; }
+
+private:
+    template <class Q, class T>
+    static T Take(Q& q, T none) {
+        if (q.empty()) return none;
+        T v = q.front();
+        q.pop_front();
+        return v;
+    }
+};
+
+}  // namespace tazel

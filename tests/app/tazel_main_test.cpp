@@ -1,0 +1,805 @@
+// The main window's logic driven through a scripted host: start-up from the
+// settings file, shutdown, the File menu, documents, recent files, dropped
+// files, reloading, the colouring set-ups and the error display.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/scripted_host.h"
+#include "app/tazel_main.h"
+#include "jcode/file_text.h"
+#include "platform/cp932.h"
+#include "platform/ini_file.h"
+#include "temp_dir.h"
+
+namespace tazel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MainTest : public testing::Test {
+protected:
+    // Starts (or restarts) the program with the current settings folder.
+    TTazelMain& Start() {
+        main_.reset();
+        host = TScriptedHost();
+        main_ = std::make_unique<TTazelMain>(host, home.path().string() + "/");
+        main_->FormCreate();
+        main_->FormShow({});
+        return *main_;
+    }
+    TTazelMain& M() { return *main_; }
+    TIniFile Ini() { return TIniFile(home / "Tazel.ini"); }
+    std::string Doc(const std::string& name, const std::string& bytes) { return docs.Write(name, bytes).string(); }
+    // The user types: the text goes in at the caret and the key's refresh follows.
+    void Type(std::string_view sjis) {
+        M().Editor1().SetSelTextBuf(sjis);
+        M().Editor1KeyUp();
+    }
+    void Open(const std::string& path) { M().RunCommand([&] { M().LoadDocument(path, 0); }); }
+    TMessageBoxRequest LastBox() { return host.messages.empty() ? TMessageBoxRequest{} : host.messages.back(); }
+
+    test::TempDir home;
+    test::TempDir docs;
+    TScriptedHost host;
+    std::unique_ptr<TTazelMain> main_;
+};
+
+// ---------------------------------------------------------------- start-up and shutdown
+
+TEST_F(MainTest, FirstStartWithoutSettingsGivesTheDefaults) {
+    TTazelMain& m = Start();
+    EXPECT_EQ(host.bounds, (TWindowBounds{200, 100, 600, 370}));
+    EXPECT_FALSE(host.maximized);
+    EXPECT_EQ(host.title, "新規作成 - Tazel");
+    EXPECT_EQ(host.panels[1], "");
+    EXPECT_EQ(host.panels[2], "0bytes");
+    EXPECT_EQ(host.panels[3], "    1:   1");
+    EXPECT_EQ(host.panels[4], "挿入");
+    EXPECT_EQ(host.panels[5], "");
+    EXPECT_EQ(host.panels[7], "新規作成");
+    const TMainSettings& s = m.Settings();
+    EXPECT_TRUE(s.WordWrap);
+    EXPECT_EQ(s.WrapByte, 80);
+    EXPECT_TRUE(s.VerLine);
+    EXPECT_TRUE(s.LeftBar);
+    EXPECT_TRUE(s.Ruler);
+    EXPECT_EQ(s.TabCount, 2);
+    EXPECT_EQ(s.UndoMax, 64);
+    EXPECT_EQ(s.ClTag, 0xFF0000u);
+    EXPECT_EQ(s.FontName, "FixedSys");
+    EXPECT_EQ(s.SrhWd1.substr(s.SrhWd1.size() - 2), "q=");
+    EXPECT_EQ(s.XhtmlEnd(), "");
+    // The untitled document is in the plain-text set-up: quote-prefix comments.
+    EXPECT_EQ(m.Editor1().Fountain().Commenter(), ">");
+    EXPECT_EQ(m.Editor1().Fountain().Brackets().Count(), 0);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_TRUE(host.processes.empty());
+    EXPECT_FALSE(fs::exists(home / "Tazel.ini"));
+}
+
+TEST_F(MainTest, WrapCharactersDefaultWithTheirEqualsSign) {
+    Ini().WriteString("Editor", "FollowStr", "abc");
+    TTazelMain& m = Start();
+    EXPECT_EQ(m.Settings().FollowStr, "abc");
+    // LeadStr is missing from the file: its default ends with "=".
+    EXPECT_EQ(m.Settings().LeadStr, Utf8ToCp932("（［｛「『([{｢="));
+    EXPECT_EQ(m.Settings().LeadStr.back(), '=');
+}
+
+TEST_F(MainTest, SettingsAreReadBackAfterARestart) {
+    {
+        TIniFile ini = Ini();
+        ini.WriteInteger("Win", "Left", 10);
+        ini.WriteInteger("Win", "Top", 20);
+        ini.WriteInteger("Win", "Width", 700);
+        ini.WriteInteger("Win", "Height", 500);
+        ini.WriteInteger("Color", "ClTag", 255);
+        ini.WriteInteger("Color", "ClEOF", 0x123456);
+        ini.WriteBool("Editor", "WordWrap", false);
+        ini.WriteInteger("Editor", "WrapByte", 120);
+        ini.WriteInteger("Editor", "TabCount", 4);
+        ini.WriteBool("Editor", "NumMode", false);
+        ini.WriteBool("Editor", "CTmSp", false);
+        ini.WriteString("Editor", "QuotStr", "\" | \"");
+        ini.WriteBool("Editor", "DftDirOn", true);
+        ini.WriteString("Editor", "DftDir", docs.path().string());
+        ini.WriteString("Font", "Name", "Noto Sans Mono");
+        ini.WriteInteger("Font", "Size", 12);
+        ini.WriteBool("Html", "XhtmlOn", true);
+        ini.WriteString("Browser", "MozPath", "/usr/bin/firefox");
+    }
+    TTazelMain& m = Start();
+    const TMainSettings& s = m.Settings();
+    EXPECT_EQ(host.bounds, (TWindowBounds{10, 20, 700, 500}));
+    EXPECT_EQ(s.ClTag, 255u);
+    EXPECT_FALSE(s.WordWrap);
+    EXPECT_EQ(s.WrapByte, 120);
+    EXPECT_EQ(s.TabCount, 4);
+    EXPECT_FALSE(s.NumMode);
+    EXPECT_FALSE(s.CTmSp);
+    // The quotes keep the blanks at the ends.
+    EXPECT_EQ(s.QuotStr, " | ");
+    EXPECT_EQ(m.Editor1().Fountain().Commenter(), " | ");
+    EXPECT_EQ(s.FontName, "Noto Sans Mono");
+    EXPECT_EQ(s.FontSize, 12);
+    EXPECT_EQ(s.XhtmlEnd(), " /");
+    EXPECT_EQ(s.MozPath, "/usr/bin/firefox");
+    // The file dialogs start in the chosen folder.
+    M().Open1Click();
+    ASSERT_EQ(host.openRequests.size(), 1u);
+    EXPECT_EQ(host.openRequests[0].initialDir, docs.path().string());
+    EXPECT_EQ(host.openRequests[0].filter, kOpenFilter);
+}
+
+TEST_F(MainTest, ClosingWritesThePlacementAndAMaximisedWindowIsRestored) {
+    Start();
+    host.bounds = {30, 40, 800, 600};
+    M().FormClose();
+    EXPECT_EQ(Ini().ReadInteger("Win", "Left", -1), 30);
+    EXPECT_EQ(Ini().ReadInteger("Win", "Top", -1), 40);
+    EXPECT_EQ(Ini().ReadInteger("Win", "Width", -1), 800);
+    EXPECT_EQ(Ini().ReadInteger("Win", "Height", -1), 600);
+    EXPECT_EQ(Ini().ReadInteger("Win", "WinSt", -1), 0);
+
+    Start();
+    host.maximized = true;
+    host.bounds = {0, 0, 1920, 1080};
+    M().FormClose();
+    EXPECT_EQ(Ini().ReadInteger("Win", "WinSt", -1), 1);
+    // The normal-state placement stays as it was written before.
+    EXPECT_EQ(Ini().ReadInteger("Win", "Width", -1), 800);
+
+    Start();
+    EXPECT_TRUE(host.maximized);
+    EXPECT_EQ(host.bounds, (TWindowBounds{30, 40, 800, 600}));
+}
+
+TEST_F(MainTest, WindowStateOtherThanOneLeavesTheWindowNormal) {
+    Ini().WriteInteger("Win", "WinSt", 2);
+    Start();
+    EXPECT_FALSE(host.maximized);
+}
+
+TEST_F(MainTest, UnreadableSettingsFileGivesTheDefaultsSilently) {
+    fs::create_directory(home / "Tazel.ini");
+    TTazelMain& m = Start();
+    EXPECT_EQ(host.bounds, (TWindowBounds{200, 100, 600, 370}));
+    EXPECT_EQ(m.Settings().WrapByte, 80);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainTest, OverwriteAtStartAndItsCommand) {
+    Ini().WriteBool("Editor", "Ins", true);
+    TTazelMain& m = Start();
+    EXPECT_EQ(host.panels[4], "上書");
+    EXPECT_TRUE(m.MenuItem("OverWrite1").Checked);
+    EXPECT_TRUE(m.Editor1().OverWrite());
+
+    m.MenuClick(m.MenuItem("OverWrite1"));
+    EXPECT_EQ(host.panels[4], "挿入");
+    EXPECT_FALSE(m.MenuItem("OverWrite1").Checked);
+    EXPECT_FALSE(m.Editor1().OverWrite());
+    EXPECT_EQ(Ini().ReadInteger("Editor", "Ins", -1), 0);
+
+    m.MenuClick(m.MenuItem("OverWrite1"));
+    EXPECT_EQ(host.panels[4], "上書");
+    EXPECT_EQ(Ini().ReadInteger("Editor", "Ins", -1), 1);
+}
+
+TEST_F(MainTest, CompanionProgramStartsAndItsFailureIsIgnored) {
+    Ini().WriteBool("Prg", "PrgLh0", true);
+    Ini().WriteString("Prg", "PrgPath0", "/usr/bin/true --flag");
+    Start();
+    ASSERT_EQ(host.processes.size(), 1u);
+    EXPECT_EQ(host.processes[0], "/usr/bin/true --flag");
+    EXPECT_TRUE(host.messages.empty());
+
+    main_.reset();
+    host = TScriptedHost();
+    host.startProcessSucceeds = false;
+    main_ = std::make_unique<TTazelMain>(host, home.path().string());
+    main_->FormCreate();
+    EXPECT_EQ(host.processes.size(), 1u);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainTest, CommandLineFileIsOpenedAndOtherArgumentsIgnored) {
+    std::string file = Doc("start.html", "<p>\x82\xa0</p>\r\n");
+    Start();
+    M().FormShow({file, "ignored"});
+    EXPECT_EQ(M().CurrentPath(), file);
+    EXPECT_EQ(host.title, "start.html - Tazel");
+    EXPECT_EQ(host.panels[5], "SJIS");
+
+    Start();
+    M().FormShow({(docs / "nothing.html").string()});
+    M().FormShow({docs.path().string()});  // a folder is not a file
+    EXPECT_EQ(M().CurrentPath(), UntitledName);
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainTest, KeywordFilesFillTheirSetUps) {
+    home.Write("HTML.KWD", "body\r\nhtml\r\n\r\ntable\n");
+    TTazelMain& m = Start();
+    EXPECT_EQ(m.KeywordList("HTML.KWD"), (std::vector<std::string>{"body", "html", "", "table"}));
+    EXPECT_TRUE(m.KeywordList("CSS.KWD").empty());
+    Open(Doc("a.html", "x"));
+    TReserveWordList& words = m.Editor1().Fountain().ReserveWordList();
+    EXPECT_EQ(words.Count(), 3);
+    EXPECT_GE(words.IndexOf("TABLE"), 0);
+    Open(Doc("a.txt", "x"));
+    EXPECT_EQ(words.Count(), 0);
+}
+
+// ---------------------------------------------------------------- menus and status
+
+TEST_F(MainTest, FileMenuItemsInOrder) {
+    TTazelMain& m = Start();
+    TMenuItem& file = m.MenuItem("File1");
+    EXPECT_EQ(file.Caption, "ファイル(&F)");
+    struct Row {
+        const char* name;
+        const char* caption;
+        const char* shortcut;
+        const char* hint;
+    } rows[] = {
+        {"New1", "新規作成(&N)", "Ctrl+N", "新規ファイルを作成する"},
+        {"Open1", "開く(&O)...", "Ctrl+O", "既存のファイルを開く"},
+        {"Save1", "上書き保存(&S)", "Ctrl+S", "現在のファイルを上書き保存する"},
+        {"SaveAs1", "名前を付けて保存(&A)...", "", "現在のファイルに名前を付けて保存する"},
+        {"", "-", "", ""},
+        {"Property1", "プロパティ(&P)", "", "ファイルのプロパティダイアログを開く"},
+        {"", "-", "", ""},
+        {"RecentFile1", "最近使ったファイル(&F)", "", "最近使用したファイルを開く"},
+        {"", "-", "", ""},
+        {"Exit1", "終了(&X)", "", "Tazelを終了する"},
+    };
+    ASSERT_EQ(file.Count(), static_cast<int>(std::size(rows)));
+    for (int i = 0; i < file.Count(); ++i) {
+        const TMenuItem& item = file.Items(i);
+        EXPECT_EQ(item.Name, rows[i].name) << i;
+        EXPECT_EQ(item.Caption, rows[i].caption) << i;
+        EXPECT_EQ(item.ShortCut, rows[i].shortcut) << i;
+        EXPECT_EQ(item.Hint, rows[i].hint) << i;
+    }
+    // Properties only for a document with a file.
+    m.MenuPopup(file);
+    EXPECT_FALSE(m.MenuItem("Property1").Enabled);
+    Open(Doc("p.txt", "x"));
+    m.MenuPopup(file);
+    EXPECT_TRUE(m.MenuItem("Property1").Enabled);
+    EXPECT_FALSE(m.MenuItem("MacExe1").Enabled);
+}
+
+TEST_F(MainTest, CaretPositionCountsLinesOrRows) {
+    Start();
+    Open(Doc("c.txt", "abc\r\ndef\r\n"));
+    auto& editor = static_cast<TDocumentEditor&>(M().Editor1());
+    editor.SetRowCol(1, 2);
+    M().RefreshStatus();
+    EXPECT_EQ(host.panels[3], "    2:   3");
+    EXPECT_EQ(FormatCaretPosition(12345, 6789), "12345:6789");
+    EXPECT_EQ(FormatCaretPosition(123456, 1), "123456:   1");
+}
+
+// ---------------------------------------------------------------- documents
+
+TEST_F(MainTest, EmptyFileOpensAsShiftJisWithCrLf) {
+    Start();
+    std::string file = Doc("empty.txt", "");
+    Open(file);
+    EXPECT_EQ(host.panels[5], "SJIS");
+    EXPECT_EQ(host.panels[6], "CRLF");
+    EXPECT_EQ(host.title, "empty.txt - Tazel");
+    EXPECT_EQ(host.panels[7], file);
+    EXPECT_EQ(host.panels[1], "");
+}
+
+TEST_F(MainTest, AnEditSetsTheModifiedFlagTitleAndByteCount) {
+    Start();
+    Open(Doc("t.txt", "ab\r\ncd"));
+    EXPECT_EQ(host.panels[2], "6bytes");
+    Type("x");
+    EXPECT_TRUE(M().Modified());
+    EXPECT_EQ(host.panels[1], "変更あり");
+    EXPECT_EQ(host.title, "*t.txt - Tazel");
+    EXPECT_EQ(host.panels[2], "7bytes");
+}
+
+TEST_F(MainTest, SaveOfUntitledAsksForANameAndWritesTheChosenCode) {
+    Start();
+    Type("\x82\xa0" "a\r\nb");  // あa / b
+    std::string target = (docs / "new.txt").string();
+    host.saveAnswers.push_back(TSaveDialogResult{target, 4 /* Unicode */, 2 /* LF */});
+    M().MenuClick(M().MenuItem("Save1"));
+    ASSERT_EQ(host.saveRequests.size(), 1u);
+    EXPECT_EQ(docs.Read("new.txt"), std::string("\xFF\xFE\x42\x30" "a\x00\n\x00" "b\x00", 10));
+    EXPECT_EQ(host.panels[5], "Unicode");
+    EXPECT_EQ(host.panels[6], "LF");
+    EXPECT_EQ(M().CurrentPath(), target);
+    EXPECT_FALSE(M().Modified());
+    EXPECT_EQ(host.title, "new.txt - Tazel");
+    EXPECT_EQ(M().RecentFiles()[0], target);
+}
+
+TEST_F(MainTest, SaveOfAUtf8FileWritesItWithoutAMark) {
+    Start();
+    std::string file = Doc("u.html", "\xEF\xBB\xBF\xE3\x81\x82\n");
+    Open(file);
+    EXPECT_EQ(host.panels[5], "UTF-8");
+    EXPECT_EQ(host.panels[6], "LF");
+    Type("b");
+    M().MenuClick(M().MenuItem("Save1"));
+    EXPECT_TRUE(host.saveRequests.empty());
+    EXPECT_EQ(docs.Read("u.html"), "b\xE3\x81\x82\n");
+    EXPECT_EQ(host.panels[5], "UTF-8N");
+}
+
+TEST_F(MainTest, SaveAfterTheFileWasDeletedWritesItAnew) {
+    Start();
+    std::string file = Doc("gone.txt", "abc");
+    Open(file);
+    fs::remove(file);
+    Type("x");
+    M().MenuClick(M().MenuItem("Save1"));
+    EXPECT_EQ(docs.Read("gone.txt"), "xabc");
+    EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainTest, SaveOfAReadOnlyFileWritesNothing) {
+    Start();
+    std::string file = Doc("ro.txt", "abc");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    Open(file);
+    EXPECT_EQ(host.title, "ro.txt [読み取り専用] - Tazel");
+    Type("x");
+    EXPECT_EQ(host.title, "*ro.txt [読み取り専用] - Tazel");
+    M().MenuClick(M().MenuItem("Save1"));
+    EXPECT_EQ(LastBox().text, kReadOnlyText);
+    EXPECT_EQ(host.beeps.back(), TBeepKind::Plain);
+    EXPECT_EQ(docs.Read("ro.txt"), "abc");
+    EXPECT_TRUE(M().Modified());
+}
+
+TEST_F(MainTest, OverwriteQuestionDefaultsToNo) {
+    Start();
+    std::string existing = Doc("exists.txt", "old");
+    Type("new");
+    host.saveAnswers.push_back(TSaveDialogResult{existing, 0, 0});
+    // Enter answers the default button.
+    host.answers.push_back(TModalResult::mrNo);
+    EXPECT_FALSE(M().SaveAs1Click());
+    TMessageBoxRequest box = LastBox();
+    EXPECT_EQ(box.text, existing + "は既に存在します。\n上書きしますか?");
+    EXPECT_EQ(box.buttons, mbYesNo);
+    EXPECT_EQ(box.defaultButton, mbNo);
+    EXPECT_EQ(host.beeps.back(), TBeepKind::Plain);
+    EXPECT_EQ(docs.Read("exists.txt"), "old");
+    EXPECT_EQ(M().CurrentPath(), UntitledName);
+
+    host.saveAnswers.push_back(TSaveDialogResult{existing, 0, 0});
+    host.answers.push_back(TModalResult::mrYes);
+    EXPECT_TRUE(M().SaveAs1Click());
+    EXPECT_EQ(docs.Read("exists.txt"), "new");
+}
+
+TEST_F(MainTest, SaveQuestionAnswers) {
+    struct Case {
+        const char* name;
+        TModalResult answer;
+        bool saveDialogConfirms;
+        bool newRuns;
+    } cases[] = {
+        {"no drops the edits", TModalResult::mrNo, false, true},
+        {"cancel keeps the document", TModalResult::mrCancel, false, false},
+        {"box closed keeps the document", TModalResult::mrNone, false, false},
+        {"yes and saved goes on", TModalResult::mrYes, true, true},
+        // The user asked to keep the edits; cancelling the save dialog must
+        // not throw them away.
+        {"yes and the save cancelled keeps the document", TModalResult::mrYes, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        Type("edit");
+        host.answers.push_back(c.answer);
+        if (c.saveDialogConfirms) host.saveAnswers.push_back(TSaveDialogResult{(docs / "saved.txt").string(), 0, 0});
+        M().MenuClick(M().MenuItem("New1"));
+        EXPECT_EQ(host.messages.at(0).text, kAskSaveText);
+        EXPECT_EQ(host.messages.at(0).buttons, mbYesNoCancel);
+        EXPECT_EQ(host.beeps.at(0), TBeepKind::Exclamation);
+        EXPECT_EQ(host.saveRequests.size(), c.answer == TModalResult::mrYes ? 1u : 0u);
+        EXPECT_EQ(M().Editor1().GetTextLen(), c.newRuns ? 0 : 4);
+        EXPECT_EQ(M().Modified(), !c.newRuns);
+        EXPECT_EQ(host.title, c.newRuns ? "新規作成 - Tazel" : "*新規作成 - Tazel");
+    }
+}
+
+TEST_F(MainTest, ExitAndClosing) {
+    Start();
+    bool closed = false;
+    host.onCloseWindow = [&] { closed = M().FormCloseQuery(); };
+    M().MenuClick(M().MenuItem("Exit1"));
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(host.messages.empty());
+
+    Type("x");
+    closed = false;
+    host.answers = {TModalResult::mrCancel};
+    M().MenuClick(M().MenuItem("Exit1"));
+    EXPECT_EQ(host.closeRequests, 1);
+
+    // No: the flag goes down, so closing does not ask again.
+    host.answers = {TModalResult::mrNo};
+    M().MenuClick(M().MenuItem("Exit1"));
+    EXPECT_EQ(host.closeRequests, 2);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(host.messages.size(), 2u);
+
+    Type("y");
+    host.answers = {TModalResult::mrCancel};
+    EXPECT_FALSE(M().FormCloseQuery());
+    host.answers = {TModalResult::mrNo};
+    EXPECT_TRUE(M().FormCloseQuery());
+}
+
+TEST_F(MainTest, OpenUsesTheCodeChoiceAndFailuresLeaveTheDocument) {
+    Start();
+    std::string good = Doc("good.txt", "abc");
+    Open(good);
+    // Forced UTF-8 on bytes that are not UTF-8.
+    std::string bad = Doc("bad.txt", "\xEF\xBB\xBF\x82\xa0\xff");
+    host.openAnswers.push_back(TOpenDialogResult{bad, 4});
+    M().MenuClick(M().MenuItem("Open1"));
+    // A missing file.
+    host.openAnswers.push_back(TOpenDialogResult{(docs / "missing.txt").string(), 0});
+    M().MenuClick(M().MenuItem("Open1"));
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[0].type, TMsgDlgType::mtError);
+    EXPECT_EQ(host.messages[0].text, std::string(kUtf8DecodeError));
+    EXPECT_EQ(host.messages[1].type, TMsgDlgType::mtError);
+    EXPECT_NE(host.messages[1].text.find("missing.txt"), std::string::npos);
+    EXPECT_EQ(M().CurrentPath(), good);
+    EXPECT_EQ(M().Editor1().GetText(), "abc");
+    EXPECT_EQ(host.panels[5], "SJIS");
+    EXPECT_EQ(M().RecentFiles()[0], good);
+    EXPECT_TRUE(M().RecentFiles()[1].empty());
+
+    // The choice reaches the decoder: JIS forced on plain bytes.
+    std::string jis = Doc("jis.txt", "\x1b$B$\"\x1b(B");
+    host.openAnswers.push_back(TOpenDialogResult{jis, 2});
+    M().MenuClick(M().MenuItem("Open1"));
+    EXPECT_EQ(host.panels[5], "JIS");
+    EXPECT_EQ(M().Editor1().GetText(), "\x82\xa0");
+}
+
+TEST_F(MainTest, NewUnbindsTheDocument) {
+    Start();
+    std::string file = Doc("n.html", "abc");
+    fs::permissions(file, fs::perms::owner_read);
+    Open(file);
+    M().MenuClick(M().MenuItem("New1"));
+    EXPECT_EQ(M().CurrentPath(), UntitledName);
+    EXPECT_EQ(host.title, "新規作成 - Tazel");
+    EXPECT_EQ(host.panels[5], "");
+    EXPECT_EQ(host.panels[6], "");
+    EXPECT_EQ(host.panels[2], "0bytes");
+    EXPECT_EQ(M().Editor1().Fountain().Commenter(), ">");
+}
+
+// ---------------------------------------------------------------- recent files
+
+TEST_F(MainTest, RecentListMovesAndDrops) {
+    Start();
+    std::vector<std::string> files;
+    for (int i = 0; i < 11; ++i) files.push_back(Doc("f" + std::to_string(i) + ".txt", "x"));
+    for (int i = 0; i < 10; ++i) Open(files[static_cast<std::size_t>(i)]);
+    // Now item n holds f(9-n). Opening item 3 moves it to the top.
+    Open(files[6]);
+    const auto& r = M().RecentFiles();
+    std::vector<int> order = {6, 9, 8, 7, 5, 4, 3, 2, 1, 0};
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(r[static_cast<std::size_t>(n)], files[static_cast<std::size_t>(order[static_cast<std::size_t>(n)])]) << n;
+    // An eleventh file drops the tenth.
+    Open(files[10]);
+    EXPECT_EQ(r[0], files[10]);
+    EXPECT_EQ(r[9], files[1]);
+    TMenuItem& item0 = M().MenuItem("mnuRecentFile0");
+    EXPECT_EQ(item0.Caption, "&0 " + files[10]);
+    EXPECT_TRUE(item0.Visible);
+    EXPECT_EQ(Ini().ReadString("File", "Rct9", ""), files[1]);
+}
+
+TEST_F(MainTest, RecentEntriesAreCaseSensitiveAndSurviveARestart) {
+    Start();
+    std::string lower = Doc("case.txt", "x");
+    std::string upper = Doc("CASE.txt", "y");
+    Open(lower);
+    Open(upper);
+    EXPECT_EQ(M().RecentFiles()[0], upper);
+    EXPECT_EQ(M().RecentFiles()[1], lower);
+
+    Start();
+    EXPECT_EQ(M().RecentFiles()[0], upper);
+    EXPECT_EQ(M().RecentFiles()[1], lower);
+    EXPECT_TRUE(M().MenuItem("mnuRecentFile1").Visible);
+    EXPECT_FALSE(M().MenuItem("mnuRecentFile2").Visible);
+    M().MenuClick(M().MenuItem("mnuRecentFile1"));
+    EXPECT_EQ(M().CurrentPath(), lower);
+    EXPECT_EQ(M().RecentFiles()[0], lower);
+
+    fs::remove(upper);
+    M().MenuClick(M().MenuItem("mnuRecentFile1"));
+    EXPECT_EQ(LastBox().text, kFileNotFoundText);
+    EXPECT_EQ(M().RecentFiles()[1], upper);
+    EXPECT_EQ(M().CurrentPath(), lower);
+}
+
+// ---------------------------------------------------------------- dropped files
+
+TEST_F(MainTest, DroppedImageGetsATagWithARelativeSource) {
+    fs::create_directories(docs / "site/docs");
+    fs::create_directories(docs / "site/img");
+    std::string png = docs.Write("site/img/photo.PNG", std::string("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR\x00\x00\x00\x10\x00\x00\x00\x09", 24)).string();
+    std::string jpeg = docs.Write("site/img/photo.JPEG", "not a JFIF file").string();
+
+    Start();
+    M().Editor1DropFiles({jpeg});
+    EXPECT_EQ(M().Editor1().GetText(), "<img src=\"photo.JPEG\" width=\"0\" height=\"0\" alt=\"\">");
+
+    Open(Doc("site/docs/a.html", ""));
+    M().Editor1DropFiles({png, jpeg});
+    EXPECT_EQ(M().Editor1().GetText(), "<img src=\"../img/photo.PNG\" width=\"16\" height=\"9\" alt=\"\">");
+    EXPECT_TRUE(M().Modified());
+    EXPECT_EQ(host.title, "*a.html - Tazel");
+}
+
+TEST_F(MainTest, DroppedTextFileOpens) {
+    Start();
+    std::string txt = Doc("drop.txt", "dropped");
+    M().Editor1DropFiles({txt});
+    EXPECT_EQ(M().CurrentPath(), txt);
+    EXPECT_EQ(M().Editor1().GetText(), "dropped");
+    EXPECT_TRUE(host.messages.empty());
+
+    // Unsaved edits are not dropped unasked.
+    Type("x");
+    host.answers.push_back(TModalResult::mrCancel);
+    M().Editor1DropFiles({Doc("other.txt", "other")});
+    EXPECT_EQ(LastBox().text, kAskSaveText);
+    EXPECT_EQ(M().CurrentPath(), txt);
+    EXPECT_EQ(M().Editor1().GetText(), "xdropped");
+}
+
+// ---------------------------------------------------------------- reload on activation
+
+TEST_F(MainTest, ReloadQuestionOncePerActivationUntilAnswered) {
+    Start();
+    std::string file = Doc("w.txt", "one");
+    Open(file);
+    M().ApplicationEvents1Activate();
+    EXPECT_TRUE(host.messages.empty());
+
+    docs.Write("w.txt", "two");
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    host.answers = {TModalResult::mrNo};
+    M().ApplicationEvents1Activate();
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "ファイル\"" + file + "\"\nは他のアプリケーションによって内容が変更されています。\n再読み込みしますか？");
+    EXPECT_EQ(host.messages[0].buttons, mbYesNo);
+    EXPECT_EQ(host.beeps.back(), TBeepKind::Exclamation);
+    EXPECT_EQ(M().Editor1().GetText(), "one");
+
+    // No stores nothing: the next activation asks again.
+    host.answers = {TModalResult::mrYes};
+    M().ApplicationEvents1Activate();
+    EXPECT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(M().Editor1().GetText(), "two");
+    M().ApplicationEvents1Activate();
+    EXPECT_EQ(host.messages.size(), 2u);
+
+    // Closing the box another way stores the time too.
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    host.answers = {TModalResult::mrNone};
+    M().ApplicationEvents1Activate();
+    M().ApplicationEvents1Activate();
+    EXPECT_EQ(host.messages.size(), 3u);
+}
+
+TEST_F(MainTest, ReloadOfADeletedFileShowsTheErrorAndKeepsTheDocument) {
+    Start();
+    std::string file = Doc("del.txt", "kept");
+    Open(file);
+    fs::remove(file);
+    host.answers = {TModalResult::mrYes};
+    M().ApplicationEvents1Activate();
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].type, TMsgDlgType::mtError);
+    EXPECT_EQ(M().Editor1().GetText(), "kept");
+}
+
+TEST_F(MainTest, NoReloadQuestionWithoutTheWatch) {
+    Ini().WriteBool("Editor", "CTmSp", false);
+    Start();
+    std::string file = Doc("nw.txt", "one");
+    Open(file);
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    M().ApplicationEvents1Activate();
+    EXPECT_TRUE(host.messages.empty());
+}
+
+// ---------------------------------------------------------------- colouring set-ups
+
+TEST_F(MainTest, ExtensionSetUps) {
+    Ini().WriteInteger("Color", "ClEOF", 0x010203);
+    Ini().WriteInteger("Color", "ClBk", 0x0A0B0C);
+    Start();
+    struct Case {
+        const char* name;
+        std::vector<std::string> lefts;
+        const char* commenter;
+        const char* hexPrefix;
+        bool intIsEof;
+    } cases[] = {
+        {"a.Html", {">", "!--", "=\"", "='", "\"", "'"}, "", "", false},
+        {"a.HTM", {">", "!--", "=\"", "='", "\"", "'"}, "", "", false},
+        {"a.pas", {"{", "(*", "'"}, "//", "$", true},
+        {"a.P2A", {"{", "(*", "'"}, "//", "$", true},
+        {"a.wrb", {"\"", "'"}, "#", "", true},
+        {"a.css", {"\"", "'", "/*"}, "", "", true},
+        {"a.js", {"\"", "'", "/*"}, "//", "", true},
+        {"a.txt", {}, ">", "", false},
+        {"noext", {}, ">", "", false},
+    };
+    TEditorFountain& f = M().Editor1().Fountain();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.Colors().Int().SetColor(clNone);
+        M().ApplyFileTypeView((docs / c.name).string());
+        ASSERT_EQ(f.Brackets().Count(), static_cast<int>(c.lefts.size()));
+        for (int i = 0; i < f.Brackets().Count(); ++i) {
+            EXPECT_EQ(f.Brackets()[i].LeftBracket(), c.lefts[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(f.Brackets()[i].ItemColor().BkColor(), 0x0A0B0Cu);
+        }
+        EXPECT_EQ(f.Commenter(), c.commenter);
+        EXPECT_EQ(f.HexPrefix(), c.hexPrefix);
+        EXPECT_EQ(f.Colors().Int().Color(), c.intIsEof ? 0x010203u : clNone);
+        EXPECT_EQ(f.Reserve().Color(), 0xFF0000u);
+    }
+    // In HTML the text between tags is drawn in the font colour and the
+    // comment colour is left as it was.
+    f.Colors().Comment().SetColor(0x55);
+    M().ApplyFileTypeView("/x/y.html");
+    EXPECT_EQ(f.Brackets()[0].ItemColor().Color(), 0u);
+    EXPECT_EQ(f.Brackets()[1].ItemColor().Color(), 0x808000u);
+    EXPECT_EQ(f.Colors().Comment().Color(), 0x55u);
+    M().ApplyFileTypeView(UntitledName);
+    EXPECT_EQ(f.Colors().Comment().Color(), 0x808000u);
+}
+
+// ---------------------------------------------------------------- mended faults
+
+TEST_F(MainTest, FailedSaveLeavesFileAndDocument) {
+    Start();
+    std::string file = Doc("keep.txt", "old");
+    Open(file);
+    Type("x");
+    // Save As onto a read-only file is refused by the write itself.
+    std::string ro = Doc("ro.txt", "read only");
+    fs::permissions(ro, fs::perms::owner_read);
+    host.saveAnswers.push_back(TSaveDialogResult{ro, 3, 2});
+    host.answers.push_back(TModalResult::mrYes);
+    M().MenuClick(M().MenuItem("SaveAs1"));
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].type, TMsgDlgType::mtError);
+    EXPECT_EQ(docs.Read("ro.txt"), "read only");
+    EXPECT_EQ(M().CurrentPath(), file);
+    EXPECT_TRUE(M().Modified());
+    // The labels still say what the document was read as.
+    EXPECT_EQ(host.panels[5], "SJIS");
+    EXPECT_EQ(host.panels[6], "CRLF");
+    EXPECT_EQ(host.title, "*keep.txt - Tazel");
+
+    // A folder that does not exist.
+    host.saveAnswers.push_back(TSaveDialogResult{(docs / "no/such/dir.txt").string(), 0, 0});
+    M().MenuClick(M().MenuItem("SaveAs1"));
+    EXPECT_EQ(host.messages.back().type, TMsgDlgType::mtError);
+    EXPECT_EQ(M().CurrentPath(), file);
+    EXPECT_EQ(docs.Read("keep.txt"), "old");
+}
+
+TEST_F(MainTest, ZeroByteKeepsTheRestOfTheFileWithOneWarning) {
+    Start();
+    std::string file = Doc("zero.txt", std::string("ab\0cd\0\0ef\n", 10));
+    Open(file);
+    EXPECT_EQ(M().Editor1().GetText(), "ab cd  ef\r\n");
+    EXPECT_EQ(host.panels[6], "LF");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].type, TMsgDlgType::mtWarning);
+    EXPECT_NE(host.messages[0].text.find("3"), std::string::npos);
+    M().MenuClick(M().MenuItem("Save1"));
+    EXPECT_EQ(docs.Read("zero.txt"), "ab cd  ef\n");
+}
+
+TEST_F(MainTest, ReplacedCharactersAreToldAndSavingOverAsks) {
+    Start();
+    // "é" and "ü" have no Shift_JIS form.
+    const std::string utf8 = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E caf\xC3\xA9 \xC3\xBC\n";  // 日本語 café ü
+    std::string file = Doc("latin.txt", utf8);
+    Open(file);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].type, TMsgDlgType::mtWarning);
+    EXPECT_NE(host.messages[0].text.find(" 2 "), std::string::npos);
+
+    host.answers = {TModalResult::mrNo};
+    M().MenuClick(M().MenuItem("Save1"));
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].buttons, mbYesNo);
+    EXPECT_EQ(host.messages[1].defaultButton, mbNo);
+    EXPECT_EQ(docs.Read("latin.txt"), utf8);
+
+    // Saving under another name does not ask; the original stays.
+    host.saveAnswers.push_back(TSaveDialogResult{(docs / "copy.txt").string(), 3, 2});
+    M().MenuClick(M().MenuItem("SaveAs1"));
+    EXPECT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(docs.Read("copy.txt"), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E caf? ?\n");
+
+    // Once the user agreed, or saved, the question is not asked again.
+    Open(file);
+    host.answers = {TModalResult::mrYes};
+    M().MenuClick(M().MenuItem("Save1"));
+    EXPECT_EQ(docs.Read("latin.txt"), "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E caf? ?\n");
+    std::size_t shown = host.messages.size();
+    M().MenuClick(M().MenuItem("Save1"));
+    EXPECT_EQ(host.messages.size(), shown);
+}
+
+TEST_F(MainTest, PropertiesShowOurOwnDialog) {
+    Start();
+    M().MenuClick(M().MenuItem("Property1"));
+    EXPECT_TRUE(host.properties.empty());
+    std::string file = Doc("prop.html", "12345");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Open(file);
+    M().MenuClick(M().MenuItem("Property1"));
+    ASSERT_EQ(host.properties.size(), 1u);
+    const TFileProperties& p = host.properties[0];
+    EXPECT_EQ(p.name, "prop.html");
+    EXPECT_EQ(p.folder, docs.path().string());
+    EXPECT_EQ(p.size, 5u);
+    EXPECT_EQ(p.permissions, "rw-r-----");
+    EXPECT_EQ(p.lastWrite.size(), 19u);
+    EXPECT_FALSE(p.readOnly);
+
+    fs::remove(file);
+    M().MenuClick(M().MenuItem("Property1"));
+    EXPECT_EQ(LastBox().text, kFileNotFoundText);
+}
+
+TEST_F(MainTest, AnExceptionOutOfACommandIsShownAndTheProgramGoesOn) {
+    Start();
+    TMenuItem& item = M().MenuItem("Option1").Add("Boom1", "Boom");
+    item.OnClick = [](TMenuItem&) { throw std::runtime_error("壊れました"); };
+    M().MenuClick(item);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].type, TMsgDlgType::mtError);
+    EXPECT_EQ(host.messages[0].text, "壊れました");
+    EXPECT_EQ(host.title, "新規作成 - Tazel");
+}
+
+TEST(FileTime, ZeroForAMissingFileAndChangesWithTheFile) {
+    test::TempDir dir;
+    EXPECT_EQ(FileTimeOf((dir / "none").string()), 0);
+    std::string f = dir.Write("t", "x").string();
+    double t1 = FileTimeOf(f);
+    EXPECT_GT(t1, 40000);  // after the year 2009
+    fs::last_write_time(f, fs::last_write_time(f) + std::chrono::milliseconds(300));
+    EXPECT_NE(FileTimeOf(f), t1);
+}
+
+}  // namespace
+}  // namespace tazel
