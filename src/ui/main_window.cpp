@@ -1,15 +1,355 @@
-// The main window. For now it carries the title of an untitled document; the
-// menus, editor and status bar are rendered from the application core.
+// The Qt main window bound to the main window logic.
 #include "ui/main_window.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
 #include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/program_folder.h"
+#include "ui/file_dialogs.h"
 
 namespace tazel {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QStringLiteral("新規作成 - Tazel"));
-    resize(800, 600);
-    statusBar();
+namespace {
+
+QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+std::string PathOf(const QString& s) { return QFile::encodeName(s).toStdString(); }
+
+QString Caption(const TMenuItem& item) {
+    // An item without a caption (an unused recent-file slot) still needs a
+    // text for the platform's menu.
+    return item.Caption.empty() ? QStringLiteral(" ") : Q(item.Caption);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow(parent) {
+    if (programFolder.empty()) programFolder = ProgramFolder();
+    setObjectName(QStringLiteral("TazelMain"));
+    setAcceptDrops(true);
+    // The editor fills the client area; until the editor widget is bound
+    // here an empty area stands in for it.
+    auto* placeholder = new QWidget(this);
+    placeholder->setObjectName(QStringLiteral("Editor1"));
+    placeholder->setFocusPolicy(Qt::StrongFocus);
+    setCentralWidget(placeholder);
+
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        auto* label = new QLabel(this);
+        const TStatusPanelSpec& spec = kStatusPanels[i];
+        label->setMinimumWidth(spec.width);
+        label->setAlignment((spec.align == TPanelAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (spec.bevel) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panels_[i] = label;
+        // Panel 0 takes the rest of the width; the others keep theirs.
+        statusBar()->addPermanentWidget(label, i == 0 ? 1 : 0);
+    }
+    main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder));
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive || !main_) return;
+        // After the activation has finished: the question box must not be
+        // shown from inside the platform's activation handling.
+        QTimer::singleShot(0, this, [this] {
+            if (main_) main_->ApplicationEvents1Activate();
+        });
+    });
+}
+
+MainWindow::~MainWindow() {
+    main_.reset();
+}
+
+void MainWindow::Start() {
+    main_->FormCreate();
+    MenuChanged(main_->MainMenu());
+}
+
+void MainWindow::ShowDocument(const std::vector<std::string>& args) { main_->FormShow(args); }
+
+// ---------------------------------------------------------------- menus
+
+QAction* MainWindow::ActionOf(const TMenuItem& item) const {
+    auto it = bindings_.find(&item);
+    return it == bindings_.end() ? nullptr : it->second.action;
+}
+
+void MainWindow::UpdateAction(const TMenuItem& item, QAction* action) {
+    if (item.IsSeparator()) {
+        action->setSeparator(true);
+        action->setVisible(item.Visible);
+        return;
+    }
+    action->setText(Caption(item));
+    action->setShortcut(QKeySequence::fromString(Q(item.ShortCut), QKeySequence::PortableText));
+    action->setStatusTip(Q(item.Hint));
+    action->setEnabled(item.Enabled);
+    action->setCheckable(item.Checked || action->isCheckable());
+    action->setChecked(item.Checked);
+    action->setVisible(item.Visible);
+}
+
+void MainWindow::SyncChildren(const TMenuItem& item, QMenu* menu, Binding& binding) {
+    std::vector<const TMenuItem*> now;
+    for (const auto& child : item.Children()) now.push_back(child.get());
+    if (now != binding.children) {
+        // The structure changed: the menu is built anew.
+        for (const TMenuItem* old : binding.children) bindings_.erase(old);
+        menu->clear();
+        for (const TMenuItem* child : now) {
+            Binding b;
+            if (child->Count() > 0 || child->OnPopup) {
+                b.menu = menu->addMenu(Caption(*child));
+                b.action = b.menu->menuAction();
+                TMenuItem* mutableChild = const_cast<TMenuItem*>(child);
+                connect(b.menu, &QMenu::aboutToShow, this, [this, mutableChild] { main_->MenuPopup(*mutableChild); });
+            } else {
+                b.action = menu->addAction(Caption(*child));
+                TMenuItem* mutableChild = const_cast<TMenuItem*>(child);
+                connect(b.action, &QAction::triggered, this, [this, mutableChild] { main_->MenuClick(*mutableChild); });
+            }
+            bindings_[child] = b;
+        }
+        binding.children = now;
+    }
+    for (const TMenuItem* child : now) SyncItem(*child);
+}
+
+void MainWindow::SyncItem(const TMenuItem& item) {
+    if (&item == &main_->MainMenu()) {
+        Binding& root = bindings_[&item];
+        std::vector<const TMenuItem*> now;
+        for (const auto& child : item.Children()) now.push_back(child.get());
+        if (now != root.children) {
+            for (const TMenuItem* old : root.children) bindings_.erase(old);
+            menuBar()->clear();
+            for (const TMenuItem* child : now) {
+                Binding b;
+                b.menu = menuBar()->addMenu(Caption(*child));
+                b.action = b.menu->menuAction();
+                TMenuItem* mutableChild = const_cast<TMenuItem*>(child);
+                connect(b.menu, &QMenu::aboutToShow, this, [this, mutableChild] { main_->MenuPopup(*mutableChild); });
+                bindings_[child] = b;
+            }
+            root.children = now;
+        }
+        for (const TMenuItem* child : now) SyncItem(*child);
+        return;
+    }
+    auto it = bindings_.find(&item);
+    if (it == bindings_.end()) return;
+    UpdateAction(item, it->second.action);
+    if (it->second.menu) SyncChildren(item, it->second.menu, it->second);
+}
+
+void MainWindow::MenuChanged(const TMenuItem& item) {
+    if (!main_) return;
+    // Menus not yet bound are bound by a change of the whole tree.
+    if (&item != &main_->MainMenu() && !bindings_.count(&item)) {
+        SyncItem(main_->MainMenu());
+        return;
+    }
+    SyncItem(item);
+}
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        // Menu hints go to panel 0 instead of covering the whole bar.
+        panels_[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    return QMainWindow::event(e);
+}
+
+// ---------------------------------------------------------------- messages and dialogs
+
+void MainWindow::Beep(TBeepKind) { QApplication::beep(); }
+
+TModalResult MainWindow::MessageBox(const TMessageBoxRequest& r) {
+    QMessageBox box(this);
+    switch (r.type) {
+        case TMsgDlgType::mtWarning: box.setIcon(QMessageBox::Warning); box.setWindowTitle(QStringLiteral("警告")); break;
+        case TMsgDlgType::mtError: box.setIcon(QMessageBox::Critical); box.setWindowTitle(QStringLiteral("エラー")); break;
+        case TMsgDlgType::mtInformation: box.setIcon(QMessageBox::Information); box.setWindowTitle(QStringLiteral("情報")); break;
+        case TMsgDlgType::mtConfirmation: box.setIcon(QMessageBox::Question); box.setWindowTitle(QStringLiteral("確認")); break;
+    }
+    box.setText(Q(r.text));
+    struct Map {
+        TMsgDlgBtn bit;
+        QMessageBox::StandardButton button;
+        TModalResult result;
+    };
+    const Map maps[] = {
+        {mbYes, QMessageBox::Yes, TModalResult::mrYes},
+        {mbNo, QMessageBox::No, TModalResult::mrNo},
+        {mbOK, QMessageBox::Ok, TModalResult::mrOk},
+        {mbCancel, QMessageBox::Cancel, TModalResult::mrCancel},
+    };
+    QAbstractButton* first = nullptr;
+    QAbstractButton* chosenDefault = nullptr;
+    for (const Map& m : maps) {
+        if (!(r.buttons & m.bit)) continue;
+        QPushButton* b = box.addButton(m.button);
+        if (!first) first = b;
+        if (r.defaultButton == m.bit) chosenDefault = b;
+    }
+    if (!first) first = box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(static_cast<QPushButton*>(chosenDefault ? chosenDefault : first));
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    if (!clicked) return TModalResult::mrNone;
+    QMessageBox::StandardButton sb = box.standardButton(clicked);
+    for (const Map& m : maps)
+        if (m.button == sb) return m.result;
+    return TModalResult::mrNone;
+}
+
+std::optional<TOpenDialogResult> MainWindow::ExecuteOpenDialogEx(const TOpenDialogRequest& r) {
+    TOpenDialogEx dialog(this);
+    dialog.SetFilter(r.filter);
+    if (!r.initialDir.empty()) dialog.setDirectory(Q(r.initialDir));
+    if (!dialog.Execute()) return std::nullopt;
+    return TOpenDialogResult{PathOf(dialog.selectedFiles().front()), dialog.CCindex()};
+}
+
+std::optional<TSaveDialogResult> MainWindow::ExecuteSaveDialogEx(const TSaveDialogRequest& r) {
+    TSaveDialogEx dialog(this);
+    dialog.SetFilter(r.filter);
+    if (!r.initialDir.empty()) dialog.setDirectory(Q(r.initialDir));
+    if (!dialog.Execute()) return std::nullopt;
+    return TSaveDialogResult{PathOf(dialog.selectedFiles().front()), dialog.CCindex(), dialog.RCindex()};
+}
+
+std::optional<std::string> MainWindow::ExecuteOpenDialog(const TOpenDialogRequest& r) {
+    QFileDialog dialog(this);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(NameFiltersFromFilter(r.filter));
+    if (!r.initialDir.empty()) dialog.setDirectory(Q(r.initialDir));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return PathOf(dialog.selectedFiles().front());
+}
+
+std::optional<std::uint32_t> MainWindow::ExecuteColorDialog(std::uint32_t initial) {
+    QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
+                 static_cast<int>((initial >> 16) & 0xFF));
+    QColor c = QColorDialog::getColor(start, this);
+    if (!c.isValid()) return std::nullopt;
+    return static_cast<std::uint32_t>(c.red()) | static_cast<std::uint32_t>(c.green()) << 8 |
+           static_cast<std::uint32_t>(c.blue()) << 16;
+}
+
+std::optional<std::string> MainWindow::BrowseForFolder(std::string_view caption, std::string_view initialDir) {
+    QString dir = QFileDialog::getExistingDirectory(this, Q(caption), Q(initialDir), QFileDialog::DontUseNativeDialog);
+    if (dir.isEmpty()) return std::nullopt;
+    return PathOf(dir);
+}
+
+void MainWindow::ShowFileProperties(const TFileProperties& p) {
+    QDialog dialog(this);
+    dialog.setWindowTitle(Q(p.name) + QStringLiteral("のプロパティ"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    auto row = [&](const char* label, const QString& value) {
+        auto* v = new QLabel(value, &dialog);
+        v->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(QString::fromUtf8(label), v);
+    };
+    row("名前:", Q(p.name));
+    row("場所:", Q(p.folder));
+    row("サイズ:", QStringLiteral("%1 バイト").arg(static_cast<qulonglong>(p.size)));
+    row("更新日時:", Q(p.lastWrite));
+    row("アクセス権:", Q(p.permissions) + (p.readOnly ? QStringLiteral(" (読み取り専用)") : QString()));
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    dialog.exec();
+}
+
+// ---------------------------------------------------------------- status and window
+
+void MainWindow::SetStatusPanel(int index, std::string_view text) {
+    if (index < 0 || index >= static_cast<int>(panels_.size())) return;
+    panels_[static_cast<std::size_t>(index)]->setText(Q(text));
+}
+
+void MainWindow::SetTitle(std::string_view title) { setWindowTitle(Q(title)); }
+
+void MainWindow::SetWindowBounds(const TWindowBounds& b) {
+    // Nonsense sizes from a hand-edited settings file still give a window.
+    resize(std::max(b.width, 100), std::max(b.height, 80));
+    move(b.left, b.top);
+}
+
+void MainWindow::SetWindowMaximized(bool maximized) {
+    setWindowState(maximized ? (windowState() | Qt::WindowMaximized) : (windowState() & ~Qt::WindowMaximized));
+}
+
+bool MainWindow::WindowIsNormal() const {
+    return !(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+TWindowBounds MainWindow::WindowBounds() const { return {x(), y(), width(), height()}; }
+
+void MainWindow::CloseWindow() { close(); }
+
+void MainWindow::FocusEditor() {
+    if (centralWidget()) centralWidget()->setFocus();
+}
+
+bool MainWindow::OpenAddress(std::string_view address) {
+    return QDesktopServices::openUrl(QUrl::fromUserInput(Q(address)));
+}
+
+bool MainWindow::StartProcess(std::string_view commandLine) {
+    QStringList args = QProcess::splitCommand(Q(commandLine));
+    if (args.isEmpty()) return false;
+    QString program = args.takeFirst();
+    return QProcess::startDetached(program, args);
+}
+
+void MainWindow::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (!main_->FormCloseQuery()) {
+        e->ignore();
+        return;
+    }
+    main_->FormClose();
+    e->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+    std::vector<std::string> files;
+    for (const QUrl& url : e->mimeData()->urls())
+        if (url.isLocalFile()) files.push_back(PathOf(url.toLocalFile()));
+    if (files.empty()) return;
+    e->acceptProposedAction();
+    main_->RunCommand([this, files] { main_->Editor1DropFiles(files); });
 }
 
 }  // namespace tazel

@@ -1,14 +1,85 @@
-// The program's one main window: menu bar, editor area and status bar.
+// The program's one main window: it renders the main window logic's menu
+// tree into the menu bar, shows its status panels and title, answers its
+// questions with Qt dialogs, and turns window events (close, activation,
+// dropped files) into the logic's calls. The editor area is a placeholder
+// until the editor widget is bound here.
 #pragma once
 
 #include <QMainWindow>
 
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/main_host.h"
+#include "app/tazel_main.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+
 namespace tazel {
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public MainHost {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget* parent = nullptr);
+    // `programFolder` ends with "/"; empty: the running program's folder.
+    explicit MainWindow(std::string programFolder = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // FormCreate: reads the settings, builds the menus and the status bar.
+    void Start();
+    // FormShow with the command-line arguments (after show()).
+    void ShowDocument(const std::vector<std::string>& args);
+
+    TTazelMain& Main() { return *main_; }
+    QLabel* StatusPanel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }
+    QAction* ActionOf(const TMenuItem& item) const;
+
+    // MainHost
+    void Beep(TBeepKind kind) override;
+    TModalResult MessageBox(const TMessageBoxRequest& request) override;
+    std::optional<TOpenDialogResult> ExecuteOpenDialogEx(const TOpenDialogRequest& request) override;
+    std::optional<TSaveDialogResult> ExecuteSaveDialogEx(const TSaveDialogRequest& request) override;
+    std::optional<std::string> ExecuteOpenDialog(const TOpenDialogRequest& request) override;
+    std::optional<std::uint32_t> ExecuteColorDialog(std::uint32_t initial) override;
+    std::optional<std::string> BrowseForFolder(std::string_view caption, std::string_view initialDir) override;
+    void ShowFileProperties(const TFileProperties& properties) override;
+    void SetStatusPanel(int index, std::string_view text) override;
+    void SetTitle(std::string_view title) override;
+    void MenuChanged(const TMenuItem& item) override;
+    void SetWindowBounds(const TWindowBounds& bounds) override;
+    void SetWindowMaximized(bool maximized) override;
+    bool WindowIsNormal() const override;
+    TWindowBounds WindowBounds() const override;
+    void CloseWindow() override;
+    void FocusEditor() override;
+    bool OpenAddress(std::string_view address) override;
+    bool StartProcess(std::string_view commandLine) override;
+    void ProcessMessages() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    struct Binding {
+        QAction* action = nullptr;
+        QMenu* menu = nullptr;
+        std::vector<const TMenuItem*> children;
+    };
+    void SyncItem(const TMenuItem& item);
+    void SyncChildren(const TMenuItem& item, QMenu* menu, Binding& binding);
+    void UpdateAction(const TMenuItem& item, QAction* action);
+
+    std::unique_ptr<TTazelMain> main_;
+    std::array<QLabel*, 8> panels_{};
+    std::map<const TMenuItem*, Binding> bindings_;
+    bool closing_ = false;
 };
 
 }  // namespace tazel

@@ -1,21 +1,185 @@
-// The main window starts with the untitled caption and closes cleanly.
+// The Qt main window: the File menu rendered from the logic's menu tree, the
+// status panels and title, the message box's default button, the file
+// dialogs' code-choice strips and their filters.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QStatusTipEvent>
+#include <QTest>
 #include <QTimer>
 
+#include "temp_dir.h"
+#include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 
+namespace tazel {
 namespace {
 
+QMenu* TopMenu(QMainWindow& w, const QString& caption) {
+    for (QAction* a : w.menuBar()->actions())
+        if (a->text() == caption) return a->menu();
+    return nullptr;
+}
+
 TEST(MainWindow, StartsUntitledAndQuits) {
-    tazel::MainWindow window;
+    test::TempDir home;
+    MainWindow window(home.path().string() + "/");
+    window.Start();
     window.show();
+    window.ShowDocument({});
     EXPECT_EQ(window.windowTitle(), QStringLiteral("新規作成 - Tazel"));
+    EXPECT_EQ(window.size(), QSize(600, 370));
     QTimer::singleShot(0, &window, &QWidget::close);
     QTimer::singleShot(10, qApp, &QCoreApplication::quit);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
+    // Closing wrote the placement.
+    EXPECT_NE(home.Read("Tazel.ini").find("Width=600"), std::string::npos);
+}
+
+TEST(MainWindow, RendersTheFileMenu) {
+    test::TempDir home;
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    QMenu* file = TopMenu(window, QStringLiteral("ファイル(&F)"));
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(TopMenu(window, QStringLiteral("オプション(&O)")), nullptr);
+    struct Row {
+        const char* caption;  // null: a separator
+        const char* shortcut;
+        const char* hint;
+    } rows[] = {
+        {"新規作成(&N)", "Ctrl+N", "新規ファイルを作成する"},
+        {"開く(&O)...", "Ctrl+O", "既存のファイルを開く"},
+        {"上書き保存(&S)", "Ctrl+S", "現在のファイルを上書き保存する"},
+        {"名前を付けて保存(&A)...", "", "現在のファイルに名前を付けて保存する"},
+        {nullptr, "", ""},
+        {"プロパティ(&P)", "", "ファイルのプロパティダイアログを開く"},
+        {nullptr, "", ""},
+        {"最近使ったファイル(&F)", "", "最近使用したファイルを開く"},
+        {nullptr, "", ""},
+        {"終了(&X)", "", "Tazelを終了する"},
+    };
+    QList<QAction*> actions = file->actions();
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(std::size(rows)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const Row& r = rows[i];
+        QAction* a = actions[i];
+        if (!r.caption) {
+            EXPECT_TRUE(a->isSeparator()) << i;
+            continue;
+        }
+        EXPECT_EQ(a->text(), QString::fromUtf8(r.caption)) << i;
+        EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromUtf8(r.shortcut))) << i;
+        EXPECT_EQ(a->statusTip(), QString::fromUtf8(r.hint)) << i;
+    }
+    // The recent-file slots stay hidden until used.
+    QMenu* recent = actions[7]->menu();
+    ASSERT_NE(recent, nullptr);
+    ASSERT_EQ(recent->actions().size(), 10);
+    EXPECT_FALSE(recent->actions()[0]->isVisible());
+
+    // Opening the menu disables Properties for an untitled document.
+    emit file->aboutToShow();
+    EXPECT_FALSE(actions[5]->isEnabled());
+    // A file opened shows up in the recent-file menu.
+    std::string doc = home.Write("a.html", "<p>").string();
+    window.Main().RunCommand([&] { window.Main().LoadDocument(doc, 0); });
+    EXPECT_TRUE(recent->actions()[0]->isVisible());
+    EXPECT_EQ(recent->actions()[0]->text(), QString::fromUtf8(("&0 " + doc).c_str()));
+    emit file->aboutToShow();
+    EXPECT_TRUE(actions[5]->isEnabled());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("a.html - Tazel"));
+}
+
+TEST(MainWindow, StatusPanelsAndHints) {
+    test::TempDir home;
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    EXPECT_EQ(window.StatusPanel(2)->text(), QStringLiteral("0bytes"));
+    EXPECT_EQ(window.StatusPanel(3)->text(), QStringLiteral("    1:   1"));
+    EXPECT_EQ(window.StatusPanel(4)->text(), QStringLiteral("挿入"));
+    EXPECT_EQ(window.StatusPanel(7)->text(), QStringLiteral("新規作成"));
+    EXPECT_GE(window.StatusPanel(0)->minimumWidth(), 230);
+    QStatusTipEvent tip(QStringLiteral("既存のファイルを開く"));
+    QApplication::sendEvent(&window, &tip);
+    EXPECT_EQ(window.StatusPanel(0)->text(), QStringLiteral("既存のファイルを開く"));
+    // The overwrite command's check mark.
+    QAction* overwrite = window.ActionOf(window.Main().MenuItem("OverWrite1"));
+    ASSERT_NE(overwrite, nullptr);
+    overwrite->trigger();
+    EXPECT_TRUE(overwrite->isChecked());
+    EXPECT_EQ(window.StatusPanel(4)->text(), QStringLiteral("上書"));
+}
+
+TEST(MainWindow, EnterAtTheOverwriteQuestionAnswersNo) {
+    test::TempDir home;
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    TMessageBoxRequest r;
+    r.text = "x";
+    r.buttons = mbYesNo;
+    r.defaultButton = mbNo;
+    EXPECT_EQ(window.MessageBox(r), TModalResult::mrNo);
+    QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+    r.defaultButton = static_cast<TMsgDlgBtn>(0);
+    EXPECT_EQ(window.MessageBox(r), TModalResult::mrYes);
+}
+
+TEST(FileDialogs, CodeChoiceStrips) {
+    TOpenDialogEx open;
+    ASSERT_NE(open.CodeCombo(), nullptr);
+    EXPECT_EQ(open.CodeCombo()->count(), 7);
+    EXPECT_EQ(open.CodeCombo()->currentIndex(), 0);
+    EXPECT_EQ(open.CodeCombo()->itemText(0), QStringLiteral("自動判別"));
+    EXPECT_EQ(open.CodeCombo()->itemText(6), QStringLiteral("Unicode"));
+    EXPECT_TRUE(open.testOption(QFileDialog::DontUseNativeDialog));
+
+    TSaveDialogEx save;
+    EXPECT_EQ(save.CodeCombo()->count(), 5);
+    EXPECT_EQ(save.CodeCombo()->itemText(3), QStringLiteral("UTF-8N"));
+    EXPECT_EQ(save.ReturnCombo()->count(), 3);
+    EXPECT_EQ(save.ReturnCombo()->itemText(0), QStringLiteral("CR+LF"));
+
+    // The choice made in the dialog is what the caller reads; the next
+    // showing starts from the first entries again.
+    QTimer::singleShot(0, [&save] {
+        save.CodeCombo()->setCurrentIndex(4);
+        save.ReturnCombo()->setCurrentIndex(2);
+        save.selectFile(QStringLiteral("/tmp/tazel-dialog-test.txt"));
+        static_cast<QDialog&>(save).accept();
+    });
+    EXPECT_TRUE(save.Execute());
+    EXPECT_EQ(save.CCindex(), 4);
+    EXPECT_EQ(save.RCindex(), 2);
+    QTimer::singleShot(0, [&save] {
+        EXPECT_EQ(save.CodeCombo()->currentIndex(), 0);
+        EXPECT_EQ(save.ReturnCombo()->currentIndex(), 0);
+        save.reject();
+    });
+    EXPECT_FALSE(save.Execute());
+}
+
+TEST(FileDialogs, FiltersMatchEitherCase) {
+    QStringList f = NameFiltersFromFilter("すべてのファイル (*.*)|*.*|HTMLファイル(*.htm;*html)|*.HTM;*.HTML|Ruby|*.RB;*WRB");
+    ASSERT_EQ(f.size(), 3);
+    EXPECT_EQ(f[0], QStringLiteral("すべてのファイル (*.*) (*)"));
+    EXPECT_EQ(f[1], QStringLiteral("HTMLファイル(*.htm;*html) (*.HTM *.htm *.HTML *.html)"));
+    EXPECT_EQ(f[2], QStringLiteral("Ruby (*.RB *.rb *WRB *wrb)"));
+    EXPECT_TRUE(NameFiltersFromFilter("odd|").size() == 1);
+    EXPECT_TRUE(NameFiltersFromFilter("").isEmpty());
 }
 
 }  // namespace
+}  // namespace tazel

@@ -1,0 +1,53 @@
+// Choosing the program folder and seeding a new configuration folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/program_folder.h"
+#include "temp_dir.h"
+
+namespace tazel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ProgramFolder, Choice) {
+    test::TempDir t;
+    fs::create_directories(t / "bin");
+    fs::create_directories(t / "share/tazel/MACRO");
+    t.Write("share/tazel/HTML.KWD", "body\n");
+    t.Write("share/tazel/MACRO/a.p2a", "begin end.");
+    t.Write("share/tazel/Tazel.ini", "[Win]\r\nLeft=1\r\n");
+
+    TProgramFolderSources s;
+    s.tazelHome = (t / "home").string();
+    s.exeDir = t / "bin";
+    s.xdgConfigHome = (t / "config").string();
+    s.dataDir = t / "share/tazel";
+    EXPECT_EQ(ResolveProgramFolder(s), (t / "home").string() + "/");
+
+    // A writable folder of the program (a build tree, a portable copy).
+    s.tazelHome.reset();
+    EXPECT_EQ(ResolveProgramFolder(s), (t / "bin").string() + "/");
+
+    // No usable program folder: the configuration folder, seeded once; the
+    // user's own files are never replaced.
+    s.exeDir = t / "missing";
+    fs::create_directories(t / "config/tazel");
+    t.Write("config/tazel/Tazel.ini", "[Win]\r\nLeft=5\r\n");
+    EXPECT_EQ(ResolveProgramFolder(s), (t / "config/tazel").string() + "/");
+    EXPECT_EQ(t.Read("config/tazel/HTML.KWD"), "body\n");
+    EXPECT_EQ(t.Read("config/tazel/MACRO/a.p2a"), "begin end.");
+    EXPECT_EQ(t.Read("config/tazel/Tazel.ini"), "[Win]\r\nLeft=5\r\n");
+
+    // Without XDG_CONFIG_HOME: ~/.config/tazel; a missing data folder seeds nothing.
+    s.xdgConfigHome.reset();
+    s.home = (t / "user").string();
+    s.dataDir = t / "nothing";
+    EXPECT_EQ(ResolveProgramFolder(s), (t / "user/.config/tazel").string() + "/");
+    EXPECT_TRUE(fs::is_directory(t / "user/.config/tazel"));
+    EXPECT_EQ(MainSettingsFile("/x/"), "/x/Tazel.ini");
+}
+
+}  // namespace
+}  // namespace tazel
