@@ -728,7 +728,8 @@ void TEditor::SetSelTextBox(std::string_view text) {
     const std::vector<std::string_view> lines = SplitLines(text);
     if (lines.empty()) return;
     const int n = RowCount();
-    const bool eofEnd = n > 0 && doc_->RowAttribute(n - 1) == rowEof;
+    // An empty document has no final break either.
+    const bool eofEnd = n == 0 || doc_->RowAttribute(n - 1) == rowEof;
     startRow = std::clamp(startRow, 0, n);
     std::string block;
     int lastPieceCol = col;
