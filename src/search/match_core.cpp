@@ -126,10 +126,25 @@ void TMatchCORE::MatchPlain(const char* text, const char*& start, const char*& e
     // A start is worth a run only when its first character leads anywhere
     // from the initial state; that step is a table lookup, done inline.
     const auto& stop = d.StopBytes();
+    const bool bytewise = !d.FirstBytesHaveLead();
+    const Byte* known = t;  // a character boundary at or before s
     for (const Byte* s = t;;) {
         // Skip characters whose first byte cannot start a match.
-        while (!stop[*s]) s += 1 + (kLead[*s] & (s[1] != 0));
-        if (*s == 0) return;
+        if (bytewise) {
+            // No match starts with a double-byte character: scan bytes without
+            // pairing them, then make sure the byte found starts a character.
+            while (!stop[*s]) ++s;
+            if (*s == 0) return;
+            const Byte* r = s;
+            while (r > known && kLead[r[-1]]) --r;
+            if ((s - r) & 1) {
+                known = ++s;  // a trail byte; the next character starts after it
+                continue;
+            }
+        } else {
+            while (!stop[*s]) s += 1 + (kLead[*s] & (s[1] != 0));
+            if (*s == 0) return;
+        }
         const Byte* p = s;
         TRE_DFA::State st = d.StepClass(TRE_DFA::InitialState(), ReadClass(d, p));
         if (st >= 0) {
@@ -139,7 +154,7 @@ void TMatchCORE::MatchPlain(const char* text, const char*& start, const char*& e
                 return;
             }
         }
-        s = p;
+        s = known = p;
     }
 }
 

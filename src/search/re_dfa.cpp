@@ -256,6 +256,8 @@ void TRE_DFA::Analyse() {
 
     stopBytes_ = firstBytes_;
     stopBytes_[0] = true;
+    for (int b = 0; b < 256; ++b)
+        if (firstBytes_[static_cast<std::size_t>(b)] && IsDBCSLeadByte(static_cast<unsigned char>(b))) firstHasLead_ = true;
 
     bool prefixOpen = !initialAccepting;
     simple_ = false;

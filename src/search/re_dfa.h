@@ -66,6 +66,8 @@ public:
     const std::array<bool, 256>& FirstBytes() const { return firstBytes_; }
     // FirstBytes plus the terminating zero: where a skipping loop must stop.
     const std::array<bool, 256>& StopBytes() const { return stopBytes_; }
+    // Whether a match can start with a double-byte character.
+    bool FirstBytesHaveLead() const { return firstHasLead_; }
 
     // The NFA state set of a state, and the state for a set: for holding a
     // state across a possible flush of the cache.
@@ -139,6 +141,7 @@ private:
     std::string prefix_;
     std::array<bool, 256> firstBytes_{};
     std::array<bool, 256> stopBytes_{};
+    bool firstHasLead_ = false;
 };
 
 }  // namespace tazel

@@ -134,6 +134,12 @@ TEST(TMatchCORE, NeverInsideADoubleByteCharacter) {
         {"B", i, {}},
         {"B", i + "B", {2, 1}},
         {"[A-Z]", i + "xC", {3, 1}},
+        // 亜 is 0x88 0x9F: both bytes look like lead bytes, so telling a
+        // trail byte from a character needs the parity of the whole run.
+        {"[A-Z]", Sjis("亜亜") + "A", {4, 1}},
+        {"[A-Z]", "\x88\x9F\x88\x41", {}},
+        {"[A-Z]", "\x88\x9F\x88\x41" "B", {4, 1}},
+        {"[0-9]+", "\x88\x9F\x88\x41" "12", {4, 2}},
         {".", i, {0, 2}},
         {"\\\\", so + "\\", {2, 1}},
         {"B", "x" + i + i + "B", {5, 1}},
