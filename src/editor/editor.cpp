@@ -317,29 +317,58 @@ int64_t TEditor::RowBytes(int row) const {
     return doc_->RowAttribute(row) == rowBreak ? len + 2 : len;
 }
 
-int64_t TEditor::RowStartOffset(int row) {
+void TEditor::SyncOffsetMarks() {
     const int n = doc_->Count();
     const int64_t total = doc_->GetTextLen();
+    if (marksCount_ != n || marksTextLen_ != total) InvalidateOffsets();
+    marksCount_ = n;
+    marksTextLen_ = total;
+}
+
+void TEditor::RememberOffset(int slot, int row, int64_t offset, int distance) {
+    // A short walk moves the mark it started from; a long one keeps that
+    // mark and takes the least recently used slot.
+    if (slot < 0 || distance > 256) {
+        slot = 0;
+        for (int i = 0; i < static_cast<int>(offsetMarks_.size()); ++i) {
+            const TOffsetMark& m = offsetMarks_[static_cast<std::size_t>(i)];
+            if (!m.Valid) {
+                slot = i;
+                break;
+            }
+            if (m.Used < offsetMarks_[static_cast<std::size_t>(slot)].Used) slot = i;
+        }
+    }
+    TOffsetMark& m = offsetMarks_[static_cast<std::size_t>(slot)];
+    m.Row = row;
+    m.Offset = offset;
+    m.Used = ++offsetClock_;
+    m.Valid = true;
+}
+
+int64_t TEditor::RowStartOffset(int row) {
+    SyncOffsetMarks();
+    const int n = doc_->Count();
     row = std::clamp(row, 0, n);
-    if (cacheValid_ && (cacheCount_ != n || cacheTextLen_ != total)) cacheValid_ = false;
-    // Walk from the nearest of the start, the end and the cached row.
-    int from = 0;
+    // Walk from the nearest of the start, the end and the known rows.
+    int from = 0, slot = -1;
     int64_t off = 0;
     if (n - row < row) {
         from = n;
-        off = total;
+        off = marksTextLen_;
     }
-    if (cacheValid_ && std::abs(cacheRow_ - row) < std::abs(from - row)) {
-        from = cacheRow_;
-        off = cacheOffset_;
+    for (int i = 0; i < static_cast<int>(offsetMarks_.size()); ++i) {
+        const TOffsetMark& m = offsetMarks_[static_cast<std::size_t>(i)];
+        if (m.Valid && std::abs(m.Row - row) < std::abs(from - row)) {
+            from = m.Row;
+            off = m.Offset;
+            slot = i;
+        }
     }
+    const int distance = std::abs(from - row);
     for (; from < row; ++from) off += RowBytes(from);
     for (; from > row; --from) off -= RowBytes(from - 1);
-    cacheValid_ = true;
-    cacheRow_ = row;
-    cacheOffset_ = off;
-    cacheCount_ = n;
-    cacheTextLen_ = total;
+    RememberOffset(slot, row, off, distance);
     return off;
 }
 
@@ -351,18 +380,26 @@ int64_t TEditor::OffsetOf(int row, int col) {
 }
 
 void TEditor::Locate(int64_t offset, int& row, int& rest) {
+    SyncOffsetMarks();
     const int n = doc_->Count();
-    const int64_t total = doc_->GetTextLen();
-    offset = std::max<int64_t>(offset, 0);
-    int r;
-    if (offset >= total) {
+    const int64_t total = marksTextLen_;
+    offset = std::clamp<int64_t>(offset, 0, total);
+    // Start at the known row start nearest to the offset.
+    int r = 0, slot = -1;
+    int64_t s = 0;
+    if (total - offset < offset) {
         r = n;
-    } else {
-        // Start at a known row start near the offset.
-        r = cacheValid_ && cacheCount_ == n && cacheTextLen_ == total ? cacheRow_ : 0;
-        if (!cacheValid_ || cacheCount_ != n || cacheTextLen_ != total) r = offset > total / 2 ? n : 0;
+        s = total;
     }
-    int64_t s = RowStartOffset(r);
+    for (int i = 0; i < static_cast<int>(offsetMarks_.size()); ++i) {
+        const TOffsetMark& m = offsetMarks_[static_cast<std::size_t>(i)];
+        if (m.Valid && std::abs(m.Offset - offset) < std::abs(s - offset)) {
+            r = m.Row;
+            s = m.Offset;
+            slot = i;
+        }
+    }
+    const int start = r;
     while (r > 0 && s > offset) {
         --r;
         s -= RowBytes(r);
@@ -375,11 +412,7 @@ void TEditor::Locate(int64_t offset, int& row, int& rest) {
         --r;
         s -= RowBytes(r);
     }
-    cacheValid_ = true;
-    cacheRow_ = r;
-    cacheOffset_ = s;
-    cacheCount_ = n;
-    cacheTextLen_ = total;
+    RememberOffset(slot, r, s, std::abs(r - start));
     row = r;
     rest = static_cast<int>(std::min<int64_t>(offset - s, static_cast<int64_t>(RowView(r).size())));
 }
@@ -553,14 +586,16 @@ std::string TEditor::SelText() {
 
 // ---- editing ----
 
-void TEditor::Replace(int row, int count, std::string_view text) {
-    // Rows before the first one ReplaceRows touches keep their offsets:
-    // park the offset cache there so that the change need not be walked.
+template <class F>
+void TEditor::OwnChange(F&& change) {
+    // Inside someone else's update other changes may join this one before
+    // the broadcast: then the known offsets cannot be carried over.
     const bool nested = doc_->Updating();
-    if (!nested) RowStartOffset(std::max(row - 1, 0));
+    SyncOffsetMarks();
+    lenBeforeEdit_ = doc_->GetTextLen();
     ownEdit_ = !nested;
     try {
-        doc_->ReplaceRows(row, count, text);
+        change();
     } catch (...) {
         ownEdit_ = false;
         InvalidateOffsets();
@@ -568,6 +603,10 @@ void TEditor::Replace(int row, int count, std::string_view text) {
     }
     ownEdit_ = false;
     if (nested) InvalidateOffsets();
+}
+
+void TEditor::Replace(int row, int count, std::string_view text) {
+    OwnChange([&] { doc_->ReplaceRows(row, count, text); });
 }
 
 void TEditor::ReplaceSpan(int row1, int byte1, int row2, int byte2, std::string_view text) {
@@ -944,49 +983,37 @@ void TEditor::PasteBoxFromClipboard() {
 void TEditor::Undo() {
     if (!CanEdit()) return;
     CleanSelection();
-    TEditorUndoObj& u = doc_->UndoObj();
-    if (!u.CanUndo()) return;
-    const bool nested = doc_->Updating();
-    if (!nested) RowStartOffset(std::clamp(u.UndoList().back().FirstRow, 0, RowCount()));
-    ownEdit_ = !nested;
-    try {
-        doc_->Undo();
-    } catch (...) {
-        ownEdit_ = false;
-        InvalidateOffsets();
-        throw;
-    }
-    ownEdit_ = false;
-    if (nested) InvalidateOffsets();
+    if (!doc_->UndoObj().CanUndo()) return;
+    OwnChange([&] { doc_->Undo(); });
 }
 
 void TEditor::Redo() {
     if (!CanEdit()) return;
     CleanSelection();
-    TEditorUndoObj& u = doc_->UndoObj();
-    if (!u.CanRedo()) return;
-    const bool nested = doc_->Updating();
-    if (!nested) RowStartOffset(std::clamp(u.RedoList().back().FirstRow, 0, RowCount()));
-    ownEdit_ = !nested;
-    try {
-        doc_->Redo();
-    } catch (...) {
-        ownEdit_ = false;
-        InvalidateOffsets();
-        throw;
-    }
-    ownEdit_ = false;
-    if (nested) InvalidateOffsets();
+    if (!doc_->UndoObj().CanRedo()) return;
+    OwnChange([&] { doc_->Redo(); });
 }
 
 // ---- the document's broadcast ----
 
 void TEditor::LinesChanged(TEditorScreenStrings& doc) {
-    // Offsets of rows before the change stay; after our own single edit the
-    // cache stands there, anything else may have moved any row.
-    if (ownEdit_ && cacheValid_ && cacheRow_ <= doc.ChangeRow) {
-        cacheCount_ = doc.Count();
-        cacheTextLen_ = doc.GetTextLen();
+    // After this editor's own single change, rows before it keep their
+    // offsets and rows after it move by the change's size; any other change
+    // may have moved any row.
+    if (ownEdit_) {
+        const int64_t delta = doc.GetTextLen() - lenBeforeEdit_;
+        const int changedEnd = doc.ChangeRow + doc.ChangeOldCount;
+        for (TOffsetMark& m : offsetMarks_) {
+            if (!m.Valid || m.Row <= doc.ChangeRow) continue;
+            if (m.Row >= changedEnd) {
+                m.Row += doc.ChangeNewCount - doc.ChangeOldCount;
+                m.Offset += delta;
+            } else {
+                m.Valid = false;
+            }
+        }
+        marksCount_ = doc.Count();
+        marksTextLen_ = doc.GetTextLen();
     } else {
         InvalidateOffsets();
     }

@@ -5,6 +5,7 @@
 // keys and mouse reach this class from the widget.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdint>
 #include <functional>
@@ -236,7 +237,14 @@ private:
     int64_t OffsetOf(int row, int col);
     void Locate(int64_t offset, int& row, int& rest);
     void CaretToOffset(int64_t offset);
-    void InvalidateOffsets() noexcept { cacheValid_ = false; }
+    void InvalidateOffsets() noexcept {
+        for (TOffsetMark& m : offsetMarks_) m.Valid = false;
+    }
+    void SyncOffsetMarks();
+    void RememberOffset(int slot, int row, int64_t offset, int distance);
+    // Runs a change of the document made by this editor.
+    template <class F>
+    void OwnChange(F&& change);
     int64_t RowBytes(int row) const;
 
     // Replaces the bytes from (row1, byte1) to (row2, byte2) by `text` in one
@@ -277,13 +285,21 @@ private:
     int hideCaret_ = 0;
     int compound_ = 0;
 
-    // Start offset of one row, valid while no change it cannot follow has
-    // happened; the counts guard against changes that bypassed the broadcast.
-    bool cacheValid_ = false;
-    int cacheRow_ = 0;
-    int64_t cacheOffset_ = 0;
-    int cacheCount_ = 0;
-    int64_t cacheTextLen_ = 0;
+    // Known row start offsets. They survive this editor's own edits (the
+    // change record says which rows moved and by how much) and are dropped on
+    // any other change; the counts guard against changes that bypassed the
+    // broadcast.
+    struct TOffsetMark {
+        int Row = 0;
+        int64_t Offset = 0;
+        uint64_t Used = 0;
+        bool Valid = false;
+    };
+    std::array<TOffsetMark, 4> offsetMarks_{};
+    uint64_t offsetClock_ = 0;
+    int marksCount_ = 0;
+    int64_t marksTextLen_ = 0;
+    int64_t lenBeforeEdit_ = 0;
     bool ownEdit_ = false;
 };
 
