@@ -1033,7 +1033,7 @@ void TEditor::ScrollRows(int n) {
     }
     if (n > 0 && topRow_ < RowCount() && doc_->RowAttribute(topRow_) == rowEof) return;
     const int old = topRow_;
-    SetTopRow(std::clamp(topRow_ + n, 0, RowCount()));
+    SetTopRow(static_cast<int>(std::clamp<int64_t>(int64_t{topRow_} + n, 0, RowCount())));
     const int moved = topRow_ - old;
     if (moved != 0) SetRow(row_ + moved);
 }

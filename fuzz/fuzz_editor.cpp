@@ -1,0 +1,124 @@
+// Fuzz target for the editor control: the input is a script of caret moves,
+// selections, typing, pastes, deletions, indentation, undo and redo with
+// arbitrary bytes as text and arbitrary positions. After every step the text
+// length, the caret's byte offset (recounted from row 0) and the selection's
+// length must agree with the text; at the end undoing everything must give
+// the starting text back and redoing everything the final text.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "editor/editor.h"
+
+namespace {
+
+using namespace tazel;
+
+class Input {
+public:
+    Input(const uint8_t* d, std::size_t n) : d_(d), n_(n) {}
+    bool empty() const { return p_ >= n_; }
+    uint8_t Byte() { return p_ < n_ ? d_[p_++] : 0; }
+    int Int(int range) { return static_cast<int>((Byte() | (Byte() << 8)) % range); }
+    std::string Text() {
+        const std::size_t len = Byte() % 16;
+        std::string s;
+        for (std::size_t i = 0; i < len && p_ < n_; ++i) s += static_cast<char>(d_[p_++]);
+        return s;
+    }
+
+private:
+    const uint8_t* d_;
+    std::size_t n_;
+    std::size_t p_ = 0;
+};
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+// The caret's offset counted from row 0, without the editor's shortcuts.
+int64_t Recount(const TEditor& ed) {
+    const TEditorScreenStrings& doc = ed.Document();
+    int64_t off = 0;
+    for (int r = 0; r < ed.Row() && r < doc.Count(); ++r)
+        off += static_cast<int64_t>(doc.RowText(r).size()) + (doc.RowAttribute(r) == rowBreak ? 2 : 0);
+    if (ed.Row() < doc.Count())
+        off += std::min<int64_t>(ed.ColToByte(ed.Row(), ed.Col()), static_cast<int64_t>(doc.RowText(ed.Row()).size()));
+    return off;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    Input in(data, size);
+    TEditor ed;
+    ed.SetUndoListMax(1 << 20);
+    ed.Caret().SetTabSpaceCount(in.Byte() % 9);
+    const uint8_t flags = in.Byte();
+    ed.Caret().SetFreeCaret(flags & 1);
+    ed.Caret().SetInTab(flags & 2);
+    ed.Caret().SetKeepCaret(flags & 4);
+    ed.Caret().SetFreeRow(flags & 8);
+    ed.SetVisibleRows(in.Byte() % 8);
+    ed.Lines().SetText(in.Text() + in.Text());
+    const std::string start = ed.Lines().Text();
+    // Rows wrapped by hand are not what the wrap would make of their line,
+    // so undo, which rewraps, may give other rows: then only the step checks hold.
+    bool handWrapped = false;
+
+    for (int steps = 0; !in.empty() && steps < 200; ++steps) {
+        const int n = ed.RowCount();
+        switch (in.Byte() % 22) {
+        case 0: ed.MoveCaret(in.Int(n + 3) - 1, in.Int(1100) - 10, false); break;
+        case 1: ed.MoveCaret(in.Int(n + 3) - 1, in.Int(1100) - 10, true); break;
+        case 2: ed.SetRow(in.Int(n + 3) - 1); break;
+        case 3: ed.SetCol(in.Int(1100) - 10); break;
+        case 4: ed.SetSelectionMode(in.Byte() & 1); break;
+        case 5: ed.SetOverWrite(in.Byte() & 1); ed.InsertText(in.Text()); break;
+        case 6: ed.SetSelTextBuf(in.Text()); break;
+        case 7: ed.SetSelTextBox(in.Text() + "\r\n" + in.Text()); break;
+        case 8: ed.DeleteSelection(); break;
+        case 9: ed.TabIndent(); break;
+        case 10: ed.TabUnIndent(); break;
+        case 11: ed.SpaceIndent(); break;
+        case 12: ed.SpaceUnIndent(); break;
+        case 13: ed.Undo(); break;
+        case 14: ed.Redo(); break;
+        case 15: ed.SetSelStart(in.Int(4000) - 5); break;
+        case 16: ed.SetSelLength(in.Int(200) - 5); break;
+        case 17: ed.SelectRow(in.Int(n + 2) - 1); break;
+        case 18: ed.DeleteRow(in.Int(n + 2) - 1); break;
+        case 19: ed.CutToClipboard(); ed.PasteFromClipboard(); ed.PasteFromClipboard(); break;
+        case 20: ed.CopyToClipboard(); ed.MoveCaret(in.Int(n + 2), in.Int(40), false); ed.PasteFromClipboard(); break;
+        case 21: {
+            // Wrapped rows, the way the word wrap leaves them.
+            const int r = in.Int(n + 1);
+            if (r + 1 < n) {
+                ed.Document().SetRowAttribute(r, rowWrapped);
+                ed.RefreshScrollRanges();
+                handWrapped = true;
+            }
+            break;
+        }
+        }
+        const std::string text = ed.Lines().Text();
+        Check(ed.GetTextLen() == static_cast<int64_t>(text.size()));
+        Check(ed.Row() >= 0 && ed.Row() <= ed.RowCount());
+        Check(ed.Col() >= 0 && ed.Col() <= 1001);
+        if (ed.Selected()) {
+            Check(ed.SelLength() == static_cast<int64_t>(ed.SelText().size()));
+        } else {
+            Check(ed.SelStart() == Recount(ed));
+        }
+    }
+    if (handWrapped) return 0;
+    while (ed.CanRedo()) ed.Redo();
+    const std::string final = ed.Lines().Text();
+    while (ed.CanUndo()) ed.Undo();
+    Check(ed.Lines().Text() == start);
+    while (ed.CanRedo()) ed.Redo();
+    Check(ed.Lines().Text() == final);
+    return 0;
+}
