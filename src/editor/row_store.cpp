@@ -209,4 +209,40 @@ std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
     return rows;
 }
 
+void RowStore::BuildRows(std::unique_ptr<std::string> block, const std::vector<RowPiece>& pieces) {
+    if (pieces.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::length_error("行数が多すぎます。");
+    std::size_t total = 0;
+    for (const RowPiece& p : pieces) total += p.length;
+    if (total > block->size()) throw std::length_error("行が長すぎます。");
+    Clear();
+    if (pieces.empty()) return;
+    const std::size_t rows = pieces.size();
+    items_.Reallocate(rows);
+    items_.InsertDefault(0, rows, GrowRows);
+    const char* s = block->data();
+    blocks_.push_back(std::move(block));
+    std::size_t at = 0;
+    std::vector<int64_t> ends;
+    for (std::size_t r = 0; r < rows; ++r) {
+        const RowPiece& p = pieces[r];
+        RowItem& item = items_[r];
+        item.SetBorrowedText(s + at, p.length);
+        item.attr = p.attr;
+        item.extra = p.extra;
+        at += p.length;
+        textBytes_ += p.length;
+        if (IsBreak(p.attr)) ++breakRows_;
+        if (IsScanned(p.attr)) maxScanned_ = static_cast<int64_t>(r);
+        if (EndsLine(p.attr)) ends.push_back(static_cast<int64_t>(r) + 1);
+    }
+    // Consecutive line ends go in as runs.
+    for (std::size_t i = 0; i < ends.size();) {
+        std::size_t j = i + 1;
+        while (j < ends.size() && ends[j] == ends[j - 1] + 1) ++j;
+        ends_.InsertRun(ends_.size(), ends[i], j - i);
+        i = j;
+    }
+}
+
 }  // namespace tazel::detail

@@ -108,6 +108,14 @@ private:
     int64_t stepLen_ = 0;
 };
 
+// One row of a block that RowStore::BuildRows splits: its length (the rows
+// lie end to end in the block) and its two packed words.
+struct RowPiece {
+    uint32_t length = 0;
+    uint32_t attr = 0;
+    uint32_t extra = 0;
+};
+
 class RowStore {
 public:
     static constexpr uint32_t kAttrMask = 3;
@@ -139,6 +147,10 @@ public:
     // and the rows point into it. Every row is rowBreak; the caller sets the
     // attribute of the last. Returns the number of rows (0 for an empty text).
     std::size_t Build(std::unique_ptr<std::string> block);
+    // Replaces the whole content by the rows `pieces` cut from `block`, laid
+    // end to end without breaks; the rows point into the kept block. Rewraps
+    // of the whole document use it.
+    void BuildRows(std::unique_ptr<std::string> block, const std::vector<RowPiece>& pieces);
 
     // Sum of the row lengths, and the number of rows whose attribute is rowBreak.
     uint64_t TextBytes() const noexcept { return textBytes_; }

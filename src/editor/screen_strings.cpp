@@ -190,7 +190,9 @@ void TEditorScreenStrings::ReplaceRows(int row, int count, std::string_view text
     // break-less row inside the document.
     if (count == 0 && row == n && n > 0 && RowAttribute(lastRow) == rowEof) return;
 
-    const int first = (row > 0 && RowAttribute(row - 1) == rowWrapped) ? row - 1 : row;
+    // The row before is rewrapped too when it belongs to the same line (it
+    // may take back text); with word break, a few more may be.
+    const int first = wordWrap_ ? RewrapStartRow(row) : row;
     const int last = row + count - 1;
     int lastEnd = last >= 0 ? LineEndRow(last) : last;
 
@@ -246,19 +248,205 @@ void TEditorScreenStrings::ReplaceRows(int row, int count, std::string_view text
     });
 }
 
-void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& rows) {
-    rows.Clear();
-    if (text.empty()) rows.Add("");
-    else rows.SetTextStr(text);
+// ---- word wrap ----
+
+TEditorWrapOption& TEditorScreenStrings::WrapOption() {
+    if (!wrapOption_) {
+        wrapOption_ = CreateWrapOption();
+        wrapOption_->OnChange = [this](const void*) { WrapOptionChanged(); };
+    }
+    return *wrapOption_;
 }
 
-int TEditorScreenStrings::WrappedRowCount(std::string_view) { return 1; }
+std::unique_ptr<TEditorWrapOption> TEditorScreenStrings::CreateWrapOption() {
+    return std::make_unique<TEditorWrapOption>();
+}
+
+const TWordWrapper& TEditorScreenStrings::Wrapper() {
+    const TAttachedEditor* owner = OwnerEditor();
+    const int tab = owner ? owner->TabSpaceCount() : 8;
+    if (!wrapper_ || wrapperTab_ != tab) {
+        wrapper_ = std::make_unique<TWordWrapper>(WrapOption(), tab);
+        wrapperTab_ = tab;
+    }
+    return *wrapper_;
+}
+
+void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& rows) {
+    rows.Clear();
+    if (text.empty()) {
+        rows.Add("");
+        return;
+    }
+    if (!wordWrap_) {
+        rows.SetTextStr(text);
+        return;
+    }
+    const TWordWrapper& wrapper = Wrapper();
+    std::size_t p = 0;
+    const std::size_t n = text.size();
+    while (p < n) {
+        std::size_t e = p;
+        while (e < n && text[e] != '\r' && text[e] != '\n') ++e;
+        wrapper.CutLine(text.substr(p, e - p), [&rows](std::string_view row, bool wrapped) {
+            const int i = rows.Add(row);
+            if (wrapped) rows.SetRowAttribute(i, rowWrapped);
+        });
+        p = e;
+        if (p < n) p += (text[p] == '\r' && p + 1 < n && text[p + 1] == '\n') ? 2 : 1;
+    }
+}
+
+int TEditorScreenStrings::WrappedRowCount(std::string_view line) {
+    if (!wordWrap_) return 1;
+    return Wrapper().RowCount(line);
+}
+
+int TEditorScreenStrings::RewrapStartRow(int row) {
+    if (row <= 0 || row > Count() || RowAttribute(row - 1) != rowWrapped) return row;
+    // A row's cut looks at most this many columns from its start (the width,
+    // the hanging punctuation and the character after it); a column holds
+    // at least one byte, so rows further back than that many bytes from the
+    // change are cut as before. The row just before is always rewrapped, as
+    // it may take back text after a deletion.
+    const std::size_t reach = static_cast<std::size_t>(WrapOption().WrapByte()) + 8;
+    int first = row - 1;
+    std::size_t bytes = RowText(first).size();
+    while (first > 0 && RowAttribute(first - 1) == rowWrapped && bytes < reach) {
+        --first;
+        bytes += RowText(first).size();
+    }
+    return first;
+}
+
+void TEditorScreenStrings::InstallRows(std::unique_ptr<std::string> block,
+                                       const std::vector<detail::RowPiece>& pieces) {
+    Changing();
+    MutableRows().BuildRows(std::move(block), pieces);
+    Changed();
+}
+
+void TEditorScreenStrings::WrapAll() {
+    const int n = Count();
+    TAttachedEditor* owner = OwnerEditor();
+    if (n == 0 || (owner && owner->Loading())) return;
+    for (TAttachedEditor* e : editors_) e->CancelSelection();
+    TNotifyEvent broadcast = std::move(OnChange);
+    OnChange = nullptr;
+    try {
+        InUpdate(*this, [&] {
+            const TWordWrapper& wrapper = Wrapper();
+            const uint8_t lastAttribute = RowAttribute(n - 1);
+            auto block = std::make_unique<std::string>();
+            block->reserve(static_cast<std::size_t>(Rows().TextBytes()));
+            std::vector<detail::RowPiece> pieces;
+            pieces.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(Rows().TextBytes()) / 64);
+            std::string joined;
+            std::vector<TRowMarks> marks;
+            for (int r = 0; r < n;) {
+                const int end = LineEndRow(r);
+                std::string_view line;
+                marks.clear();
+                if (end == r) {
+                    line = RowText(r);
+                } else {
+                    joined.clear();
+                    for (int i = r; i <= end; ++i) joined += RowText(i);
+                    line = joined;
+                }
+                for (int i = r; i <= end; ++i) marks.push_back(RowMarks(i));
+                const std::size_t firstPiece = pieces.size();
+                wrapper.CutLine(line, [&](std::string_view row, bool wrapped) {
+                    block->append(row);
+                    pieces.push_back({static_cast<uint32_t>(row.size()), wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak}, 0});
+                });
+                // Marks stay where they were on the line: new row i takes
+                // old row i's, the last new row takes what is left over.
+                const std::size_t made = pieces.size() - firstPiece;
+                for (std::size_t i = 0; i < marks.size(); ++i) {
+                    auto& extra = pieces[firstPiece + std::min(i, made - 1)].extra;
+                    extra |= static_cast<uint32_t>(marks[i]) << 16;
+                }
+                r = end + 1;
+            }
+            pieces.back().attr = lastAttribute;
+            InstallRows(std::move(block), pieces);
+        });
+    } catch (...) {
+        OnChange = std::move(broadcast);
+        throw;
+    }
+    OnChange = std::move(broadcast);
+}
+
+void TEditorScreenStrings::UnwrapAll() {
+    const int n = Count();
+    TAttachedEditor* owner = OwnerEditor();
+    if (n == 0 || (owner && owner->Loading())) return;
+    for (TAttachedEditor* e : editors_) e->CancelSelection();
+    TNotifyEvent broadcast = std::move(OnChange);
+    OnChange = nullptr;
+    try {
+        InUpdate(*this, [&] {
+            const uint8_t oldLast = RowAttribute(n - 1);
+            auto block = std::make_unique<std::string>();
+            block->reserve(static_cast<std::size_t>(Rows().TextBytes()));
+            std::vector<detail::RowPiece> pieces;
+            for (int r = 0; r < n;) {
+                const int end = LineEndRow(r);
+                detail::RowPiece piece;
+                for (int i = r; i <= end; ++i) {
+                    const std::string_view t = RowText(i);
+                    block->append(t);
+                    piece.length += static_cast<uint32_t>(t.size());
+                    piece.extra |= static_cast<uint32_t>(RowMarks(i)) << 16;
+                }
+                piece.attr = rowBreak;
+                pieces.push_back(piece);
+                r = end + 1;
+            }
+            pieces.back().attr = oldLast == rowWrapped ? uint32_t{rowEof} : uint32_t{oldLast};
+            InstallRows(std::move(block), pieces);
+        });
+    } catch (...) {
+        OnChange = std::move(broadcast);
+        throw;
+    }
+    OnChange = std::move(broadcast);
+}
+
+void TEditorScreenStrings::Rewrap() {
+    UndoObj().ClearLists();
+    if (wordWrap_) WrapAll();
+    else UnwrapAll();
+    InitStates();
+    for (TAttachedEditor* e : editors_) e->RefreshScrollRanges();
+    ClampEditors();
+    for (TAttachedEditor* e : editors_) e->SetRowCol(e->Row(), 0);
+}
+
+void TEditorScreenStrings::WrapOptionChanged() {
+    // The cutting rules are rebuilt from the options at the next cut.
+    wrapper_.reset();
+    TAttachedEditor* owner = OwnerEditor();
+    if (!wordWrap_ || (owner && owner->Loading())) return;
+    Rewrap();
+}
+
+// ---- parser factory ----
+
+void TEditorScreenStrings::SetParserFactory(std::shared_ptr<TEditorParserFactory> factory) {
+    parserFactory_ = std::move(factory);
+    InitStates();
+}
 
 // ---- parser states ----
 
 std::unique_ptr<TRowParser> TEditorScreenStrings::MakeParser() {
     std::unique_ptr<TRowParser> p;
-    if (TAttachedEditor* owner = OwnerEditor()) p = owner->CreateRowParser();
+    if (parserFactory_) p = parserFactory_->CreateRowParser();
+    if (!p)
+        if (TAttachedEditor* owner = OwnerEditor()) p = owner->CreateRowParser();
     if (!p) p = std::make_unique<TPlainRowParser>();
     return p;
 }
@@ -346,13 +534,7 @@ void TEditorScreenStrings::SetWordWrap(bool flag) {
     wordWrap_ = flag;
     TAttachedEditor* owner = OwnerEditor();
     if (owner && owner->Loading()) return;
-    UndoObj().ClearLists();
-    if (flag) WrapAll();
-    else UnwrapAll();
-    InitStates();
-    for (TAttachedEditor* e : editors_) e->RefreshScrollRanges();
-    ClampEditors();
-    for (TAttachedEditor* e : editors_) e->SetRowCol(e->Row(), 0);
+    Rewrap();
 }
 
 void TEditorScreenStrings::Undo() { UndoObj().Undo(); }

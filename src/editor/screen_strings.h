@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "editor/attached_editor.h"
+#include "editor/editor_parser_factory.h"
 #include "editor/row_parser.h"
 #include "editor/string_list.h"
 #include "editor/undo_obj.h"
+#include "editor/word_wrap.h"
+#include "editor/wrap_option.h"
 
 namespace tazel {
 
@@ -52,6 +55,17 @@ public:
 
     bool WordWrap() const noexcept { return wordWrap_; }
     void SetWordWrap(bool flag);
+    // The wrap options, shared by every editor of the document. A change
+    // rewraps the document when word wrap is on and empties the undo history.
+    TEditorWrapOption& WrapOption();
+    // The rows `line` (no breaks in it) would take with the current options.
+    virtual int WrappedRowCount(std::string_view line);
+
+    // Where the state scans get their parser: the colouring of the document's
+    // file type. Without one, the owner editor is asked; without that, the
+    // states stay blank.
+    void SetParserFactory(std::shared_ptr<TEditorParserFactory> factory);
+    const std::shared_ptr<TEditorParserFactory>& ParserFactory() const noexcept { return parserFactory_; }
     virtual void Undo();
     virtual void Redo();
     void Clear() override;
@@ -95,15 +109,18 @@ public:
 
 protected:
     virtual std::unique_ptr<TEditorUndoObj> CreateUndoObj();
-    // Splits a text into rows. Word wrap cuts lines by width here; until it
-    // does, both modes split at CR LF, CR and LF only (a final break makes no
-    // extra row, an empty text gives one empty row). Every row is rowBreak
-    // but the rows inside a wrapped line; the caller sets the last row's.
+    virtual std::unique_ptr<TEditorWrapOption> CreateWrapOption();
+    // Splits a text into rows at CR LF, CR and LF (a final break makes no
+    // extra row, an empty text gives one empty row); with word wrap on, each
+    // line is cut by width as well. Every row is rowBreak but the rows inside
+    // a wrapped line; the caller sets the last row's.
     virtual void WrapText(std::string_view text, TEditorStringList& rows);
-    virtual int WrappedRowCount(std::string_view line);
-    // Rewrapping of the whole document when word wrap or its options change.
-    virtual void WrapAll() {}
-    virtual void UnwrapAll() {}
+    // Rewrapping of the whole document when word wrap or its options change;
+    // marks stay on their lines. Parser states are left for InitStates.
+    virtual void WrapAll();
+    virtual void UnwrapAll();
+    // The OnChange of the wrap options.
+    virtual void WrapOptionChanged();
 
     void SetUpdateState(bool updating) override;
 
@@ -120,11 +137,24 @@ private:
     void AppendRowText(int row, std::string& out) const;
     // The text placed into the document: Lines.Text and file loading.
     void TakeText(std::unique_ptr<std::string> block);
+    // The cutting rules for the current options and the owner's TAB width.
+    const TWordWrapper& Wrapper();
+    // The first row to rewrap when the rows from `row` change: rows further
+    // back are cut the same whatever follows them.
+    int RewrapStartRow(int row);
+    // Replaces every row by the pieces of `block`, one line at a time.
+    void InstallRows(std::unique_ptr<std::string> block, const std::vector<detail::RowPiece>& pieces);
+    // Re-applying the current mode to every row: the tail of SetWordWrap.
+    void Rewrap();
 
     std::vector<TAttachedEditor*> editors_;
     std::unique_ptr<TEditorUndoObj> undo_;
     TRowMarks placedMarks_ = 0;
     bool wordWrap_ = false;
+    std::unique_ptr<TEditorWrapOption> wrapOption_;
+    std::unique_ptr<TWordWrapper> wrapper_;
+    int wrapperTab_ = 0;
+    std::shared_ptr<TEditorParserFactory> parserFactory_;
 };
 
 }  // namespace tazel

@@ -1,5 +1,5 @@
 // Change notification shared by option objects and colours.
-#include "fountain/notify_persistent.h"
+#include "editor/notify_persistent.h"
 
 #include <algorithm>
 

@@ -1,0 +1,155 @@
+// Cutting one document line into screen rows by display width, with the
+// Japanese line-breaking rules of the wrap options: a double-byte character
+// is never split, words may be kept whole, punctuation may hang past the
+// width, and some characters may neither start nor end a row.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "editor/wrap_option.h"
+
+namespace tazel {
+
+// The editor's default word delimiters: control bytes, space, ASCII
+// punctuation, 127, 128, 160-165 and 253-255.
+const std::bitset<256>& DefaultWordDelimiters();
+
+// A set of Shift_JIS characters; a double-byte member matches only a whole
+// double-byte character.
+class TWrapCharSet {
+public:
+    TWrapCharSet() = default;
+    explicit TWrapCharSet(std::string_view chars);
+    bool Contains(std::string_view ch) const noexcept;
+
+private:
+    std::bitset<256> single_;
+    std::vector<uint16_t> pairs_;  // sorted
+};
+
+// A cursor over the display columns of one row: the column map of the row
+// (one kind per column: '1' word character, '2' delimiter or a TAB's own
+// column, '3' TAB filler, '4'/'5' the halves of a double-byte character),
+// built with the word-wrap TAB rule, up to a column limit. Columns are
+// 1-based; the column after the last is the terminator.
+class TColumnCursor {
+public:
+    TColumnCursor(int tabSpaceCount, int wrapByte, const std::bitset<256>& delimiters)
+        : tab_(tabSpaceCount < 1 ? 1 : tabSpaceCount), wrapByte_(wrapByte), delimiters_(&delimiters) {}
+
+    // Maps `text` up to `maxColumns` columns (a double-byte character may
+    // reach one further) and puts the cursor at column 1.
+    void Reset(std::string_view text, int maxColumns);
+
+    int Col() const noexcept { return col_; }
+    // Columns mapped, and whether the map covers the whole text.
+    int Width() const noexcept { return width_; }
+    bool Complete() const noexcept { return complete_; }
+    bool AtTerminator() const noexcept { return complete_ && col_ > width_; }
+    // The kind at the cursor ('0' at or past the end of the map).
+    char Kind() const noexcept { return KindAt(col_); }
+    char KindAt(int col) const noexcept {
+        return col >= 1 && col <= width_ ? kinds_[static_cast<std::size_t>(col - 1)] : '0';
+    }
+    // Bytes up to and including the cursor's column (a TAB's filler counts
+    // its TAB).
+    std::size_t Bytes() const noexcept { return BytesThrough(col_); }
+
+    void Next() noexcept {
+        if (col_ <= width_) ++col_;
+    }
+    void Prev() noexcept {
+        if (col_ > 1) --col_;
+    }
+    // One column back, and one more when that lands on a double-byte
+    // character's first half.
+    void PrevChar() noexcept {
+        Prev();
+        if (Kind() == '4') Prev();
+    }
+    // Moves towards column n, stopping at the terminator and at column 1.
+    void MoveTo(int n) noexcept {
+        while (col_ < n && col_ <= width_) ++col_;
+        while (col_ > n && col_ > 1) --col_;
+    }
+    // The whole character at the cursor, and the one after it (empty past
+    // the map).
+    std::string_view Char() const noexcept { return CharAt(col_); }
+    std::string_view NextChar() const noexcept;
+
+private:
+    std::size_t BytesThrough(int col) const noexcept;
+    std::string_view CharAt(int col) const noexcept;
+
+    int tab_;
+    int wrapByte_;
+    const std::bitset<256>* delimiters_;
+    std::string_view text_;
+    std::array<char, 512> kinds_{};
+    std::array<uint32_t, 512> start_{};  // byte index of the column's character
+    int width_ = 0;
+    int col_ = 1;
+    bool complete_ = true;
+};
+
+// The rules of the wrap options, prepared for cutting many lines.
+class TWordWrapper {
+public:
+    TWordWrapper(const TEditorWrapOption& option, int tabSpaceCount,
+                 const std::bitset<256>& delimiters = DefaultWordDelimiters());
+
+    int WrapByte() const noexcept { return wrapByte_; }
+
+    // Cuts `line` (no line breaks in it) into rows and calls
+    // emit(rowText, wrapped) for each, in order; only the last row of the
+    // line is not wrapped. An empty line gives one empty row.
+    template <class F>
+    void CutLine(std::string_view line, F&& emit) const {
+        TColumnCursor cursor(tab_, wrapByte_, *delimiters_);
+        std::string_view pending;
+        bool hasPending = false;
+        std::size_t pos = 0;
+        for (;;) {
+            const std::string_view rest = line.substr(pos);
+            const std::size_t n = NextCut(cursor, rest);
+            if (n == 0) {
+                if (hasPending) {
+                    // A row that is exactly full may carry the line break
+                    // itself instead of being followed by an empty row.
+                    if (rest.empty() && followRetMark_) {
+                        emit(pending, false);
+                        return;
+                    }
+                    emit(pending, true);
+                }
+                emit(rest, false);
+                return;
+            }
+            if (hasPending) emit(pending, true);
+            pending = rest.substr(0, n);
+            hasPending = true;
+            pos += n;
+        }
+    }
+
+    // The number of rows CutLine makes of `line`.
+    int RowCount(std::string_view line) const;
+
+private:
+    // Bytes of the next row cut from `rest`, or 0 when the rest fits on one
+    // row (an empty rest included).
+    std::size_t NextCut(TColumnCursor& cursor, std::string_view rest) const;
+
+    int wrapByte_;
+    int tab_;
+    bool followRetMark_, followPunctuation_, leading_, wordBreak_;
+    TWrapCharSet follow_, lead_, punctuation_;
+    const std::bitset<256>* delimiters_;
+};
+
+}  // namespace tazel
