@@ -12,9 +12,9 @@ trap 'rm -f "$out"' EXIT
 python3 - "$out" <<'PY'
 import json, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
-med = {r["run_name"]: r for r in runs if r.get("aggregate_name") == "median"}
-def ms(r): return r["real_time"] if r["time_unit"] == "ms" else r["real_time"] / 1e6
-print(f"{'benchmark':28} {'median ms':>10} {'lines':>10}")
+med = {r["run_name"].replace("/real_time", ""): r for r in runs if r.get("aggregate_name") == "median"}
+def ms(r): return r["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
+print(f"{'benchmark':28} {'median ms':>10} {'lines':>10}  (real time; our CPU time is in the table above)")
 for name, r in med.items():
     extra = "".join(f" {k}={r[k]:.1f}" for k in ("dfa_cache_MB", "maxrss_MB") if k in r)
     print(f"{name:28} {ms(r):10.2f} {r.get('lines', 0):10.0f}{extra}")

@@ -142,7 +142,17 @@ void TMatchCORE::MatchPlain(const char* text, const char*& start, const char*& e
                 continue;
             }
         } else {
-            while (!stop[*s]) s += 1 + (kLead[*s] & (s[1] != 0));
+            // Skip whole characters that lead nowhere from the initial state.
+            for (;;) {
+                Byte b = *s;
+                if (kLead[b] && s[1] != 0) {
+                    if (d.IsFirstCode(static_cast<std::uint16_t>((b << 8) | s[1]))) break;
+                    s += 2;
+                } else {
+                    if (stop[b]) break;
+                    ++s;
+                }
+            }
             if (*s == 0) return;
         }
         const Byte* p = s;

@@ -248,6 +248,7 @@ void TRE_DFA::Analyse() {
             std::uint32_t lo = std::max<std::uint32_t>(classLow_[t.clsLo], 1);
             std::uint32_t hi = classLow_[t.clsHi + 1] - 1;
             if (lo > hi) continue;
+            for (std::uint32_t c = lo; c <= hi; ++c) firstCodes_[c >> 6] |= std::uint64_t{1} << (c & 63);
             for (std::uint32_t c = lo; c <= std::min<std::uint32_t>(hi, 0xFF); ++c) firstBytes_[c] = true;
             if (hi >= 0x100)
                 for (std::uint32_t h = std::max<std::uint32_t>(lo >> 8, 1); h <= (hi >> 8); ++h)

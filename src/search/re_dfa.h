@@ -68,6 +68,8 @@ public:
     const std::array<bool, 256>& StopBytes() const { return stopBytes_; }
     // Whether a match can start with a double-byte character.
     bool FirstBytesHaveLead() const { return firstHasLead_; }
+    // Whether the initial state has a transition on `code`.
+    bool IsFirstCode(std::uint16_t code) const { return (firstCodes_[code >> 6] >> (code & 63)) & 1; }
 
     // The NFA state set of a state, and the state for a set: for holding a
     // state across a possible flush of the cache.
@@ -142,6 +144,7 @@ private:
     std::array<bool, 256> firstBytes_{};
     std::array<bool, 256> stopBytes_{};
     bool firstHasLead_ = false;
+    std::vector<std::uint64_t> firstCodes_ = std::vector<std::uint64_t>(1024);
 };
 
 }  // namespace tazel
