@@ -1,8 +1,8 @@
 // What the main window needs of its editor control Editor1: the whole text,
 // its length, the caret and its position in lines, inserting at the
 // selection, the overwrite mode, the find string, the fountain, and the
-// settings that reach the control. The control adapter implements it on the
-// full editor; TDocumentEditor implements it on the document alone.
+// settings that reach the control, the view rows and the events the window
+// reacts to. TEditorExMain implements it on the editor control.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include <string>
 #include <string_view>
 
-#include "editor/screen_strings.h"
 #include "fountain/editor_fountain.h"
 
 namespace tazel {
@@ -37,6 +36,16 @@ public:
     virtual void SetSelStart(std::int64_t pos) = 0;
     // Replaces the selection by `text` (code page 932), or inserts it at the caret.
     virtual void SetSelTextBuf(std::string_view text) = 0;
+    virtual void SetRowCol(int row, int col) = 0;
+    virtual int TopRow() const = 0;
+    virtual void SetTopRow(int row) = 0;
+    virtual int VisibleRows() const = 0;
+    virtual int RowCount() const = 0;
+    // Box selection mode.
+    virtual bool SelectionMode() const = 0;
+    virtual void SetSelectionMode(bool box) = 0;
+    virtual bool FreeCaret() const = 0;
+    virtual void SetFreeCaret(bool value) = 0;
 
     virtual bool OverWrite() const = 0;
     virtual void SetOverWrite(bool value) = 0;
@@ -48,47 +57,8 @@ public:
 
     // Raised on every edit of the text (the control's OnChange).
     std::function<void()> OnChange;
-};
-
-// The main window's editor on a document without a screen: no wrap by width,
-// the caret counted in bytes, the selection always empty. It stands in until
-// the full control is bound to the main window.
-class TDocumentEditor : public TMainEditor {
-public:
-    TDocumentEditor();
-
-    std::string GetText() const override { return doc_.GetText(); }
-    void SetText(std::string text) override;
-    std::int64_t GetTextLen() const override { return doc_.GetTextLen(); }
-    void Clear() override;
-
-    int Row() const override { return row_; }
-    int Col() const override { return col_; }
-    int RowToLine(int row) const override { return doc_.RowToLine(row); }
-    int ColToLineOffset(int row, int col) const override;
-    void SetSelStart(std::int64_t pos) override;
-    void SetSelTextBuf(std::string_view text) override;
-    void SetRowCol(int row, int col);
-
-    bool OverWrite() const override { return overWrite_; }
-    void SetOverWrite(bool value) override { overWrite_ = value; }
-    void ClearFindString() override { findString_.clear(); }
-    const std::string& FindString() const noexcept { return findString_; }
-    void SetFindString(std::string s) { findString_ = std::move(s); }
-    TEditorFountain& Fountain() override { return fountain_; }
-    void ApplySettings(const TMainSettings& settings) override;
-
-    TEditorScreenStrings& Document() noexcept { return doc_; }
-
-private:
-    void Changed();
-
-    TEditorScreenStrings doc_;
-    TEditorFountain fountain_;
-    int row_ = 0;
-    int col_ = 0;
-    bool overWrite_ = false;
-    std::string findString_;
+    std::function<void()> OnSelectionModeChange;
+    std::function<void()> OnTopRowChange;
 };
 
 }  // namespace tazel

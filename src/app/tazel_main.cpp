@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/editor_ex_main.h"
 #include "app/image_size.h"
 #include "app/program_folder.h"
 #include "app/path_util.h"
@@ -105,15 +106,19 @@ double FileTimeOf(const std::string& path) {
 
 TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_ptr<TMainEditor> editor)
     : host_(host), programFolder_(std::move(programFolder)), editor_(std::move(editor)) {
-    if (!editor_) editor_ = std::make_unique<TDocumentEditor>();
+    if (!editor_) editor_ = std::make_unique<TEditorExMain>();
     if (!programFolder_.empty() && programFolder_.back() != '/') programFolder_.push_back('/');
     editor_->OnChange = [this] { Editor1Change(); };
+    editor_->OnSelectionModeChange = [this] { Editor1SelectionModeChange(); };
+    editor_->OnTopRowChange = [this] { Editor1TopRowChange(); };
     mainMenu_.Name = "MainMenu1";
     BuildMenus();
 }
 
 TTazelMain::~TTazelMain() {
     editor_->OnChange = nullptr;
+    editor_->OnSelectionModeChange = nullptr;
+    editor_->OnTopRowChange = nullptr;
 }
 
 std::string TTazelMain::MainSettingsFileName() const { return programFolder_ + kMainSettingsName; }
@@ -306,6 +311,51 @@ void TTazelMain::OverWrite1Click() {
     host_.MenuChanged(item);
     ShowInsertMode();
     TIniFile(MainSettingsFileName()).WriteBool("Editor", "Ins", on);
+}
+
+void TTazelMain::Editor1SelectionModeChange() {
+    const bool box = editor_->SelectionMode();
+    // The user's own free-caret choice stays whatever the mode.
+    if (!settings_.FreeCaret) editor_->SetFreeCaret(box);
+    for (const char* name : {"BoxSelectMode1", "BoxSelectMode2"})
+        if (TMenuItem* item = mainMenu_.Find(name)) {
+            item->Checked = box;
+            host_.MenuChanged(*item);
+        }
+}
+
+void TTazelMain::KeepCaretInView() {
+    const int top = editor_->TopRow();
+    const int last = top + editor_->VisibleRows() - 1;
+    const int row = editor_->Row();
+    if (row > last && last >= top)
+        editor_->SetRowCol(last, editor_->Col());
+    else if (row < top)
+        editor_->SetRowCol(top, editor_->Col());
+    else
+        return;
+    ShowCaretPosition();
+}
+
+void TTazelMain::Editor1TopRowChange() {
+    if (settings_.LockOn) KeepCaretInView();
+}
+
+void TTazelMain::MouseWheel(int delta, bool overLeftMargin) {
+    if (delta == 0) return;
+    const bool up = delta > 0;
+    const int lastTop = std::max(editor_->RowCount() - 1, 0);
+    auto scrollBy = [&](int rows) {
+        editor_->SetTopRow(std::clamp(editor_->TopRow() + (up ? -rows : rows), 0, lastTop));
+    };
+    if (overLeftMargin) {
+        scrollBy(std::max(editor_->VisibleRows(), 1));
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        scrollBy(1);
+        if (settings_.LockOn) KeepCaretInView();
+    }
 }
 
 // ---------------------------------------------------------------- status

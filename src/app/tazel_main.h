@@ -69,7 +69,7 @@ double FileTimeOf(const std::string& path);
 
 class TTazelMain {
 public:
-    // `programFolder` ends with "/". `editor` null: a TDocumentEditor.
+    // `programFolder` ends with "/". `editor` null: the editor control.
     TTazelMain(MainHost& host, std::string programFolder, std::unique_ptr<TMainEditor> editor = nullptr);
     TTazelMain(const TTazelMain&) = delete;
     TTazelMain& operator=(const TTazelMain&) = delete;
@@ -109,6 +109,12 @@ public:
     void Editor1DropFiles(const std::vector<std::string>& files);
     void Editor1KeyDown(bool escape = false);
     void Editor1KeyUp();
+    void Editor1SelectionModeChange();
+    // Scroll lock: with LockOn the caret stays inside the visible rows.
+    void Editor1TopRowChange();
+    // The wheel: a positive delta scrolls up; over the line-number margin a
+    // page at a time, else three rows, each followed by the scroll lock.
+    void MouseWheel(int delta, bool overLeftMargin);
 
     // Documents.
     bool AskSaveChanges();
@@ -150,6 +156,7 @@ private:
     void ReadKeywordLists();
     void SyncRecentMenu();
     void ShowError(std::string_view message);
+    void KeepCaretInView();
     TModalResult Ask(TMsgDlgType type, std::string_view text, unsigned buttons,
                      TMsgDlgBtn defaultButton = static_cast<TMsgDlgBtn>(0));
 

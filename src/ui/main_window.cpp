@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "app/program_folder.h"
 #include "ui/file_dialogs.h"
@@ -350,6 +351,21 @@ void MainWindow::dropEvent(QDropEvent* e) {
     if (files.empty()) return;
     e->acceptProposedAction();
     main_->RunCommand([this, files] { main_->Editor1DropFiles(files); });
+}
+
+}  // namespace tazel
+
+namespace tazel {
+
+void MainWindow::wheelEvent(QWheelEvent* e) {
+    const int delta = e->angleDelta().y();
+    if (delta == 0) {
+        QMainWindow::wheelEvent(e);
+        return;
+    }
+    // The placeholder editor area has no line-number margin yet.
+    main_->RunCommand([this, delta] { main_->MouseWheel(delta, false); });
+    e->accept();
 }
 
 }  // namespace tazel

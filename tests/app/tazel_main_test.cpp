@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/editor_ex_main.h"
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "jcode/file_text.h"
@@ -279,12 +280,102 @@ TEST_F(MainTest, FileMenuItemsInOrder) {
 TEST_F(MainTest, CaretPositionCountsLinesOrRows) {
     Start();
     Open(Doc("c.txt", "abc\r\ndef\r\n"));
-    auto& editor = static_cast<TDocumentEditor&>(M().Editor1());
-    editor.SetRowCol(1, 2);
+    M().Editor1().SetRowCol(1, 2);
     M().RefreshStatus();
     EXPECT_EQ(host.panels[3], "    2:   3");
     EXPECT_EQ(FormatCaretPosition(12345, 6789), "12345:6789");
     EXPECT_EQ(FormatCaretPosition(123456, 1), "123456:   1");
+}
+
+TEST_F(MainTest, SettingsReachTheEditorControl) {
+    Ini().WriteInteger("Editor", "TabCount", 4);
+    Ini().WriteInteger("Editor", "UndoMax", 100);
+    Ini().WriteBool("Editor", "AutoIdt", false);
+    Start();
+    TEditorEx& e = dynamic_cast<TEditorExMain&>(M().Editor1()).Editor();
+    EXPECT_EQ(e.Caret().TabSpaceCount(), 4);
+    EXPECT_EQ(e.UndoListMax(), 100);
+    EXPECT_FALSE(e.Caret().AutoIndent());
+    EXPECT_FALSE(e.Caret().FreeCaret());
+    EXPECT_TRUE(e.Caret().RowSelect());
+}
+
+TEST_F(MainTest, BoxSelectionSwitchesFreeCaretUnlessTheUserChoseIt) {
+    for (bool choice : {false, true}) {
+        SCOPED_TRACE(choice);
+        Ini().WriteBool("Editor", "FreeCaret", choice);
+        Start();
+        TMainEditor& e = M().Editor1();
+        e.SetSelectionMode(true);
+        EXPECT_TRUE(e.FreeCaret());
+        e.SetSelectionMode(false);
+        EXPECT_EQ(e.FreeCaret(), choice);
+    }
+}
+
+class ScrollLockTest : public MainTest {
+protected:
+    void SetUp() override {
+        std::string text;
+        for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
+        file = Doc("rows.txt", text);
+    }
+    TMainEditor& Prepare(bool lockOn, int top, int caretRow) {
+        Ini().WriteBool("Editor", "LockOn", lockOn);
+        Start();
+        Open(file);
+        TMainEditor& e = M().Editor1();
+        dynamic_cast<TEditorExMain&>(e).Editor().SetVisibleRows(5);
+        e.SetRowCol(caretRow, 2);
+        e.SetTopRow(top);
+        return e;
+    }
+    std::string file;
+};
+
+TEST_F(ScrollLockTest, WheelDownPastTheCaretMovesItToTheTopRow) {
+    TMainEditor& e = Prepare(true, 8, 10);
+    M().MouseWheel(-120, false);
+    EXPECT_EQ(e.TopRow(), 11);
+    EXPECT_EQ(e.Row(), 11);
+    EXPECT_EQ(host.panels[3], "   12:   3");
+    M().MouseWheel(-120, false);
+    EXPECT_EQ(e.Row(), 14);
+}
+
+TEST_F(ScrollLockTest, WheelUpPullsACaretBelowTheViewUp) {
+    TMainEditor& e = Prepare(true, 20, 24);
+    M().MouseWheel(120, false);
+    EXPECT_EQ(e.TopRow(), 17);
+    EXPECT_EQ(e.Row(), 21);
+}
+
+TEST_F(ScrollLockTest, LeftMarginScrollsAPage) {
+    TMainEditor& e = Prepare(false, 20, 22);
+    M().MouseWheel(120, true);
+    EXPECT_EQ(e.TopRow(), 15);
+    EXPECT_EQ(e.Row(), 22);
+    M().MouseWheel(-120, true);
+    M().MouseWheel(-120, true);
+    EXPECT_EQ(e.TopRow(), 25);
+}
+
+TEST_F(ScrollLockTest, WithoutLockTheCaretStays) {
+    TMainEditor& e = Prepare(false, 8, 10);
+    M().MouseWheel(-120, false);
+    M().MouseWheel(-120, false);
+    EXPECT_EQ(e.TopRow(), 14);
+    EXPECT_EQ(e.Row(), 10);
+}
+
+TEST_F(ScrollLockTest, TopRowChangeKeepsTheCaretInside) {
+    TMainEditor& e = Prepare(true, 0, 2);
+    e.SetTopRow(15);
+    EXPECT_EQ(e.Row(), 15);
+    e.SetTopRow(5);
+    EXPECT_EQ(e.Row(), 9);
+    e.SetTopRow(7);
+    EXPECT_EQ(e.Row(), 9);
 }
 
 // ---------------------------------------------------------------- documents
@@ -309,6 +400,12 @@ TEST_F(MainTest, AnEditSetsTheModifiedFlagTitleAndByteCount) {
     EXPECT_EQ(host.panels[1], "変更あり");
     EXPECT_EQ(host.title, "*t.txt - Tazel");
     EXPECT_EQ(host.panels[2], "7bytes");
+    // Undoing back to the text as opened leaves the flag set.
+    dynamic_cast<TEditorExMain&>(M().Editor1()).Editor().Undo();
+    M().Editor1KeyUp();
+    EXPECT_EQ(M().Editor1().GetText(), "ab\r\ncd");
+    EXPECT_EQ(host.panels[1], "変更あり");
+    EXPECT_EQ(host.title, "*t.txt - Tazel");
 }
 
 TEST_F(MainTest, SaveOfUntitledAsksForANameAndWritesTheChosenCode) {

@@ -1,0 +1,51 @@
+// Editor1 of the main window: the editor control TEditorEx with the fountain
+// the file-type set-ups work on, seen through TMainEditor.
+#pragma once
+
+#include <memory>
+
+#include "app/main_editor.h"
+#include "editor/editor_ex.h"
+
+namespace tazel {
+
+class TEditorExMain : public TMainEditor {
+public:
+    TEditorExMain();
+    ~TEditorExMain() override;
+
+    TEditorEx& Editor() noexcept { return *editor_; }
+
+    std::string GetText() const override { return editor_->Lines().Text(); }
+    void SetText(std::string text) override { editor_->Lines().SetText(std::move(text)); }
+    std::int64_t GetTextLen() const override { return editor_->GetTextLen(); }
+    void Clear() override { editor_->Lines().Clear(); }
+
+    int Row() const override { return editor_->Row(); }
+    int Col() const override { return editor_->Col(); }
+    int RowToLine(int row) const override { return editor_->RowToLine(row); }
+    int ColToLineOffset(int row, int col) const override;
+    void SetSelStart(std::int64_t pos) override { editor_->SetSelStart(pos); }
+    void SetSelTextBuf(std::string_view text) override { editor_->SetSelTextBuf(text); }
+    void SetRowCol(int row, int col) override { editor_->SetRowCol(row, col); }
+    int TopRow() const override { return editor_->TopRow(); }
+    void SetTopRow(int row) override { editor_->SetTopRow(row); }
+    int VisibleRows() const override { return editor_->VisibleRows(); }
+    int RowCount() const override { return editor_->RowCount(); }
+    bool SelectionMode() const override { return editor_->SelectionMode(); }
+    void SetSelectionMode(bool box) override { editor_->SetSelectionMode(box); }
+    bool FreeCaret() const override { return editor_->Caret().FreeCaret(); }
+    void SetFreeCaret(bool value) override { editor_->Caret().SetFreeCaret(value); }
+
+    bool OverWrite() const override { return editor_->OverWrite(); }
+    void SetOverWrite(bool value) override { editor_->SetOverWrite(value); }
+    void ClearFindString() override {}
+    TEditorFountain& Fountain() override { return *fountain_; }
+    void ApplySettings(const TMainSettings& settings) override;
+
+private:
+    std::unique_ptr<TEditorFountain> fountain_;
+    std::unique_ptr<TEditorEx> editor_;
+};
+
+}  // namespace tazel
