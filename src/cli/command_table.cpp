@@ -1,5 +1,6 @@
 // The table of tazel-cli subcommands.
 #include "cli/commands.h"
+#include "cli/fold_command.h"
 #include "cli/jcode_commands.h"
 #include "cli/lines_command.h"
 
@@ -10,6 +11,7 @@ const std::vector<Command>& Commands() {
         {"detect", "FILE...", RunDetect},
         {"convert", "[--from auto|SJIS|JIS|EUC|UTF-8|UTF-8N|Unicode] [--to SJIS|JIS|EUC|UTF-8N|Unicode] [--eol CRLF|CR|LF] [-o OUT] FILE", RunConvert},
         {"lines", "FILE", RunLines},
+        {"fold", "[--width N] [--word-break] [--hang-punctuation] [--kinsoku] [--hang-return] [--tab N] FILE", RunFold},
     };
     return table;
 }
