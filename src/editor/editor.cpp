@@ -187,9 +187,9 @@ int TEditor::ByteToCol(int row, int byte) const {
     return ColumnMapOf(s.substr(0, n)).Width();
 }
 
-int TEditor::CeilByte(const TColumnMap& m, std::string_view text, int col) const {
+int TEditor::CeilByte(const TColumnMap& m, int col) const {
     if (col <= 0) return 0;
-    if (col >= m.Width()) return m.Width() == 0 && text.empty() ? 0 : m.MappedBytes;
+    if (col >= m.Width()) return m.MappedBytes;
     // Step over a character that started before `col`.
     int c = col;
     while (c < m.Width() && (m.Kinds[static_cast<std::size_t>(c)] == '5' || m.Kinds[static_cast<std::size_t>(c)] == '3')) ++c;
@@ -562,7 +562,7 @@ std::string TEditor::SelText() {
         for (int row = r.StartRow; row <= r.EndRow && row < RowCount(); ++row) {
             const std::string_view s = RowView(row);
             const TColumnMap m = ColumnMapOf(s);
-            const int b1 = CeilByte(m, s, r.StartCol), b2 = CeilByte(m, s, r.EndCol);
+            const int b1 = CeilByte(m, r.StartCol), b2 = CeilByte(m, r.EndCol);
             if (b2 > b1) out += s.substr(static_cast<std::size_t>(b1), static_cast<std::size_t>(b2 - b1));
             out += "\r\n";
         }
@@ -648,7 +648,7 @@ std::string TEditor::RowsWithoutBox(const TSelRange& r, int& insertAt) const {
     for (int row = r.StartRow; row <= last; ++row) {
         const std::string_view s = RowView(row);
         const TColumnMap m = ColumnMapOf(s);
-        const int b1 = CeilByte(m, s, r.StartCol), b2 = std::max(CeilByte(m, s, r.EndCol), b1);
+        const int b1 = CeilByte(m, r.StartCol), b2 = std::max(CeilByte(m, r.EndCol), b1);
         if (row == r.StartRow) insertAt = static_cast<int>(text.size()) + b1;
         text += s.substr(0, static_cast<std::size_t>(b1));
         text += s.substr(static_cast<std::size_t>(b2));
@@ -783,7 +783,7 @@ void TEditor::SetSelTextBox(std::string_view text) {
                 block.append(static_cast<std::size_t>(col - m.Width()), ' ');
                 block += lines[i];
             } else {
-                const int b = CeilByte(m, s, col);
+                const int b = CeilByte(m, col);
                 block += s.substr(0, static_cast<std::size_t>(b));
                 block += lines[i];
                 block += s.substr(static_cast<std::size_t>(b));

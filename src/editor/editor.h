@@ -89,9 +89,8 @@ public:
     void SetVisibleRows(int rows) { visibleRows_ = rows < 0 ? 0 : rows; }
     bool Focused() const override { return focused_; }
     void SetFocused(bool f) { focused_ = f; }
-    // Wrap width while word wrap is on (the wrap options keep the real value).
-    virtual int WrapByte() const { return wrapByte_; }
-    void SetWrapByte(int w) { wrapByte_ = w < 20 ? 20 : (w > 250 ? 250 : w); }
+    // Wrap width while word wrap is on: the document's wrap options.
+    int WrapByte() const { return doc_->WrapOption().WrapByte(); }
 
     int RowCount() const { return doc_->Count(); }
     std::string Rows(int i) const;
@@ -250,11 +249,10 @@ private:
     // Replaces the bytes from (row1, byte1) to (row2, byte2) by `text` in one
     // ReplaceRows of the rows row1..row2.
     void ReplaceSpan(int row1, int byte1, int row2, int byte2, std::string_view text);
-    // ReplaceRows, keeping the offset cache good when nothing else changes
-    // in between.
+    // ReplaceRows as this editor's own change (the known offsets follow it).
     void Replace(int row, int count, std::string_view text);
     // First byte of a row whose character starts at or after `col`.
-    int CeilByte(const TColumnMap& map, std::string_view text, int col) const;
+    int CeilByte(const TColumnMap& map, int col) const;
     std::string LineEnd(int row) const;
     // The rows of a box selection with the box cut out; `insertAt` receives
     // the byte where the box began in the first row.
@@ -273,7 +271,6 @@ private:
     int remembered_ = -1;  // column given up by a vertical move, or -1
     int reportedRow_ = 0, reportedCol_ = 0;
     int topRow_ = 0, topCol_ = 0, visibleRows_ = 0;
-    int wrapByte_ = 80;
     bool focused_ = false;
 
     TSelectionState selState_ = TSelectionState::sstNone;

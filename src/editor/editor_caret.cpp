@@ -5,22 +5,6 @@
 
 namespace tazel {
 
-void TEditorCaret::Changed() {
-    if (updateCount_ > 0) {
-        pending_ = true;
-        return;
-    }
-    if (OnChange) OnChange(*this);
-}
-
-void TEditorCaret::EndUpdate() {
-    if (updateCount_ == 0 || --updateCount_ > 0) return;
-    if (pending_) {
-        pending_ = false;
-        Changed();
-    }
-}
-
 void TEditorCaret::SetTabSpaceCount(int v) {
     v = std::clamp(v, 2, 8);
     Set(tabSpaceCount_, v - v % 2);

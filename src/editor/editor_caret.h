@@ -3,7 +3,7 @@
 // Setting any property notifies the editor, which repaints.
 #pragma once
 
-#include <functional>
+#include "editor/notify_persistent.h"
 
 namespace tazel {
 
@@ -23,17 +23,10 @@ struct TEditorCursors {
     bool operator==(const TEditorCursors&) const = default;
 };
 
-class TEditorCaret {
+// OnChange (from TNotifyPersistent) tells the editor after every change,
+// and once at the end of an update.
+class TEditorCaret : public TNotifyPersistent {
 public:
-    TEditorCaret() = default;
-    TEditorCaret(const TEditorCaret&) = delete;
-    TEditorCaret& operator=(const TEditorCaret&) = delete;
-
-    // Called after every change outside an update; once at the end of one.
-    std::function<void(TEditorCaret&)> OnChange;
-    void BeginUpdate() noexcept { ++updateCount_; }
-    void EndUpdate();
-
     bool AutoCursor() const noexcept { return autoCursor_; }
     void SetAutoCursor(bool v) { Set(autoCursor_, v); }
     bool AutoIndent() const noexcept { return autoIndent_; }
@@ -81,10 +74,6 @@ private:
         field = v;
         Changed();
     }
-    void Changed();
-
-    int updateCount_ = 0;
-    bool pending_ = false;
 
     bool autoCursor_ = true;
     bool autoIndent_ = true;

@@ -26,7 +26,10 @@ TEST(EditorCaretOptions, TabSpaceCountIsEvenBetweenTwoAndEight) {
 TEST(EditorCaretOptions, ChangesNotifyOnceOutsideAnUpdate) {
     TEditorCaret c;
     int calls = 0;
-    c.OnChange = [&](TEditorCaret&) { ++calls; };
+    c.OnChange = [&](const void* sender) {
+        EXPECT_EQ(sender, &c);
+        ++calls;
+    };
     c.SetFreeCaret(true);  // unchanged value: no notice
     EXPECT_EQ(calls, 0);
     c.SetFreeCaret(false);
@@ -185,8 +188,8 @@ TEST_F(CaretTest, KeepCaretReturnsThroughShortRows) {
 TEST_F(CaretTest, WrappedRowsHoldTheCaretInsideTheirText) {
     Set("abcdef\r\ngh\r\nxyz");
     ed.Document().SetWordWrap(true);
+    ed.Document().WrapOption().SetWrapByte(20);
     Wrap({0});  // "abcdef" continues in "gh"
-    ed.SetWrapByte(20);
     ed.SetRowCol(0, 10);
     EXPECT_EQ(ed.Col(), 5) << "a wrapped row has no position after its last column";
     ed.SetRowCol(1, 10);

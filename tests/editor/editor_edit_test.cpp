@@ -432,7 +432,7 @@ TEST_F(EditTest, IndentationKeepsTheSelectionOnTheText) {
 TEST_F(EditTest, IndentationLeavesWrappedRowsAndWideRowsAlone) {
     Set("abc\r\ndef\r\nghi\r\n" + std::string(15, 'x') + "\r\n");
     ed.Document().SetWordWrap(true);
-    ed.SetWrapByte(20);
+    ed.Document().WrapOption().SetWrapByte(20);
     Wrap({0});
     ed.SetSelection(0, 0, 4, 0);
     ed.TabIndent();
