@@ -1,0 +1,158 @@
+// How the editor control reacts to the keyboard, the input method, the mouse
+// and its popup menu, and how it answers the questions other components ask
+// an edit control. Events arrive as plain values; the widget converts its
+// toolkit's events into them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "editor/editor_view.h"
+
+namespace tazel {
+
+enum class TEditorKey { Backspace, Tab, Enter, PageUp, PageDown, Home, End, Left, Right, Up, Down, Delete };
+
+struct TKeyState {
+    bool Shift = false;
+    bool Ctrl = false;
+    bool AutoRepeat = false;  // the key was already down
+};
+
+enum class TDragState { None, Pending, Dragging };
+
+// One entry of the popup menu; a caption "-" is a separator.
+struct TEditorMenuItem {
+    std::string Caption;   // UTF-8
+    std::string ShortCut;  // shortcut text shown beside the caption
+    int Command = 0;       // 0: none (a submenu or a separator)
+    bool Enabled = true;
+    bool Checked = false;
+    std::vector<TEditorMenuItem> Items;
+};
+
+// Popup menu commands: marks are kMarkSet + n and kMarkJump + n.
+enum TEditorCommand : int {
+    kCmdMarkSet = 100,
+    kCmdMarkJump = 200,
+    kCmdUndo = 300,
+    kCmdRedo,
+    kCmdCut,
+    kCmdCopy,
+    kCmdPaste,
+    kCmdBoxPaste,
+    kCmdDelete,
+    kCmdSelectAll,
+    kCmdBoxMode,
+};
+
+class TEditorInput {
+public:
+    explicit TEditorInput(TEditorView& view);
+
+    TEditor& Editor() noexcept { return ed_; }
+    TEditorView& View() noexcept { return view_; }
+
+    bool WantTabs = true;
+    bool WantReturns = true;
+
+    // ---- typing ----
+    // One character message: a byte, and the byte of the next queued
+    // character message when there is one (the trail of a double-byte pair).
+    // Answers whether the next message was taken.
+    bool CharMessage(uint8_t c, std::optional<uint8_t> next = std::nullopt, bool shift = false);
+    // Types a run of code page 932 text as character messages would.
+    void TypeText(std::string_view text);
+    // The input method's result string: inserted at once; the character
+    // messages sent for the same text afterwards are swallowed.
+    void ImeResult(std::string_view text);
+    int SwallowCount() const noexcept { return swallow_; }
+
+    void Backspace();
+    void Tab();
+    void Enter(bool shift);
+    void Delete();
+    // Navigation and Delete (key-down messages). Answers whether it was handled.
+    bool KeyDown(TEditorKey key, TKeyState state);
+    void TokenRight();
+    void TokenLeft();
+
+    // ---- mouse ----
+    void MouseDown(int x, int y, bool shift, bool ctrl);
+    void MouseMove(int x, int y, bool buttonDown, bool ctrl);
+    void MouseUp(int x, int y, bool ctrl);
+    TEditorCursor CursorAt(int x, int y, bool ctrl) const;
+    TDragState DragState() const noexcept { return drag_; }
+    // Where dropped text would go while dragging.
+    int DropRow() const noexcept { return dropRow_; }
+    int DropCol() const noexcept { return dropCol_; }
+
+    // ---- popup menu ----
+    std::vector<TEditorMenuItem> PopupMenu();
+    void PopupCommand(int command);
+
+    // ---- edit-control answers ----
+    void GetSel(int64_t& start, int64_t& end);
+    void SetSel(int64_t start, int64_t end);
+    void ScrollCaret();
+    bool GetModify() const { return ed_.Modified(); }
+    void SetModify(bool v);
+    void ReplaceSel(std::string_view text) { Change([&] { ed_.SetSelTextBuf(text); }); }
+    bool CanUndo() { return ed_.CanUndo() && !ed_.ReadOnly(); }
+    bool UndoMessage();
+    void EmptyUndoBuffer();
+    int GetLineCount() const { return ed_.RowCount(); }
+    int GetFirstVisibleLine() const { return ed_.TopRow(); }
+    int64_t LineIndex(int row);
+    int LineFromChar(int64_t offset);
+    int LineLength(int64_t offset);
+    std::string GetLine(int row, int maxBytes) const;
+    TPoint PosFromChar(int64_t offset);
+    // -1 outside the client area; else offset in the low word, row in the high.
+    int64_t CharFromPos(int x, int y);
+    void SetReadOnly(bool v) { ed_.SetReadOnly(v); }
+    void Cut();
+    void Copy();
+    void Paste() { Change([&] { ed_.PasteFromClipboard(); }); }
+    void Clear() { Change([&] { ed_.DeleteSelection(); }); }
+    std::string GetText() const { return const_cast<TEditor&>(ed_).Lines().Text(); }
+    int64_t GetTextLength() const { return ed_.GetTextLen(); }
+    void SetText(std::string text);
+    enum TDlgCode : int { dlgcWantArrows = 1, dlgcWantTab = 2, dlgcWantChars = 0x80, dlgcWantAllKeys = 4 };
+    int GetDlgCode() const;
+
+private:
+    template <class F>
+    void Change(F&& f) {
+        f();
+        view_.Sync();
+    }
+    int RowWidth(int row) const { return ed_.DisplayWidth(ed_.Rows(row)); }
+    int IndentWidth(int row) const;
+    // Deletes the span between two positions of the stream form, whatever
+    // the selection mode is.
+    void DeleteSpan(int row1, int col1, int row2, int col2, std::string_view insert = {});
+    // Token stops of a row: starts and ends in columns.
+    void TokenStops(int row, std::vector<int>& starts, std::vector<int>& ends);
+    bool InSelection(int row, int col);
+    int64_t OffsetAt(int row, int col);
+    void RowStartsUpTo(int row, int64_t& offset, bool eofCountsOne);
+
+    TEditor& ed_;
+    TEditorView& view_;
+    int swallow_ = 0;
+    std::string pendingLead_;
+
+    TDragState drag_ = TDragState::None;
+    bool pressed_ = false;
+    bool selecting_ = false;
+    bool rowSelectMode_ = false;
+    int rowSelectAnchor_ = 0;
+    int pressX_ = 0, pressY_ = 0, pressRow_ = 0, pressCol_ = 0;
+    int dropRow_ = 0, dropCol_ = 0;
+};
+
+}  // namespace tazel

@@ -1,0 +1,228 @@
+// The editor control on screen, without a toolkit: the layout computed from
+// the font's measures and the option groups, painting of the corner, ruler,
+// left bar, image bar and rows (token colours, selection, hit, end marks and
+// the extended marks) onto a Canvas, the caret's shape and place, the scroll
+// ranges, and which parts to repaint after a change, a scroll or a caret move.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "editor/canvas.h"
+#include "editor/editor_ex.h"
+#include "editor/editor_options.h"
+
+namespace tazel {
+
+// The active fountain as the painter uses it: a tokenizer that gives each
+// token's colour, and the editor's own selection and hit colours.
+class TEditorPaintTokenizer {
+public:
+    virtual ~TEditorPaintTokenizer() = default;
+    // `appended`: the next row's text when the row is wrapped.
+    virtual void StartRow(std::string_view text, std::string_view appended, const TRowAttributeData& state) = 0;
+    // The next token's kind; 0 ends the row.
+    virtual uint8_t ScanToken() = 0;
+    virtual int TokenOffset() const = 0;
+    virtual int TokenLength() const = 0;
+    // The token's colours, or nothing for the editor's defaults.
+    virtual std::optional<TPaintColor> TokenColor() = 0;
+};
+
+class TEditorPaintSource {
+public:
+    virtual ~TEditorPaintSource() = default;
+    virtual std::unique_ptr<TEditorPaintTokenizer> CreatePaintTokenizer() = 0;
+    virtual bool HasItalic() { return false; }
+    virtual TPaintColor SelectColor() { return {clNavy, clWhite, {}}; }
+    virtual TPaintColor HitColor() { return {clYellow, clBlack, {fsBold}}; }
+};
+
+enum class TEditorHitStyle { hsSelect, hsDraw, hsCaret };
+
+struct TScrollInfo {
+    int Min = 0, Max = 0, Page = 0, Pos = 0;
+    bool operator==(const TScrollInfo&) const = default;
+};
+
+struct TCaretShape {
+    TRect Rect;
+    bool Visible = false;
+};
+
+class TEditorView {
+public:
+    explicit TEditorView(TEditor& editor);
+    ~TEditorView();
+    TEditorView(const TEditorView&) = delete;
+    TEditorView& operator=(const TEditorView&) = delete;
+
+    TEditor& Editor() noexcept { return ed_; }
+
+    // ---- options ----
+    TEditorMargin Margin;
+    TEditorMarks Marks;
+    TEditorRuler Ruler;
+    TEditorLeftbar Leftbar;
+    TEditorImagebar Imagebar;
+    TEditorSpeed Speed;
+    TEditorExMarks ExMarks;
+    TVerticalLines VerticalLines;
+
+    // The editor's background and font colours (clNone: white and black).
+    TColor Color() const noexcept { return color_ == clNone ? clWhite : color_; }
+    void SetColor(TColor c);
+    TColor FontColor() const noexcept { return fontColor_ == clNone ? clBlack : fontColor_; }
+    void SetFontColor(TColor c);
+    TFontStyles FontStyle() const noexcept { return fontStyle_; }
+    void SetFontStyle(TFontStyles s);
+    void SetPaintSource(std::shared_ptr<TEditorPaintSource> source);
+    TEditorPaintSource* PaintSource() const noexcept { return source_.get(); }
+    TEditorHitStyle HitStyle() const noexcept { return hitStyle_; }
+    void SetHitStyle(TEditorHitStyle s);
+    // Selects a hit of `n` bytes at the caret as HitStyle says.
+    void SelectHit(int n);
+    int HitLength() const noexcept { return hitLength_; }
+
+    // ---- layout ----
+    void SetTextMetrics(const TextMetrics& m);
+    // The client area (without scroll bars) and the bars' sizes.
+    void SetClientSize(int width, int height, int hScrollHeight = 0, int vScrollWidth = 0);
+    int ClientWidth() const noexcept { return width_; }
+    int ClientHeight() const noexcept { return height_; }
+    int FontHeight() const noexcept { return fontHeight_; }
+    int CharWidth() const noexcept { return charWidth_; }
+    int RowHeight() const noexcept { return rowHeight_; }
+    int ImagebarWidth() const noexcept { return imagebarWidth_; }
+    int LeftbarDigits() const noexcept { return leftbarDigits_; }
+    int LeftbarWidth() const noexcept { return leftbarWidth_; }
+    int RulerHeight() const noexcept { return rulerHeight_; }
+    int TextLeft() const noexcept { return textLeft_; }
+    int TextTop() const noexcept { return textTop_; }
+    int VisibleRows() const noexcept { return visibleRows_; }
+    int VisibleCols() const noexcept { return visibleCols_; }
+    // The number the left bar must be able to show.
+    int64_t LeftbarHighestNumber() const;
+    // Recomputes the layout; true when anything moved.
+    bool UpdateLayout();
+
+    // ---- painting ----
+    void Paint(Canvas& canvas, const TRect& invalid);
+    // The text a left-bar row shows ("" for none).
+    std::string LeftbarText(int row) const;
+    // Raised for each row drawn normally (text, x0, top, row, row rectangle, selected).
+    std::function<void(const std::string& text, int x, int y, int row, const TRect& rect, bool selected)> OnDrawLine;
+    // Asks the window to repaint a rectangle later.
+    std::function<void(const TRect&)> OnInvalidate;
+    // The scroll bars or the caret should be refreshed.
+    std::function<void()> OnScrollInfoChange;
+
+    void Invalidate(const TRect& r);
+    void InvalidateAll();
+    void InvalidateRows(int first, int last);  // text, left bar and image bar
+
+    // ---- caret and scrolling ----
+    TCaretShape CaretShape() const;
+    TRect RowRect(int row) const;  // the text area's rectangle of a row
+    TScrollInfo VerticalScroll() const;
+    TScrollInfo HorizontalScroll() const;
+    int MaxTopRow() const;
+    int MaxTopCol() const;
+    void SetTopRow(int row);
+    void SetTopCol(int col);
+    // Scroll bar actions.
+    enum class TScrollCode { LineUp, LineDown, PageUp, PageDown, Top, Bottom, Thumb };
+    void VerticalScrollAction(TScrollCode code, int thumb = 0);
+    void HorizontalScrollAction(TScrollCode code, int thumb = 0);
+    // Brings the caret into view.
+    void ScrollCaret();
+
+    // Text positions from client points (row, column; the column rounded to
+    // the nearest boundary with `nearest`).
+    void PointToRowCol(int x, int y, bool nearest, int& row, int& col) const;
+
+    // ---- keeping the screen current ----
+    // The document's change record; the editor subclass below calls this.
+    void LinesChanged(const TEditorScreenStrings& doc, int oldRowCount);
+    // Compares the caret, selection and scroll positions with those last
+    // shown and asks for the repaints they need; the widget calls it after
+    // every event it passes on.
+    void Sync();
+
+    // ---- matching brackets ----
+    // Rows scanned at most in either direction before giving up: keeps the
+    // caret responsive in very large documents.
+    static constexpr int kBracketScanRows = 20000;
+    bool BracketPair(int& row1, int& byte1, int& row2, int& byte2) const;
+    void UpdateBrackets();
+
+private:
+    struct TRowPart {
+        int FromCol, ToCol;  // columns, ToCol exclusive (-1: to the right edge)
+        bool Selected;
+    };
+    void PaintCorner(Canvas& c, const TRect& invalid);
+    void PaintRuler(Canvas& c, const TRect& invalid);
+    void PaintLeftbar(Canvas& c, const TRect& invalid, int firstRow, int lastRow);
+    void PaintImagebar(Canvas& c, const TRect& invalid, int firstRow, int lastRow);
+    void PaintRow(Canvas& c, TEditorPaintTokenizer* tok, int row, const TRect& clip);
+    void PaintRowNormal(Canvas& c, TEditorPaintTokenizer* tok, int row, const std::string& text, const TRect& clip,
+                        bool allowBackground);
+    void PaintRowSelected(Canvas& c, int row, const std::string& text, const TRect& clip, bool hit);
+    void PaintEndMark(Canvas& c, int row, const std::string& text, int x0, int y, TColor colorOverride,
+                      const TRect& clip);
+    void PaintExMarks(Canvas& c, TEditorPaintTokenizer* tok, int row, const std::string& text, const TRect& clip,
+                      bool selectedRow);
+    void PaintVerticalLines(Canvas& c, const TRect& clip);
+    void PaintUnderline(Canvas& c);
+    void DrawText(Canvas& c, int x, int y, std::string_view bytes, TColor color, TColor bk, TFontStyles style,
+                  const TRect& clip);
+    void DrawEofMark(Canvas& c, int x, int y, TColor color, const TRect& clip);
+    // The row's text with TABs expanded to blanks, as many columns as shown.
+    std::string DisplayText(int row) const;
+    std::unique_ptr<TEditorPaintTokenizer> MakeTokenizer() const;
+    TColor Or(TColor c, TColor dflt) const noexcept { return c == clNone ? dflt : c; }
+    TRect TextArea() const;
+
+    TEditor& ed_;
+    std::shared_ptr<TEditorPaintSource> source_;
+    TColor color_ = clWhite, fontColor_ = clBlack;
+    TFontStyles fontStyle_;
+    TEditorHitStyle hitStyle_ = TEditorHitStyle::hsSelect;
+    int hitLength_ = 0;
+
+    TextMetrics metrics_;
+    int width_ = 0, height_ = 0, hScroll_ = 0, vScroll_ = 0;
+    int fontHeight_ = 16, charWidth_ = 8, rowHeight_ = 16;
+    int imagebarWidth_ = 0, leftbarDigits_ = 4, leftbarWidth_ = 0, rulerHeight_ = 0;
+    int textLeft_ = 0, textTop_ = 0, visibleRows_ = 1, visibleCols_ = 0;
+
+    // What the screen shows, for Sync.
+    int shownRow_ = 0, shownCol_ = 0, shownTopRow_ = 0, shownTopCol_ = 0;
+    TSelectionState shownSelState_ = TSelectionState::sstNone;
+    TSelRange shownSel_;
+    bool shownBox_ = false;
+    int shownRowCount_ = 0;
+    // Bracket pair being shown: rows and byte offsets, row -1 for none.
+    int bracketRow1_ = -1, bracketByte1_ = 0, bracketRow2_ = -1, bracketByte2_ = 0;
+    int underlineRow_ = -1;
+};
+
+// A TEditorEx that tells its view about each change of its document before
+// handling it: the view needs the change record, which the document clears
+// after the broadcast.
+class TViewEditor : public TEditorEx {
+public:
+    TViewEditor();
+    TEditorView& View() noexcept { return *view_; }
+    void LinesChanged(TEditorScreenStrings& doc) override;
+
+private:
+    std::unique_ptr<TEditorView> view_;
+    int rowCount_ = 1;
+};
+
+}  // namespace tazel
