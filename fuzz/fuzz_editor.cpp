@@ -1,6 +1,7 @@
 // Fuzz target for the editor control: the input is a script of caret moves,
-// selections, typing, pastes, deletions, indentation, undo and redo with
-// arbitrary bytes as text and arbitrary positions. After every step the text
+// selections, typing, pastes, deletions, indentation, undo and redo, word
+// wrap on and off, with arbitrary bytes as text and arbitrary positions.
+// After every step the text
 // length, the caret's byte offset (recounted from row 0) and the selection's
 // length must agree with the text; at the end undoing everything must give
 // the starting text back and redoing everything the final text.
@@ -63,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ed.Caret().SetFreeRow(flags & 8);
     ed.SetVisibleRows(in.Byte() % 8);
     ed.Lines().SetText(in.Text() + in.Text());
-    const std::string start = ed.Lines().Text();
-    // Rows wrapped by hand are not what the wrap would make of their line,
-    // so undo, which rewraps, may give other rows: then only the step checks hold.
-    bool handWrapped = false;
+    ed.Document().WrapOption().SetWrapByte(20);
+    // Switching word wrap empties the history: undoing everything then
+    // goes back to the text of that moment.
+    std::string start = ed.Lines().Text();
 
     for (int steps = 0; !in.empty() && steps < 200; ++steps) {
         const int n = ed.RowCount();
@@ -92,16 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case 18: ed.DeleteRow(in.Int(n + 2) - 1); break;
         case 19: ed.CutToClipboard(); ed.PasteFromClipboard(); ed.PasteFromClipboard(); break;
         case 20: ed.CopyToClipboard(); ed.MoveCaret(in.Int(n + 2), in.Int(40), false); ed.PasteFromClipboard(); break;
-        case 21: {
-            // Wrapped rows, the way the word wrap leaves them.
-            const int r = in.Int(n + 1);
-            if (r + 1 < n) {
-                ed.Document().SetRowAttribute(r, rowWrapped);
-                ed.RefreshScrollRanges();
-                handWrapped = true;
-            }
+        case 21:
+            ed.Document().SetWordWrap(!ed.Document().WordWrap());
+            start = ed.Lines().Text();
             break;
-        }
         }
         const std::string text = ed.Lines().Text();
         Check(ed.GetTextLen() == static_cast<int64_t>(text.size()));
@@ -113,7 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             Check(ed.SelStart() == Recount(ed));
         }
     }
-    if (handWrapped) return 0;
     while (ed.CanRedo()) ed.Redo();
     const std::string final = ed.Lines().Text();
     while (ed.CanUndo()) ed.Undo();
