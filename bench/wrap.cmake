@@ -1,0 +1,5 @@
+# Word wrap of a 100 MB Shift_JIS text: WrapAll at width 80 with the
+# prohibition rules and hanging punctuation, and with every rule; UnwrapAll;
+# GNU fold -w 80 on the same text as the byte-cutting peer in the same run.
+add_executable(bench_wrap ${CMAKE_CURRENT_SOURCE_DIR}/wrap_bench.cpp)
+target_link_libraries(bench_wrap PRIVATE tazel_editor benchmark::benchmark)
