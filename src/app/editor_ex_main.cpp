@@ -4,6 +4,7 @@
 
 #include "app/main_settings.h"
 #include "editor/editor_parser_factory.h"
+#include "editor/wrap_option.h"
 
 namespace tazel {
 
@@ -69,7 +70,15 @@ void TEditorExMain::ApplySettings(const TMainSettings& s) {
     c.SetPrevSpaceIndent(s.SpaceIdt);
     c.SetSoftTab(s.SoftTab);
     editor_->SetUndoListMax(s.UndoMax);
-    editor_->SetWrapByte(s.WrapByte);
+    TEditorWrapOption& w = editor_->Document().WrapOption();
+    w.SetWrapByte(s.WrapByte);
+    w.SetFollowPunctuation(s.FPuncOn);
+    w.SetFollowRetMark(s.FRetOn);
+    w.SetLeading(s.LeadOn);
+    w.SetWordBreak(s.WBreakOn);
+    w.SetFollowStr(s.FollowStr);
+    w.SetLeadStr(s.LeadStr);
+    w.SetPunctuationStr(s.PuncStr);
     editor_->Document().SetWordWrap(s.WordWrap);
     editor_->SetOverWrite(s.Ins);
 }

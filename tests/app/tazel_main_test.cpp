@@ -11,6 +11,7 @@
 
 #include "app/editor_ex_main.h"
 #include "app/scripted_host.h"
+#include "editor/wrap_option.h"
 #include "app/tazel_main.h"
 #include "jcode/file_text.h"
 #include "platform/cp932.h"
@@ -90,6 +91,9 @@ TEST_F(MainTest, WrapCharactersDefaultWithTheirEqualsSign) {
     // LeadStr is missing from the file: its default ends with "=".
     EXPECT_EQ(m.Settings().LeadStr, Utf8ToCp932("（［｛「『([{｢="));
     EXPECT_EQ(m.Settings().LeadStr.back(), '=');
+    TEditorEx& e = dynamic_cast<TEditorExMain&>(m.Editor1()).Editor();
+    EXPECT_EQ(e.Document().WrapOption().LeadStr(), m.Settings().LeadStr);
+    EXPECT_EQ(e.Document().WrapOption().FollowStr(), "abc");
 }
 
 TEST_F(MainTest, SettingsAreReadBackAfterARestart) {
@@ -298,6 +302,8 @@ TEST_F(MainTest, SettingsReachTheEditorControl) {
     EXPECT_FALSE(e.Caret().AutoIndent());
     EXPECT_FALSE(e.Caret().FreeCaret());
     EXPECT_TRUE(e.Caret().RowSelect());
+    EXPECT_EQ(e.Document().WrapOption().WrapByte(), 80);
+    EXPECT_TRUE(e.Document().WordWrap());
 }
 
 TEST_F(MainTest, BoxSelectionSwitchesFreeCaretUnlessTheUserChoseIt) {
