@@ -24,6 +24,8 @@ public:
     std::deque<std::optional<std::uint32_t>> colorAnswers;
     std::deque<std::optional<std::string>> folderAnswers;
     bool startProcessSucceeds = true;
+    // Runs while a message box is up (before its answer is taken).
+    std::function<void(const TMessageBoxRequest&)> onMessage;
     // Runs when the logic asks the window to close.
     std::function<void()> onCloseWindow;
 
@@ -47,6 +49,7 @@ public:
     void Beep(TBeepKind kind) override { beeps.push_back(kind); }
     TModalResult MessageBox(const TMessageBoxRequest& request) override {
         messages.push_back(request);
+        if (onMessage) onMessage(request);
         return Take(answers, TModalResult::mrNone);
     }
     std::optional<TOpenDialogResult> ExecuteOpenDialogEx(const TOpenDialogRequest& request) override {

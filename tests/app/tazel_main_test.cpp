@@ -713,6 +713,21 @@ TEST_F(MainTest, ReloadQuestionOncePerActivationUntilAnswered) {
     EXPECT_EQ(host.messages.size(), 3u);
 }
 
+TEST_F(MainTest, ReactivationWhileTheQuestionIsUpDoesNotAskAgain) {
+    Start();
+    std::string file = Doc("r.txt", "one");
+    Open(file);
+    fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
+    // Closing the box gives the application the focus back.
+    int reactivations = 0;
+    host.onMessage = [&](const TMessageBoxRequest&) {
+        if (reactivations++ == 0) M().ApplicationEvents1Activate();
+    };
+    host.answers = {TModalResult::mrNo};
+    M().ApplicationEvents1Activate();
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
 TEST_F(MainTest, ReloadOfADeletedFileShowsTheErrorAndKeepsTheDocument) {
     Start();
     std::string file = Doc("del.txt", "kept");
