@@ -406,6 +406,116 @@ TEST_P(EditorProperty, RandomEditingMatchesTheModelAndUndoesExactly) {
     EXPECT_EQ(ed.Lines().Text(), final);
 }
 
+// With word wrap on, positions are screen rows: the model turns them into
+// text offsets from the editor's rows and edits the plain text.
+TEST_P(EditorProperty, WrappedStreamEditingMatchesThePlainText) {
+    std::mt19937 rng(GetParam());
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const std::vector<std::string> pieces = {"a", "bc", "defgh", " ", kA, kI, ".", "\x81\x42" /* 。 */, "\r\n"};
+    auto randomText = [&] {
+        std::string s;
+        for (int i = pick(1, 4); i > 0; --i) s += pieces[static_cast<std::size_t>(pick(0, static_cast<int>(pieces.size()) - 1))];
+        return s;
+    };
+    TEditor ed;
+    ed.SetUndoListMax(1 << 20);
+    ed.Document().WrapOption().SetWrapByte(20);
+    ed.Document().SetWordWrap(true);
+    std::string text = "The quick brown fox jumps over the lazy dog.\r\n" + kA + kA + kI + kI + kA + kA + kI + kI + kA + kA + kI + kI + "\r\nend";
+    ed.Lines().SetText(text);
+    const std::string start = ed.Lines().Text();
+    text = start;
+
+    auto offsetOf = [&](int row, int col) {
+        const TEditorScreenStrings& doc = ed.Document();
+        int64_t off = 0;
+        for (int r = 0; r < row && r < doc.Count(); ++r)
+            off += static_cast<int64_t>(doc.RowText(r).size()) + (doc.RowAttribute(r) == rowBreak ? 2 : 0);
+        if (row < doc.Count()) {
+            const std::string s(doc.RowText(row));
+            off += std::min<int>(ByteAt(s, col, 8), static_cast<int>(s.size()));
+        }
+        return off;
+    };
+    auto selection = [&](int64_t& from, int64_t& to) {
+        const TSelRange r = ed.SelectionRange();
+        from = offsetOf(r.StartRow, r.StartCol);
+        to = offsetOf(r.EndRow, r.EndCol);
+    };
+    for (int step = 0; step < 800; ++step) {
+        const int n = ed.RowCount();
+        const int op = pick(0, 8);
+        SCOPED_TRACE("step " + std::to_string(step) + " op " + std::to_string(op));
+        switch (op) {
+        case 0:
+            ed.MoveCaret(pick(0, n), pick(0, 25), false);
+            break;
+        case 1:
+            ed.SetSelectionMode(false);
+            ed.MoveCaret(pick(0, n), pick(0, 25), true);
+            break;
+        case 2:
+        case 3: {
+            const std::string s = randomText();
+            ed.SetOverWrite(false);
+            int64_t from, to;
+            if (ed.Selected()) {
+                selection(from, to);
+            } else {
+                const std::string row = ed.Row() < n ? std::string(ed.Document().RowText(ed.Row())) : "";
+                const int w = Width(row, 8);
+                from = to = offsetOf(ed.Row(), ed.Col());
+                if (ed.Col() > w) {
+                    text.insert(static_cast<std::size_t>(from), std::string(static_cast<std::size_t>(ed.Col() - w), ' '));
+                    from = to = from + ed.Col() - w;
+                }
+            }
+            text.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), s);
+            ed.InsertText(s);
+            break;
+        }
+        case 4:
+            if (ed.Selected()) {
+                int64_t from, to;
+                selection(from, to);
+                text.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+            }
+            ed.DeleteSelection();
+            break;
+        case 5:
+        case 6:
+            ed.Undo();
+            text = ed.Lines().Text();
+            break;
+        case 7:
+            ed.Redo();
+            text = ed.Lines().Text();
+            break;
+        case 8:
+            if (ed.GetTextLen() > 400) {
+                ed.SelectAll();
+                text.clear();
+                ed.DeleteSelection();
+            }
+            break;
+        }
+        ASSERT_EQ(ed.Lines().Text(), text);
+        ASSERT_EQ(ed.GetTextLen(), static_cast<int64_t>(text.size()));
+        if (!ed.Selected()) {
+            ASSERT_EQ(ed.SelStart(), offsetOf(ed.Row(), ed.Col()));
+        }
+        if (ed.Row() < ed.RowCount() && ed.Document().RowAttribute(ed.Row()) == rowWrapped) {
+            ASSERT_LT(ed.Col(), Width(std::string(ed.Document().RowText(ed.Row())), 8));
+        }
+    }
+    while (ed.CanRedo()) ed.Redo();
+    const std::string final = ed.Lines().Text();
+    while (ed.CanUndo()) ed.Undo();
+    EXPECT_EQ(ed.Lines().Text(), start);
+    while (ed.CanRedo()) ed.Redo();
+    EXPECT_EQ(ed.Lines().Text(), final);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, EditorProperty, ::testing::Range(1u, 33u));
 
 }  // namespace
