@@ -183,7 +183,8 @@ TEST(WordWrap, NeverSplitsACharacterAndLosesNothing) {
 
 TEST(ColumnCursor, MovesOverTheMap) {
     TColumnCursor c(4, 20, DefaultWordDelimiters());
-    c.Reset("a\t" + A + "b", 30);  // a 2 3 3 4 5 b
+    const std::string text = "a\t" + A + "b";  // the cursor views it: keep it alive
+    c.Reset(text, 30);                         // a 2 3 3 4 5 b
     EXPECT_EQ(c.Width(), 7);
     EXPECT_TRUE(c.Complete());
     c.MoveTo(6);
