@@ -178,6 +178,23 @@ TEST_F(MainTest, UnreadableSettingsFileGivesTheDefaultsSilently) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+TEST_F(MainTest, OutOfRangeSettingsStillStart) {
+    home.Write("Tazel.ini",
+               "[Win]\r\nLeft=-99999999999\r\nWidth=-5\r\nHeight=abc\r\n"
+               "[Editor]\r\nTabCount=100000\r\nWrapByte=-1\r\nUndoMax=-3\r\nQuotStr=\"\r\n"
+               "LeadStr=\x82\r\n[Color]\r\nClTag=-1\r\n\x00\xff[\r\n");
+    TTazelMain& m = Start();
+    TEditorEx& e = dynamic_cast<TEditorExMain&>(m.Editor1()).Editor();
+    EXPECT_EQ(e.Caret().TabSpaceCount(), 8);
+    EXPECT_EQ(e.Document().WrapOption().WrapByte(), TEditorWrapOption::kMinWrapByte);
+    EXPECT_EQ(e.UndoListMax(), 64);
+    EXPECT_EQ(m.Settings().Height, 0);
+    EXPECT_EQ(m.Settings().ClTag, 0xFFFFFFFFu);
+    Open(Doc("s.txt", "> quoted\r\n=(\r\n"));
+    EXPECT_EQ(host.title, "s.txt - Tazel");
+    EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(MainTest, OverwriteAtStartAndItsCommand) {
     Ini().WriteBool("Editor", "Ins", true);
     TTazelMain& m = Start();
