@@ -85,14 +85,14 @@ void TEditorInput::TypeText(std::string_view text) {
     }
 }
 
-void TEditorInput::ImeResult(std::string_view text) {
+void TEditorInput::ImeResult(std::string_view text, bool echoed) {
     if (text.empty()) return;
     Change([&] { ed_.InsertText(text); });
     view_.ScrollCaret();
     view_.Sync();
     // The system then sends the same text as character messages: one per
     // single byte, two per double-byte pair.
-    swallow_ = static_cast<int>(text.size());
+    swallow_ = echoed ? static_cast<int>(text.size()) : 0;
 }
 
 void TEditorInput::Backspace() {

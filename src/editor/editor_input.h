@@ -66,9 +66,10 @@ public:
     bool CharMessage(uint8_t c, std::optional<uint8_t> next = std::nullopt, bool shift = false);
     // Types a run of code page 932 text as character messages would.
     void TypeText(std::string_view text);
-    // The input method's result string: inserted at once; the character
-    // messages sent for the same text afterwards are swallowed.
-    void ImeResult(std::string_view text);
+    // The input method's result string: inserted at once. Where the system
+    // sends the same text again as character messages (`echoed`), those
+    // are swallowed.
+    void ImeResult(std::string_view text, bool echoed = true);
     int SwallowCount() const noexcept { return swallow_; }
 
     void Backspace();

@@ -2,6 +2,8 @@
 // fountain: see editor_view_info.h.
 #include "fountain/editor_view_info.h"
 
+#include "fountain/token_parser.h"
+
 namespace tazel {
 
 namespace {
@@ -27,7 +29,24 @@ private:
     std::unique_ptr<TFountainParser> parser_;
 };
 
+class TFountainEditorTokenizer final : public TEditorTokenizer {
+public:
+    explicit TFountainEditorTokenizer(std::unique_ptr<TFountainParser> parser) : parser_(std::move(parser)) {}
+    void StartRow(std::string_view text, const TRowAttributeData& state) override { parser_->StartRow(text, state); }
+    uint8_t ScanToken() override { return parser_->ScanToken(); }
+    int TokenOffset() const override { return parser_->TokenOffset(); }
+    int TokenLength() const override { return parser_->TokenLength(); }
+
+private:
+    std::unique_ptr<TFountainParser> parser_;
+};
+
 }  // namespace
+
+std::unique_ptr<TEditorTokenizer> TFountainEditorParserFactory::CreateTokenizer(bool plain) {
+    if (plain) return std::make_unique<TFountainEditorTokenizer>(std::make_unique<TTokenParser>());
+    return std::make_unique<TFountainEditorTokenizer>(fountain_.CreateParser());
+}
 
 TFountainPaintSource::TFountainPaintSource(TFountain& fountain, TEditorColors* colors)
     : fountain_(fountain), colors_(colors) {}

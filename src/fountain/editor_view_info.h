@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "editor/editor_parser_factory.h"
 #include "editor/editor_view.h"
 #include "fountain/editor_fountain.h"
 
@@ -52,6 +53,18 @@ public:
 private:
     std::unique_ptr<TEditorFountain> fountain_;
     TNotifyEventList::THandle handle_ = 0;
+};
+
+// Row states and token queries of an editor from a fountain (plain tokens
+// from a parser without one).
+class TFountainEditorParserFactory : public TEditorParserFactory {
+public:
+    explicit TFountainEditorParserFactory(TFountain& fountain) : fountain_(fountain) {}
+    std::unique_ptr<TRowParser> CreateRowParser() override { return fountain_.CreateParser(); }
+    std::unique_ptr<TEditorTokenizer> CreateTokenizer(bool plain) override;
+
+private:
+    TFountain& fountain_;
 };
 
 // The active fountain for a view: `fountain` when given, else the view

@@ -1,0 +1,460 @@
+// The editor control's Qt widget: see editor_widget.h.
+#include "ui/editor_widget.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QFontDatabase>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+#include "platform/cp932.h"
+#include "ui/qt_clipboard.h"
+
+namespace tazel {
+
+namespace {
+
+std::string ToCp932(const QString& s) { return Utf16ToCp932(s.toStdU16String()); }
+QString FromCp932(std::string_view s) { return QString::fromStdU16String(Cp932ToUtf16(s)); }
+
+Qt::CursorShape ToQtCursor(TEditorCursor c) {
+    switch (c) {
+    case TEditorCursor::crIBeam: return Qt::IBeamCursor;
+    case TEditorCursor::crArrow: return Qt::ArrowCursor;
+    case TEditorCursor::crDrag: return Qt::DragMoveCursor;
+    case TEditorCursor::crDragSelCopy: return Qt::DragCopyCursor;
+    case TEditorCursor::crRightArrow: return Qt::PointingHandCursor;
+    }
+    return Qt::IBeamCursor;
+}
+
+// The edit-control answers as Qt's accessible text interface. Offsets are
+// characters of the Unicode text, as assistive tools expect.
+class TEditorAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit TEditorAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return FromCp932(Input().GetText());
+        return QAccessibleWidget::text(t);
+    }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+    int cursorPosition() const override {
+        int64_t s, e;
+        Input().GetSel(s, e);
+        return ToChars(Widget().Editor().Selected() ? s : s);
+    }
+    QRect characterRect(int offset) const override {
+        const TPoint p = Input().PosFromChar(ToBytes(offset));
+        const QPoint g = Widget().viewport()->mapToGlobal(QPoint(p.X, p.Y));
+        return QRect(g, QSize(Widget().View().CharWidth(), Widget().View().RowHeight()));
+    }
+    int selectionCount() const override { return Widget().Editor().Selected() ? 1 : 0; }
+    int offsetAtPoint(const QPoint& point) const override {
+        const QPoint p = Widget().viewport()->mapFromGlobal(point);
+        const int64_t r = Input().CharFromPos(p.x(), p.y());
+        if (r < 0) return -1;
+        int row, col;
+        Widget().View().PointToRowCol(p.x(), p.y(), false, row, col);
+        return ToChars(Input().LineIndex(std::min(row, Widget().Editor().RowCount() - 1)) +
+                       std::min(Widget().Editor().ColToByte(row, col), static_cast<int>(Widget().Editor().Rows(row).size())));
+    }
+    void selection(int, int* start, int* end) const override {
+        int64_t s, e;
+        Input().GetSel(s, e);
+        *start = ToChars(s);
+        *end = ToChars(e);
+    }
+    QString text(int start, int end) const override { return FromCp932(Input().GetText()).mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(FromCp932(Input().GetText()).size()); }
+    void removeSelection(int) override { Input().SetSel(-1, 0); }
+    void setCursorPosition(int position) override { Input().SetSel(ToBytes(position), ToBytes(position)); }
+    void setSelection(int, int start, int end) override { Input().SetSel(ToBytes(start), ToBytes(end)); }
+    void scrollToSubstring(int start, int) override {
+        Input().SetSel(ToBytes(start), ToBytes(start));
+        Input().ScrollCaret();
+    }
+
+private:
+    TEditorWidget& Widget() const { return *static_cast<TEditorWidget*>(widget()); }
+    TEditorInput& Input() const { return Widget().Input(); }
+    int ToChars(int64_t bytes) const {
+        const std::string text = Input().GetText();
+        return static_cast<int>(FromCp932(std::string_view(text).substr(0, static_cast<std::size_t>(std::clamp<int64_t>(bytes, 0, static_cast<int64_t>(text.size())))))
+                                    .size());
+    }
+    int64_t ToBytes(int chars) const {
+        const QString text = FromCp932(Input().GetText());
+        return static_cast<int64_t>(ToCp932(text.left(std::max(chars, 0))).size());
+    }
+};
+
+QAccessibleInterface* EditorAccessibleFactory(const QString& key, QObject* object) {
+    if (key == QLatin1String("tazel::TEditorWidget") && object && object->isWidgetType())
+        return new TEditorAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
+TEditorWidget::TEditorWidget(QWidget* parent)
+    : QAbstractScrollArea(parent),
+      editor_(std::make_unique<TViewEditor>()),
+      input_(std::make_unique<TEditorInput>(editor_->View())),
+      viewInfo_(std::make_unique<TEditorViewInfo>()) {
+    static const bool registered = [] {
+        QAccessible::installFactory(EditorAccessibleFactory);
+        return true;
+    }();
+    (void)registered;
+    setObjectName(QStringLiteral("Editor1"));
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setMouseTracking(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    editor_->SetClipboard(std::make_shared<QtClipboard>());
+    SetFountain(nullptr);
+    TEditorView& v = View();
+    v.OnInvalidate = [this](const TRect& r) { viewport()->update(QRect(r.Left, r.Top, r.Width(), r.Height())); };
+    v.OnScrollInfoChange = [this] {
+        UpdateScrollBars();
+        UpdateCaret();
+    };
+    viewInfo_->OnChange = [this](const void*) { View().InvalidateAll(); };
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (updatingBars_) return;
+        View().VerticalScrollAction(TEditorView::TScrollCode::Thumb, value);
+        UpdateCaret();
+    });
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (updatingBars_) return;
+        View().HorizontalScrollAction(TEditorView::TScrollCode::Thumb, value);
+        UpdateCaret();
+    });
+    blink_.setInterval(QApplication::cursorFlashTime() > 0 ? QApplication::cursorFlashTime() / 2 : 530);
+    connect(&blink_, &QTimer::timeout, this, [this] {
+        caretOn_ = !caretOn_;
+        viewport()->update(caretRect_);
+    });
+    SetEditorFont(QStringLiteral("VL Gothic"), 11);
+}
+
+TEditorWidget::~TEditorWidget() {
+    View().OnInvalidate = nullptr;
+    View().OnScrollInfoChange = nullptr;
+    // The editor asks the fountain for parsers while it goes.
+    editor_->SetParserFactory(nullptr);
+}
+
+void TEditorWidget::SetFountain(TEditorFountain* fountain) {
+    TEditorFountain& f = fountain ? *fountain : viewInfo_->Fountain();
+    editor_->SetParserFactory(std::make_shared<TFountainEditorParserFactory>(f));
+    AttachFountain(View(), *viewInfo_, fountain);
+    editor_->Document().InitStates();
+    View().InvalidateAll();
+}
+
+void TEditorWidget::SetEditorFont(const QString& family, int pointSize) {
+    QString chosen = family;
+    const QStringList families = QFontDatabase::families();
+    if (!families.contains(chosen)) {
+        for (const QString& f : {QStringLiteral("VL Gothic"), QStringLiteral("IPAGothic"), QStringLiteral("IPA Gothic")})
+            if (families.contains(f)) {
+                chosen = f;
+                break;
+            }
+    }
+    font_ = QFont(chosen, pointSize);
+    font_.setStyleHint(QFont::Monospace);
+    font_.setFixedPitch(true);
+    font_.setKerning(false);
+    const QFontMetrics fm(font_);
+    View().SetTextMetrics({fm.ascent() + fm.descent(), std::max(0, fm.leading()), fm.horizontalAdvance(QLatin1Char('x'))});
+    fonts_ = std::make_unique<QtCanvasFonts>(font_);
+    View().SetClientSize(viewport()->width(), viewport()->height());
+    View().InvalidateAll();
+    UpdateScrollBars();
+}
+
+void TEditorWidget::UpdateScrollBars() {
+    updatingBars_ = true;
+    const TScrollInfo v = View().VerticalScroll(), h = View().HorizontalScroll();
+    verticalScrollBar()->setRange(v.Min, std::max(v.Min, v.Max - v.Page + 1));
+    verticalScrollBar()->setPageStep(std::max(1, v.Page));
+    verticalScrollBar()->setValue(v.Pos);
+    horizontalScrollBar()->setRange(h.Min, std::max(h.Min, h.Max - h.Page + 1));
+    horizontalScrollBar()->setPageStep(std::max(1, h.Page));
+    horizontalScrollBar()->setValue(h.Pos);
+    updatingBars_ = false;
+}
+
+void TEditorWidget::UpdateCaret() {
+    const TCaretShape s = View().CaretShape();
+    const QRect r(s.Rect.Left, s.Rect.Top, s.Rect.Width(), s.Rect.Height());
+    if (r != caretRect_) {
+        viewport()->update(caretRect_);
+        caretRect_ = r;
+        caretOn_ = true;
+        if (hasFocus()) blink_.start();
+    }
+    viewport()->update(caretRect_);
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+}
+
+void TEditorWidget::AfterEvent() {
+    View().Sync();
+    UpdateCaret();
+}
+
+void TEditorWidget::Render(QImage& image) {
+    QPainter p(&image);
+    QtCanvas canvas(p, *fonts_);
+    View().Paint(canvas, {0, 0, image.width(), image.height()});
+}
+
+void TEditorWidget::paintEvent(QPaintEvent* event) {
+    QPainter p(viewport());
+    QtCanvas canvas(p, *fonts_);
+    for (const QRect& r : event->region()) View().Paint(canvas, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    TEditorView& v = View();
+    if (!preedit_.isEmpty()) {
+        // The composition at the caret, underlined.
+        const TCaretShape s = v.CaretShape();
+        const std::string bytes = ToCp932(preedit_);
+        const int w = static_cast<int>(bytes.size()) * v.CharWidth();
+        const TRect r{s.Rect.Left, s.Rect.Top, s.Rect.Left + w, s.Rect.Top + v.FontHeight()};
+        canvas.TextOut(r.Left, r.Top, bytes, v.CharWidth(), v.FontColor(), v.Color(), {}, {r.Left, r.Top, r.Right, r.Bottom});
+        p.fillRect(QRect(r.Left, r.Bottom - 1, w, 1), ToQColor(v.FontColor()));
+    }
+    const int dragging = input_->DragState() == TDragState::Dragging;
+    if (dragging) {
+        const int x = v.TextLeft() + (input_->DropCol() - editor_->TopCol()) * v.CharWidth();
+        const int y = v.TextTop() + (input_->DropRow() - editor_->TopRow()) * v.RowHeight();
+        p.fillRect(QRect(x, y, 2, v.FontHeight()), ToQColor(v.FontColor()));
+    }
+    const TCaretShape s = v.CaretShape();
+    if (s.Visible && caretOn_ && hasFocus() && preedit_.isEmpty()) {
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        p.fillRect(QRect(s.Rect.Left, s.Rect.Top, s.Rect.Width(), s.Rect.Height()), Qt::white);
+    }
+}
+
+void TEditorWidget::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    View().SetClientSize(viewport()->width(), viewport()->height());
+    View().InvalidateAll();
+    UpdateScrollBars();
+}
+
+bool TEditorWidget::Shortcut(QKeyEvent* e) {
+    const Qt::KeyboardModifiers m = e->modifiers();
+    if (!(m & Qt::ControlModifier)) return false;
+    const bool shift = m & Qt::ShiftModifier;
+    const int key = e->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        input_->PopupCommand((shift ? kCmdMarkSet : kCmdMarkJump) + (key - Qt::Key_0));
+        return true;
+    }
+    if (shift) return false;
+    switch (key) {
+    case Qt::Key_Z: input_->PopupCommand(kCmdUndo); return true;
+    case Qt::Key_A: input_->PopupCommand(kCmdRedo); return true;
+    case Qt::Key_X: input_->PopupCommand(kCmdCut); return true;
+    case Qt::Key_C: input_->PopupCommand(kCmdCopy); return true;
+    case Qt::Key_V: input_->PopupCommand(kCmdPaste); return true;
+    case Qt::Key_B: input_->PopupCommand(kCmdBoxPaste); return true;
+    case Qt::Key_K: input_->PopupCommand(kCmdBoxMode); return true;
+    default: return false;
+    }
+}
+
+void TEditorWidget::keyPressEvent(QKeyEvent* e) {
+    const Qt::KeyboardModifiers m = e->modifiers();
+    const TKeyState st{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, e->isAutoRepeat()};
+    std::optional<TEditorKey> key;
+    switch (e->key()) {
+    case Qt::Key_Backspace: key = TEditorKey::Backspace; break;
+    case Qt::Key_Tab: key = TEditorKey::Tab; break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: key = TEditorKey::Enter; break;
+    case Qt::Key_PageUp: key = TEditorKey::PageUp; break;
+    case Qt::Key_PageDown: key = TEditorKey::PageDown; break;
+    case Qt::Key_Home: key = TEditorKey::Home; break;
+    case Qt::Key_End: key = TEditorKey::End; break;
+    case Qt::Key_Left: key = TEditorKey::Left; break;
+    case Qt::Key_Right: key = TEditorKey::Right; break;
+    case Qt::Key_Up: key = TEditorKey::Up; break;
+    case Qt::Key_Down: key = TEditorKey::Down; break;
+    case Qt::Key_Delete: key = TEditorKey::Delete; break;
+    case Qt::Key_Insert:
+        if (m == Qt::NoModifier) {
+            editor_->SetOverWrite(!editor_->OverWrite());
+            AfterEvent();
+            return;
+        }
+        break;
+    default: break;
+    }
+    if (key) {
+        if (!input_->KeyDown(*key, st)) {
+            QAbstractScrollArea::keyPressEvent(e);
+            return;
+        }
+        AfterEvent();
+        return;
+    }
+    if (Shortcut(e)) {
+        AfterEvent();
+        return;
+    }
+    const QString text = e->text();
+    if (!text.isEmpty() && !(m & (Qt::ControlModifier | Qt::AltModifier)) && text.at(0).unicode() >= 0x20) {
+        input_->TypeText(ToCp932(text));
+        AfterEvent();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
+bool TEditorWidget::focusNextPrevChild(bool next) {
+    // Tab is the editor's own key.
+    if (input_->WantTabs) return false;
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
+    if (!e->commitString().isEmpty()) input_->ImeResult(ToCp932(e->commitString()), false);
+    if (preedit_ != e->preeditString()) {
+        preedit_ = e->preeditString();
+        viewport()->update();
+    }
+    AfterEvent();
+    e->accept();
+}
+
+QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
+    auto& self = const_cast<TEditorWidget&>(*this);
+    switch (q) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImCursorRectangle: {
+        const TCaretShape s = self.View().CaretShape();
+        return QRect(s.Rect.Left, s.Rect.Top, std::max(s.Rect.Width(), 1), self.View().FontHeight())
+            .translated(viewport()->pos());
+    }
+    case Qt::ImFont: return font_;
+    case Qt::ImSurroundingText: return FromCp932(self.Editor().Rows(self.Editor().Row()));
+    case Qt::ImCursorPosition: {
+        const int b = std::min(self.Editor().ColToByte(self.Editor().Row(), self.Editor().Col()),
+                               static_cast<int>(self.Editor().Rows(self.Editor().Row()).size()));
+        return static_cast<int>(FromCp932(self.Editor().Rows(self.Editor().Row()).substr(0, static_cast<std::size_t>(b))).size());
+    }
+    case Qt::ImCurrentSelection: return FromCp932(self.Editor().SelText());
+    default: return QAbstractScrollArea::inputMethodQuery(q);
+    }
+}
+
+void TEditorWidget::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(e);
+        return;
+    }
+    const QPoint p = e->position().toPoint();
+    input_->MouseDown(p.x(), p.y(), e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier);
+    AfterEvent();
+}
+
+void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    input_->MouseMove(p.x(), p.y(), e->buttons() & Qt::LeftButton, ctrl);
+    ApplyCursor(p, ctrl);
+    AfterEvent();
+}
+
+void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    const QPoint p = e->position().toPoint();
+    input_->MouseUp(p.x(), p.y(), e->modifiers() & Qt::ControlModifier);
+    ApplyCursor(p, false);
+    AfterEvent();
+}
+
+void TEditorWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) return;
+    // A double click selects the token under the pointer.
+    editor_->SelectTokenAtCaret();
+    AfterEvent();
+}
+
+void TEditorWidget::ApplyCursor(const QPoint& p, bool ctrl) {
+    viewport()->setCursor(ToQtCursor(input_->CursorAt(p.x(), p.y(), ctrl)));
+}
+
+void TEditorWidget::wheelEvent(QWheelEvent* e) {
+    const int steps = e->angleDelta().y() / 40;  // three rows per notch
+    if (steps != 0) View().SetTopRow(editor_->TopRow() - steps);
+    AfterEvent();
+    e->accept();
+}
+
+void TEditorWidget::focusInEvent(QFocusEvent* e) {
+    editor_->SetFocused(true);
+    caretOn_ = true;
+    blink_.start();
+    UpdateCaret();
+    QAbstractScrollArea::focusInEvent(e);
+}
+
+void TEditorWidget::focusOutEvent(QFocusEvent* e) {
+    editor_->SetFocused(false);
+    blink_.stop();
+    viewport()->update(caretRect_);
+    QAbstractScrollArea::focusOutEvent(e);
+}
+
+void TEditorWidget::contextMenuEvent(QContextMenuEvent* e) {
+    QMenu menu(this);
+    std::function<void(QMenu&, const std::vector<TEditorMenuItem>&)> build = [&](QMenu& m,
+                                                                                const std::vector<TEditorMenuItem>& items) {
+        for (const TEditorMenuItem& item : items) {
+            if (item.Caption == "-") {
+                m.addSeparator();
+                continue;
+            }
+            QString caption = QString::fromUtf8(item.Caption);
+            if (!item.ShortCut.empty()) caption += QLatin1Char('\t') + QString::fromUtf8(item.ShortCut);
+            if (!item.Items.empty()) {
+                QMenu* sub = m.addMenu(caption);
+                build(*sub, item.Items);
+                continue;
+            }
+            QAction* a = m.addAction(caption);
+            a->setEnabled(item.Enabled);
+            a->setCheckable(item.Checked);
+            a->setChecked(item.Checked);
+            const int cmd = item.Command;
+            connect(a, &QAction::triggered, this, [this, cmd] {
+                input_->PopupCommand(cmd);
+                AfterEvent();
+            });
+        }
+    };
+    build(menu, input_->PopupMenu());
+    menu.exec(e->globalPos());
+}
+
+}  // namespace tazel

@@ -1,0 +1,79 @@
+// The editor control as a Qt widget: a scroll area that owns a TEditorEx and
+// its view, paints through QPainter, turns key, mouse, wheel and input-method
+// events into the editor's calls, uses the desktop clipboard, shows the popup
+// menu, blinks the caret and answers accessibility text queries.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+#include "editor/editor_input.h"
+#include "editor/editor_view.h"
+#include "fountain/editor_view_info.h"
+#include "ui/qt_canvas.h"
+
+namespace tazel {
+
+class TEditorWidget : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit TEditorWidget(QWidget* parent = nullptr);
+    ~TEditorWidget() override;
+
+    TEditorEx& Editor() noexcept { return *editor_; }
+    TEditorView& View() noexcept { return editor_->View(); }
+    TEditorInput& Input() noexcept { return *input_; }
+    TEditorViewInfo& ViewInfo() noexcept { return *viewInfo_; }
+
+    // The fountain to colour with; null returns to the view's built-in one.
+    void SetFountain(TEditorFountain* fountain);
+    // A fixed-pitch font: the family when installed, else VL Gothic or IPA Gothic.
+    void SetEditorFont(const QString& family, int pointSize);
+    const QFont& EditorFont() const noexcept { return font_; }
+    // The composition being typed, shown at the caret.
+    const QString& Preedit() const noexcept { return preedit_; }
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    QSize sizeHint() const override { return {640, 480}; }
+
+    // Paints the whole client area onto an image of its size (tests, benchmarks).
+    void Render(QImage& image);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void scrollContentsBy(int, int) override {}
+
+private:
+    void UpdateScrollBars();
+    void UpdateCaret();
+    void AfterEvent();
+    void ApplyCursor(const QPoint& pos, bool ctrl);
+    bool Shortcut(QKeyEvent* event);
+
+    std::unique_ptr<TViewEditor> editor_;
+    std::unique_ptr<TEditorInput> input_;
+    std::unique_ptr<TEditorViewInfo> viewInfo_;
+    std::unique_ptr<QtCanvasFonts> fonts_;
+    QFont font_;
+    QTimer blink_;
+    bool caretOn_ = true;
+    QRect caretRect_;
+    QString preedit_;
+    bool updatingBars_ = false;
+};
+
+}  // namespace tazel

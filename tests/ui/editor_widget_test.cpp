@@ -1,0 +1,132 @@
+// Editor widget tests (offscreen): typing, input-method commits and
+// preedit, the caret rectangle query, clipboard formats, scrolling and the
+// painted image.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QImage>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTest>
+
+#include "platform/cp932.h"
+#include "ui/editor_widget.h"
+#include "ui/qt_clipboard.h"
+
+namespace tazel {
+namespace {
+
+class EditorWidgetTest : public ::testing::Test {
+protected:
+    EditorWidgetTest() {
+        w.resize(500, 300);
+        w.show();
+        w.setFocus();
+        QApplication::processEvents();
+    }
+    std::string Text() { return w.Editor().Lines().Text(); }
+    TEditorWidget w;
+};
+
+TEST_F(EditorWidgetTest, TypingAsciiAndKeys) {
+    QTest::keyClicks(w.viewport(), "abc");
+    QTest::keyClick(&w, Qt::Key_Return);
+    QTest::keyClicks(&w, "d");
+    QTest::keyClick(&w, Qt::Key_Left);
+    QTest::keyClick(&w, Qt::Key_Backspace);
+    EXPECT_EQ(Text(), "abcd");
+    EXPECT_EQ(w.Editor().Row(), 0);
+    EXPECT_EQ(w.Editor().Col(), 3);
+    QTest::keyClick(&w, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(w.Editor().SelText(), "abc");
+}
+
+TEST_F(EditorWidgetTest, InputMethodCommitInsertsCodePage932) {
+    QTest::keyClicks(&w, "x");
+    QInputMethodEvent preedit(QString::fromUtf8("にほんご"), {});
+    QApplication::sendEvent(&w, &preedit);
+    EXPECT_EQ(w.Preedit(), QString::fromUtf8("にほんご"));
+    EXPECT_EQ(Text(), "x");  // nothing inserted while composing
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("日本語"));
+    QApplication::sendEvent(&w, &commit);
+    EXPECT_EQ(Text(), "x" + Utf8ToCp932("日本語"));
+    EXPECT_EQ(Text(), "x\x93\xfa\x96\x7b\x8c\xea");
+    EXPECT_EQ(w.Editor().Col(), 7);
+    EXPECT_TRUE(w.Preedit().isEmpty());
+    // Typing goes on right after; nothing is swallowed.
+    QTest::keyClicks(&w, "y");
+    EXPECT_EQ(Text(), "x\x93\xfa\x96\x7b\x8c\xeay");
+}
+
+TEST_F(EditorWidgetTest, CaretRectangleForTheInputMethod) {
+    QTest::keyClicks(&w, "ab");
+    const QRect r = w.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    TEditorView& v = w.View();
+    EXPECT_EQ(r.left(), v.TextLeft() + 2 * v.CharWidth() + w.viewport()->pos().x());
+    EXPECT_EQ(r.top(), v.TextTop() + w.viewport()->pos().y());
+    EXPECT_EQ(r.height(), v.FontHeight());
+    EXPECT_EQ(w.inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("ab"));
+    EXPECT_EQ(w.inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+}
+
+TEST_F(EditorWidgetTest, ClipboardCarriesTheBoxFormat) {
+    w.Editor().Lines().SetText("ab\r\ncd");
+    w.Editor().SetSelectionMode(true);
+    w.Editor().SetSelection(0, 0, 1, 1);
+    w.Editor().CopyToClipboard();
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasFormat(kBoxMimeType));
+    EXPECT_TRUE(w.Editor().Clipboard().HasFormat(kBoxClipboardFormat));
+    w.Editor().SetSelectionMode(false);
+    w.Editor().SelectAll();
+    w.Editor().CopyToClipboard();
+    EXPECT_FALSE(w.Editor().Clipboard().HasFormat(kBoxClipboardFormat));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("あ"));
+    EXPECT_EQ(w.Editor().Clipboard().GetText().value_or(""), "\x82\xa0");
+}
+
+TEST_F(EditorWidgetTest, ScrollBarsFollowTheView) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "row\r\n";
+    w.Editor().Lines().SetText(text);
+    w.View().Sync();
+    EXPECT_EQ(w.verticalScrollBar()->maximum(), 200);
+    w.verticalScrollBar()->setValue(50);
+    EXPECT_EQ(w.Editor().TopRow(), 50);
+    QTest::keyClick(&w, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.Editor().Row(), 200);
+    EXPECT_EQ(w.verticalScrollBar()->value(), w.Editor().TopRow());
+    EXPECT_GT(w.Editor().TopRow(), 150);
+}
+
+TEST_F(EditorWidgetTest, PaintsTextInTheFont) {
+    w.View().Leftbar.SetVisible(true);
+    w.Editor().Lines().SetText(Utf8ToCp932("<p>日本語</p>"));
+    QImage img(w.viewport()->size(), QImage::Format_RGB32);
+    img.fill(Qt::red);
+    w.Render(img);
+    int dark = 0, red = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb c = img.pixel(x, y);
+            if (qRed(c) < 80 && qGreen(c) < 80 && qBlue(c) < 80) ++dark;
+            if (c == qRgb(255, 0, 0)) ++red;
+        }
+    EXPECT_GT(dark, 50);  // glyphs were drawn
+    EXPECT_EQ(red, 0);    // every pixel was painted
+}
+
+TEST_F(EditorWidgetTest, MouseClickMovesTheCaret) {
+    w.Editor().Lines().SetText("abcdef\r\nxyz");
+    TEditorView& v = w.View();
+    QTest::mouseClick(w.viewport(), Qt::LeftButton, {}, QPoint(v.TextLeft() + 2 * v.CharWidth() + 1, v.TextTop() + v.RowHeight() + 2));
+    EXPECT_EQ(w.Editor().Row(), 1);
+    EXPECT_EQ(w.Editor().Col(), 2);
+}
+
+}  // namespace
+}  // namespace tazel
