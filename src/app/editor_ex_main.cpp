@@ -3,31 +3,26 @@
 #include "app/editor_ex_main.h"
 
 #include "app/main_settings.h"
-#include "editor/editor_parser_factory.h"
+#include "fountain/fountain_parser_factory.h"
 #include "editor/wrap_option.h"
 
 namespace tazel {
 
-namespace {
-
-// The document's row states come from the fountain of the current file-type
-// set-up. Token queries need a tokenizer the colouring layer does not offer
-// yet; without one they find nothing.
-class TFountainParserFactory : public TEditorParserFactory {
-public:
-    explicit TFountainParserFactory(TEditorFountain& fountain) : fountain_(fountain) {}
-    std::unique_ptr<TRowParser> CreateRowParser() override { return fountain_.CreateParser(); }
-    std::unique_ptr<TEditorTokenizer> CreateTokenizer(bool) override { return nullptr; }
-
-private:
-    TEditorFountain& fountain_;
-};
-
-}  // namespace
-
 TEditorExMain::TEditorExMain()
-    : fountain_(std::make_unique<TEditorFountain>()), editor_(std::make_unique<TEditorEx>()) {
+    : fountain_(std::make_unique<TEditorFountain>()),
+      ownEditor_(std::make_unique<TEditorEx>()),
+      editor_(ownEditor_.get()) {
     editor_->SetParserFactory(std::make_shared<TFountainParserFactory>(*fountain_));
+    Bind();
+}
+
+TEditorExMain::TEditorExMain(TEditorEx& control)
+    : fountain_(std::make_unique<TEditorFountain>()), editor_(&control) {
+    Bind();
+}
+
+void TEditorExMain::Bind() {
+    // The fixed properties of the main window's editor.
     TEditorCaret& c = editor_->Caret();
     c.SetAutoCursor(true);
     c.SetRowSelect(true);
@@ -48,8 +43,12 @@ TEditorExMain::TEditorExMain()
 }
 
 TEditorExMain::~TEditorExMain() {
-    // The editor goes first: its document may still ask the fountain for parsers.
-    editor_.reset();
+    editor_->OnChange = nullptr;
+    editor_->OnSelectionModeChange = nullptr;
+    editor_->OnTopRowChange = nullptr;
+    // An own control goes before the fountain its document asks for parsers.
+    if (ownEditor_) editor_->SetParserFactory(nullptr);
+    ownEditor_.reset();
 }
 
 int TEditorExMain::ColToLineOffset(int row, int col) const {

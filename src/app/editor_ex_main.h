@@ -11,7 +11,13 @@ namespace tazel {
 
 class TEditorExMain : public TMainEditor {
 public:
+    // A control of its own, colouring with the main window's fountain (for
+    // work without a screen and for tests).
     TEditorExMain();
+    // Binds a control that a widget owns. The widget gives the control its
+    // parser factory and paint source: it is to colour with Fountain(). The
+    // control must outlive this object.
+    explicit TEditorExMain(TEditorEx& control);
     ~TEditorExMain() override;
 
     TEditorEx& Editor() noexcept { return *editor_; }
@@ -44,8 +50,11 @@ public:
     void ApplySettings(const TMainSettings& settings) override;
 
 private:
+    void Bind();
+
     std::unique_ptr<TEditorFountain> fountain_;
-    std::unique_ptr<TEditorEx> editor_;
+    std::unique_ptr<TEditorEx> ownEditor_;
+    TEditorEx* editor_;
 };
 
 }  // namespace tazel

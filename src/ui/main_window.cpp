@@ -26,7 +26,10 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "app/editor_ex_main.h"
 #include "app/program_folder.h"
+#include "platform/cp932.h"
+#include "ui/editor_widget.h"
 #include "ui/file_dialogs.h"
 
 namespace tazel {
@@ -48,12 +51,11 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     if (programFolder.empty()) programFolder = ProgramFolder();
     setObjectName(QStringLiteral("TazelMain"));
     setAcceptDrops(true);
-    // The editor fills the client area; until the editor widget is bound
-    // here an empty area stands in for it.
-    auto* placeholder = new QWidget(this);
-    placeholder->setObjectName(QStringLiteral("Editor1"));
-    placeholder->setFocusPolicy(Qt::StrongFocus);
-    setCentralWidget(placeholder);
+    // The editor fills the client area.
+    editor_ = new TEditorWidget(this);
+    setCentralWidget(editor_);
+    editor_->installEventFilter(this);
+    editor_->viewport()->installEventFilter(this);
 
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         auto* label = new QLabel(this);
@@ -65,7 +67,9 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
         // Panel 0 takes the rest of the width; the others keep theirs.
         statusBar()->addPermanentWidget(label, i == 0 ? 1 : 0);
     }
-    main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder));
+    main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder),
+                                         std::make_unique<TEditorExMain>(editor_->Editor()));
+    editor_->SetFountain(&main_->Editor1().Fountain());
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive || !main_) return;
         // After the activation has finished: the question box must not be
@@ -77,11 +81,19 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
 }
 
 MainWindow::~MainWindow() {
+    // The widget's control goes back to its own fountain before the main
+    // window's logic, which owns the fountain, goes; the widget itself goes
+    // with the window's children afterwards.
+    editor_->removeEventFilter(this);
+    editor_->viewport()->removeEventFilter(this);
+    editor_->SetFountain(nullptr);
     main_.reset();
 }
 
 void MainWindow::Start() {
     main_->FormCreate();
+    const TMainSettings& s = main_->Settings();
+    editor_->SetEditorFont(QString::fromStdString(Cp932ToUtf8(s.FontName)), s.FontSize);
     MenuChanged(main_->MainMenu());
 }
 
@@ -314,8 +326,48 @@ TWindowBounds MainWindow::WindowBounds() const { return {x(), y(), width(), heig
 
 void MainWindow::CloseWindow() { close(); }
 
-void MainWindow::FocusEditor() {
-    if (centralWidget()) centralWidget()->setFocus();
+void MainWindow::FocusEditor() { editor_->setFocus(); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (!main_ || (watched != editor_ && watched != editor_->viewport())) return QMainWindow::eventFilter(watched, e);
+    switch (e->type()) {
+        case QEvent::KeyPress:
+            // After the control has taken the key.
+            QTimer::singleShot(0, this, [this] {
+                if (main_) main_->Editor1KeyDown();
+            });
+            break;
+        case QEvent::KeyRelease:
+            main_->Editor1KeyUp();
+            break;
+        case QEvent::FocusIn:
+        case QEvent::MouseButtonPress:
+            QTimer::singleShot(0, this, [this] {
+                if (main_) main_->ShowCaretPosition();
+            });
+            break;
+        case QEvent::Wheel: {
+            // The main window's own wheel: a page at a time over the
+            // line-number margin, else three rows, each one under the scroll
+            // lock (the control's top-row event).
+            auto* w = static_cast<QWheelEvent*>(e);
+            const int delta = w->angleDelta().y();
+            if (delta == 0) return false;
+            const QPoint p = w->position().toPoint();
+            const bool margin = editor_->Input().CursorAt(p.x(), p.y(), false) ==
+                                editor_->Editor().Caret().Cursors().LeftMarginCursor;
+            using Code = TEditorView::TScrollCode;
+            const Code code = delta > 0 ? (margin ? Code::PageUp : Code::LineUp) : (margin ? Code::PageDown : Code::LineDown);
+            main_->RunCommand([&] {
+                for (int i = 0; i < (margin ? 1 : 3); ++i) editor_->View().VerticalScrollAction(code);
+            });
+            editor_->viewport()->update();
+            return true;
+        }
+        default:
+            break;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 bool MainWindow::OpenAddress(std::string_view address) {
@@ -355,17 +407,3 @@ void MainWindow::dropEvent(QDropEvent* e) {
 
 }  // namespace tazel
 
-namespace tazel {
-
-void MainWindow::wheelEvent(QWheelEvent* e) {
-    const int delta = e->angleDelta().y();
-    if (delta == 0) {
-        QMainWindow::wheelEvent(e);
-        return;
-    }
-    // The placeholder editor area has no line-number margin yet.
-    main_->RunCommand([this, delta] { main_->MouseWheel(delta, false); });
-    e->accept();
-}
-
-}  // namespace tazel

@@ -1,8 +1,7 @@
 // The program's one main window: it renders the main window logic's menu
 // tree into the menu bar, shows its status panels and title, answers its
 // questions with Qt dialogs, and turns window events (close, activation,
-// dropped files) into the logic's calls. The editor area is a placeholder
-// until the editor widget is bound here.
+// dropped files, keys and the wheel over the editor) into the logic's calls.
 #pragma once
 
 #include <QMainWindow>
@@ -17,10 +16,13 @@
 #include "app/tazel_main.h"
 
 class QAction;
+
 class QLabel;
 class QMenu;
 
 namespace tazel {
+
+class TEditorWidget;
 
 class MainWindow : public QMainWindow, public MainHost {
     Q_OBJECT
@@ -37,6 +39,7 @@ public:
     TTazelMain& Main() { return *main_; }
     QLabel* StatusPanel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }
     QAction* ActionOf(const TMenuItem& item) const;
+    TEditorWidget* EditorWidget() const { return editor_; }
 
     // MainHost
     void Beep(TBeepKind kind) override;
@@ -65,7 +68,7 @@ protected:
     bool event(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Binding {
@@ -77,6 +80,7 @@ private:
     void SyncChildren(const TMenuItem& item, QMenu* menu, Binding& binding);
     void UpdateAction(const TMenuItem& item, QAction* action);
 
+    TEditorWidget* editor_ = nullptr;  // owned by the window as its central widget
     std::unique_ptr<TTazelMain> main_;
     std::array<QLabel*, 8> panels_{};
     std::map<const TMenuItem*, Binding> bindings_;

@@ -13,8 +13,10 @@
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "temp_dir.h"
+#include "ui/editor_widget.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
 
@@ -135,6 +137,42 @@ TEST(MainWindow, EnterAtTheOverwriteQuestionAnswersNo) {
     QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
     r.defaultButton = static_cast<TMsgDlgBtn>(0);
     EXPECT_EQ(window.MessageBox(r), TModalResult::mrYes);
+}
+
+TEST(MainWindow, TypingInTheEditorRefreshesTheStatus) {
+    test::TempDir home;
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    window.show();
+    window.ShowDocument({});
+    QTest::keyClicks(window.EditorWidget(), QStringLiteral("ab"));
+    QApplication::processEvents();
+    EXPECT_EQ(window.EditorWidget()->Editor().Lines().Text(), "ab");
+    EXPECT_EQ(window.StatusPanel(1)->text(), QStringLiteral("変更あり"));
+    EXPECT_EQ(window.StatusPanel(2)->text(), QStringLiteral("2bytes"));
+    EXPECT_EQ(window.StatusPanel(3)->text(), QStringLiteral("    1:   3"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("*新規作成 - Tazel"));
+}
+
+TEST(MainWindow, WheelScrollsThreeRowsUnderTheScrollLock) {
+    test::TempDir home;
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "row " + std::to_string(i) + "\r\n";
+    std::string doc = home.Write("rows.txt", text).string();
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    window.show();
+    window.ShowDocument({doc});
+    TEditorEx& e = window.EditorWidget()->Editor();
+    ASSERT_EQ(e.Row(), 0);
+    QWidget* viewport = window.EditorWidget()->viewport();
+    const QPointF inside(viewport->width() - 20, 20);
+    QWheelEvent down(inside, viewport->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &down);
+    EXPECT_EQ(e.TopRow(), 3);
+    EXPECT_EQ(e.Row(), 3);
+    EXPECT_EQ(window.StatusPanel(3)->text(), QStringLiteral("    4:   1"));
 }
 
 TEST(FileDialogs, CodeChoiceStrips) {
