@@ -212,8 +212,12 @@ std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
 void RowStore::BuildRows(std::unique_ptr<std::string> block, const std::vector<RowPiece>& pieces) {
     if (pieces.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::length_error("行数が多すぎます。");
+    // Refuse what cannot be held before anything changes.
     std::size_t total = 0;
-    for (const RowPiece& p : pieces) total += p.length;
+    for (const RowPiece& p : pieces) {
+        if (p.length > kMaxRowLength) throw std::length_error("行が長すぎます。");
+        total += p.length;
+    }
     if (total > block->size()) throw std::length_error("行が長すぎます。");
     Clear();
     if (pieces.empty()) return;

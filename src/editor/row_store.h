@@ -111,7 +111,7 @@ private:
 // One row of a block that RowStore::BuildRows splits: its length (the rows
 // lie end to end in the block) and its two packed words.
 struct RowPiece {
-    uint32_t length = 0;
+    std::size_t length = 0;
     uint32_t attr = 0;
     uint32_t extra = 0;
 };

@@ -358,7 +358,7 @@ void TEditorScreenStrings::WrapAll() {
                 const std::size_t firstPiece = pieces.size();
                 wrapper.CutLine(line, [&](std::string_view row, bool wrapped) {
                     block->append(row);
-                    pieces.push_back({static_cast<uint32_t>(row.size()), wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak}, 0});
+                    pieces.push_back({row.size(), wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak}, 0});
                 });
                 // Marks stay where they were on the line: new row i takes
                 // old row i's, the last new row takes what is left over.
@@ -398,7 +398,7 @@ void TEditorScreenStrings::UnwrapAll() {
                 for (int i = r; i <= end; ++i) {
                     const std::string_view t = RowText(i);
                     block->append(t);
-                    piece.length += static_cast<uint32_t>(t.size());
+                    piece.length += t.size();
                     piece.extra |= static_cast<uint32_t>(RowMarks(i)) << 16;
                 }
                 piece.attr = rowBreak;
