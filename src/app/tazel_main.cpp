@@ -274,7 +274,10 @@ void TTazelMain::FormShow(const std::vector<std::string>& args) {
     if (args.empty()) return;
     std::error_code ec;
     if (!fs::is_regular_file(args[0], ec)) return;
-    RunCommand([&] { LoadDocument(args[0], 0); });
+    // The document and the recent-file list keep full paths.
+    fs::path full = fs::absolute(args[0], ec);
+    std::string path = ec ? args[0] : full.lexically_normal().string();
+    RunCommand([&] { LoadDocument(path, 0); });
 }
 
 void TTazelMain::FormClose() {

@@ -238,6 +238,15 @@ TEST_F(MainTest, CommandLineFileIsOpenedAndOtherArgumentsIgnored) {
     EXPECT_EQ(host.title, "start.html - Tazel");
     EXPECT_EQ(host.panels[5], "SJIS");
 
+    // A relative name is taken from the working folder and kept in full.
+    fs::path cwd = fs::current_path();
+    fs::current_path(docs.path());
+    Start();
+    M().FormShow({"./start.html"});
+    fs::current_path(cwd);
+    EXPECT_EQ(M().CurrentPath(), file);
+    EXPECT_EQ(M().RecentFiles()[0], file);
+
     Start();
     M().FormShow({(docs / "nothing.html").string()});
     M().FormShow({docs.path().string()});  // a folder is not a file
