@@ -1,6 +1,7 @@
 // QPainter drawing of the editor: see qt_canvas.h.
 #include "ui/qt_canvas.h"
 
+#include <QGlyphRun>
 #include <QString>
 
 #include "platform/cp932.h"
@@ -8,9 +9,7 @@
 
 namespace tazel {
 
-QtCanvasFonts::QtCanvasFonts(const QFont& font) : base_(font), fits_(0x10000, -1) {
-    ascent_ = QFontMetrics(font).ascent();
-}
+QtCanvasFonts::QtCanvasFonts(const QFont& font) : base_(font) { ascent_ = QFontMetrics(font).ascent(); }
 
 const QFont& QtCanvasFonts::Font(TFontStyles style) {
     const unsigned i = style.Bits() & 15u;
@@ -25,23 +24,60 @@ const QFont& QtCanvasFonts::Font(TFontStyles style) {
     return fonts_[i];
 }
 
-bool QtCanvasFonts::Fits(unsigned code, int cells, int cellWidth) {
-    if (cellWidth != fitsWidth_) {
-        std::fill(fits_.begin(), fits_.end(), static_cast<signed char>(-1));
-        fitsWidth_ = cellWidth;
+const QRawFont& QtCanvasFonts::RawFont(TFontStyles style) {
+    const unsigned i = style.Bits() & 15u;
+    if (!rawMade_[i]) {
+        raw_[i] = QRawFont::fromFont(Font(style));
+        rawMade_[i] = true;
     }
-    signed char& f = fits_[code & 0xFFFF];
-    if (f < 0) {
+    return raw_[i];
+}
+
+bool QtCanvasFonts::SyntheticBold(TFontStyles style) {
+    return style.Contains(fsBold) && RawFont(style).weight() < QFont::DemiBold;
+}
+
+const QtCanvasFonts::TGlyph& QtCanvasFonts::Glyph(TFontStyles style, unsigned code, int cells, int cellWidth) {
+    if (cellWidth != glyphWidth_) {
+        for (auto& g : glyphs_) g.clear();
+        glyphWidth_ = cellWidth;
+    }
+    std::vector<TGlyph>& table = glyphs_[style.Bits() & 15u];
+    if (table.empty()) table.resize(0x10000);
+    TGlyph& g = table[code & 0xFFFF];
+    if (!g.Known) {
         const Cp932Map& map = Cp932Tables();
-        const char16_t u = code < 0x100 ? map.single[code]
-                                        : map.pair[Cp932Map::PairIndex(static_cast<unsigned char>(code >> 8),
-                                                                        static_cast<unsigned char>(code & 0xFF))];
-        f = u != 0 && u != kUnicodeReplacement && u >= 0x20 &&
-                    QFontMetrics(base_).horizontalAdvance(QChar(u)) == cells * cellWidth
-                ? 1
-                : 0;
+        char16_t u = code < 0x100 ? map.single[code]
+                                  : map.pair[Cp932Map::PairIndex(static_cast<unsigned char>(code >> 8),
+                                                                  static_cast<unsigned char>(code & 0xFF))];
+        // Control bytes, unassigned codes and lone lead bytes get a stand-in.
+        if (u < 0x20 || u == kUnicodeReplacement || (code < 0x100 && IsDBCSLeadByte(static_cast<unsigned char>(code))))
+            u = cells == 2 ? u'\u30FB' : u'?';
+        const QRawFont& raw = RawFont(style);
+        const QList<quint32> idx = raw.glyphIndexesForString(QString(QChar(u)));
+        if (!idx.isEmpty()) {
+            g.Index = idx.front();
+            const QList<QPointF> adv = raw.advancesForGlyphIndexes(idx);
+            const double a = adv.isEmpty() ? cells * cellWidth : adv.front().x();
+            g.Offset = static_cast<float>((cells * cellWidth - a) / 2);
+        }
+        g.Known = true;
     }
-    return f == 1;
+    return g;
+}
+
+const QImage& QtCanvasFonts::Image(const TMonoImage& image, TColor ink, TColor paper) {
+    QString key = QString::number(ink) + QLatin1Char('/') + QString::number(paper);
+    for (const std::string& row : image.Rows) key += QLatin1Char('/') + QString::fromLatin1(row.data(), static_cast<int>(row.size()));
+    auto it = images_.find(key);
+    if (it != images_.end()) return *it;
+    QImage img(image.Width, image.Height, QImage::Format_ARGB32_Premultiplied);
+    img.fill(paper == clNone ? QColor(0, 0, 0, 0) : ToQColor(paper));
+    const QRgb inkRgb = ToQColor(ink).rgba();
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x)
+            if (image.Ink(x, y)) img.setPixel(x, y, inkRgb);
+    return *images_.insert(key, img);
 }
 
 void QtCanvas::FillRect(const TRect& r, TColor color) {
@@ -62,59 +98,49 @@ void QtCanvas::TextOut(int x, int y, std::string_view bytes, int cellWidth, TCol
         first += len;
     }
     if (first >= bytes.size() || cx >= clip.Right) return;
-    const TRect extent{cx, y, std::min(clip.Right, x + static_cast<int>(bytes.size()) * cellWidth), clip.Bottom};
+    const int right = std::min(clip.Right, x + static_cast<int>(bytes.size()) * cellWidth);
     const QRect qclip(clip.Left, clip.Top, clip.Width(), clip.Height());
-    if (bk != clNone) p_.fillRect(qclip.intersected(QRect(extent.Left, y, extent.Width(), clip.Bottom - y)), ToQColor(bk));
-    p_.save();
-    p_.setClipRect(qclip);
-    p_.setFont(fonts_.Font(style));
-    p_.setPen(ToQColor(color));
-    const Cp932Map& map = Cp932Tables();
-    const int baseline = y + fonts_.Ascent();
-    QString run;
-    int runX = cx;
-    auto flush = [&] {
-        if (!run.isEmpty()) p_.drawText(runX, baseline, run);
-        run.clear();
-    };
-    // A character whose glyph does not advance exactly its cells ends the
-    // run and is drawn alone, centred in its cells.
+    if (bk != clNone) p_.fillRect(qclip.intersected(QRect(cx, y, right - cx, clip.Bottom - y)), ToQColor(bk));
+    // Every glyph is placed in its own cells, whatever its advance.
+    glyphs_.clear();
+    positions_.clear();
+    const float baseline = static_cast<float>(y + fonts_.Ascent());
     for (std::size_t i = first; i < bytes.size() && cx < clip.Right;) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         const std::size_t len = CharLengthAt(bytes, i);
-        unsigned code = c;
-        char16_t u;
-        if (len == 2) {
-            const auto t = static_cast<unsigned char>(bytes[i + 1]);
-            code = (c << 8) | t;
-            u = map.pair[Cp932Map::PairIndex(c, t)];
-        } else {
-            u = map.single[c];
-        }
-        if (u < 0x20 || u == kUnicodeReplacement || (len == 1 && IsDBCSLeadByte(c))) u = len == 2 ? u'\u30FB' : u'?';
-        if (u == ' ' && len == 1) {
-            run += QChar(u);
-        } else if (fonts_.Fits(code, static_cast<int>(len), cellWidth)) {
-            run += QChar(u);
-        } else {
-            flush();
-            const int w = static_cast<int>(len) * cellWidth;
-            const int adv = QFontMetrics(p_.font()).horizontalAdvance(QChar(u));
-            p_.drawText(cx + (w - adv) / 2, baseline, QString(QChar(u)));
-            runX = cx + w;
+        const unsigned code = len == 2 ? (c << 8) | static_cast<unsigned char>(bytes[i + 1]) : c;
+        if (code != ' ') {
+            const QtCanvasFonts::TGlyph& g = fonts_.Glyph(style, code, static_cast<int>(len), cellWidth);
+            glyphs_.push_back(g.Index);
+            positions_.emplace_back(cx + g.Offset, baseline);
         }
         cx += static_cast<int>(len) * cellWidth;
         i += len;
-        if (run.isEmpty()) runX = cx;
     }
-    flush();
-    p_.restore();
+    const bool clipped = x < clip.Left || y < clip.Top || cx > clip.Right || y + fonts_.Ascent() + 3 > clip.Bottom;
+    if (clipped) {
+        p_.save();
+        p_.setClipRect(qclip);
+    }
+    const QColor qcolor = ToQColor(color);
+    if (!glyphs_.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(fonts_.RawFont(style));
+        run.setGlyphIndexes(glyphs_);
+        run.setPositions(positions_);
+        p_.setPen(qcolor);
+        p_.drawGlyphRun(QPointF(0, 0), run);
+        if (fonts_.SyntheticBold(style)) p_.drawGlyphRun(QPointF(1, 0), run);
+    }
+    if (style.Contains(fsStrikeOut)) {
+        const int sy = y + fonts_.Ascent() * 2 / 3;
+        p_.fillRect(QRect(std::max(x, clip.Left), sy, right - std::max(x, clip.Left), 1), qcolor);
+    }
+    if (clipped) p_.restore();
 }
 
 void QtCanvas::Polyline(const std::vector<TPoint>& points, TColor color, int penWidth) {
     if (points.size() < 2) return;
-    p_.save();
-    p_.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(ToQColor(color));
     pen.setWidth(penWidth);
     p_.setPen(pen);
@@ -122,15 +148,10 @@ void QtCanvas::Polyline(const std::vector<TPoint>& points, TColor color, int pen
     q.reserve(points.size());
     for (const TPoint& pt : points) q.emplace_back(pt.X, pt.Y);
     p_.drawPolyline(q.data(), static_cast<int>(q.size()));
-    p_.restore();
 }
 
 void QtCanvas::DrawImage(int x, int y, const TMonoImage& image, TColor ink, TColor paper) {
-    const QColor inkColor = ToQColor(ink);
-    if (paper != clNone) p_.fillRect(QRect(x, y, image.Width, image.Height), ToQColor(paper));
-    for (int iy = 0; iy < image.Height; ++iy)
-        for (int ix = 0; ix < image.Width; ++ix)
-            if (image.Ink(ix, iy)) p_.fillRect(QRect(x + ix, y + iy, 1, 1), inkColor);
+    p_.drawImage(x, y, fonts_.Image(image, ink, paper));
 }
 
 }  // namespace tazel

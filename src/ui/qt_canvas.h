@@ -5,7 +5,12 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QHash>
+#include <QRawFont>
+#include <QImage>
 #include <QPainter>
+#include <QList>
+#include <QPointF>
 #include <array>
 #include <vector>
 
@@ -22,19 +27,32 @@ class QtCanvasFonts {
 public:
     explicit QtCanvasFonts(const QFont& font);
     const QFont& Font(TFontStyles style);
-    // Whether a character (code page 932 code, one or two bytes) advances
-    // exactly its cells in the normal font, so runs of such characters can
-    // be drawn in one call.
-    bool Fits(unsigned code, int cells, int cellWidth);
+    // The glyph of a character (code page 932 code, one or two bytes) in a
+    // style's font, and how far right of its cell's left edge it is drawn so
+    // that it stands centred in its cells.
+    struct TGlyph {
+        quint32 Index = 0;
+        float Offset = 0;
+        bool Known = false;
+    };
+    const TGlyph& Glyph(TFontStyles style, unsigned code, int cells, int cellWidth);
+    const QRawFont& RawFont(TFontStyles style);
+    // The style asks for bold that the font cannot show by itself.
+    bool SyntheticBold(TFontStyles style);
     int Ascent() const { return ascent_; }
+    // A small picture drawn in its colours, made once.
+    const QImage& Image(const TMonoImage& image, TColor ink, TColor paper);
 
 private:
     std::array<QFont, 16> fonts_;
     std::array<bool, 16> made_{};
     QFont base_;
     int ascent_ = 0;
-    int fitsWidth_ = -1;
-    std::vector<signed char> fits_;  // -1 unknown, 0 no, 1 yes; indexed by code
+    int glyphWidth_ = -1;
+    std::array<QRawFont, 16> raw_;
+    std::array<bool, 16> rawMade_{};
+    std::array<std::vector<TGlyph>, 16> glyphs_;  // indexed by code
+    QHash<QString, QImage> images_;
 };
 
 class QtCanvas final : public Canvas {
@@ -49,6 +67,8 @@ public:
 private:
     QPainter& p_;
     QtCanvasFonts& fonts_;
+    QList<quint32> glyphs_;
+    QList<QPointF> positions_;
 };
 
 }  // namespace tazel
