@@ -1,0 +1,352 @@
+// TGrep: the file scanners and the folder-level helpers.
+//
+// The scanners work on the reader's block of stream text rather than one
+// character at a time: a line is reported when a match starts at the LF
+// before it or at one of its characters, which is exactly what stepping the
+// automaton from every character of the stream reports, since each attempt
+// only looks forward. Start positions are found with memmem on the literal
+// text every match starts with, or with a table of possible first bytes;
+// only those positions run the automaton.
+#include "search/grep.h"
+
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "platform/sjis.h"
+#include "search/re_preprocessor.h"
+
+namespace tazel {
+
+namespace {
+
+using Byte = unsigned char;
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+constexpr std::array<Byte, 256> MakeLeadTable() {
+    std::array<Byte, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = IsDBCSLeadByte(static_cast<Byte>(b)) ? 1 : 0;
+    return t;
+}
+constexpr std::array<Byte, 256> kLead = MakeLeadTable();
+
+std::int32_t CountLines(const Byte* from, const Byte* to) {
+    std::int32_t n = 0;
+    for (; from < to; ++from) n += *from == '\n';
+    return n;
+}
+
+// Position of the last LF in [from, to); `from` must hold an LF.
+std::size_t LastLineFeed(const Byte* b, std::size_t from, std::size_t to) {
+    const void* f = memrchr(b + from, '\n', to - from);
+    return f ? static_cast<std::size_t>(static_cast<const Byte*>(f) - b) : from;
+}
+
+// Whether q starts a character, given that `known` <= q does: the lead-byte
+// values just before q pair up from the last byte that cannot be a lead.
+bool Boundary(const Byte* b, std::size_t known, std::size_t q) {
+    std::size_t r = q;
+    while (r > known && kLead[b[r - 1]]) --r;
+    return ((q - r) & 1) == 0 || b[q] == '\n';
+}
+
+}  // namespace
+
+TGrep::TGrep() {
+    FuzzyCharDicList().push_back(&FuzzyCharDic());
+}
+
+void TGrep::SetRegExp(std::string_view pattern) {
+    auto choose = [this] {
+        needle_.clear();
+        codes_.clear();
+        useString_ = IsSimpleString();
+        if (useString_) {
+            needle_ = SimpleString();
+            try {
+                std::size_t pos = 1;
+                for (int c; (c = RE_GetChar(needle_, pos)) != RE_EndOfText;) codes_.push_back(static_cast<std::uint16_t>(c));
+            } catch (const ERegExpParser&) {
+                useString_ = false;
+                codes_.clear();
+            }
+        }
+        if (!useString_) needle_ = DFA().LiteralPrefix();
+    };
+    try {
+        TRegularExpression::SetRegExp(pattern);
+    } catch (...) {
+        choose();
+        throw;
+    }
+    choose();
+}
+
+void TGrep::Grep(const std::string& fileName) {
+    if (useString_)
+        GrepByString(fileName);
+    else
+        GrepByDFA(fileName);
+}
+
+void TGrep::GrepByDFA(const std::string& fileName) { Scan<false>(fileName); }
+void TGrep::GrepByString(const std::string& fileName) { Scan<true>(fileName); }
+
+template <bool kString>
+std::size_t TGrep::FindStart(const Byte* b, std::size_t from, std::size_t len) const {
+    if (!needle_.empty()) {
+        const std::size_t m = needle_.size();
+        for (std::size_t s = from;;) {
+            if (s >= len || len - s < m) return kNone;
+            const void* f = memmem(b + s, len - s, needle_.data(), m);
+            if (!f) return kNone;
+            auto q = static_cast<std::size_t>(static_cast<const Byte*>(f) - b);
+            if (Boundary(b, s, q)) return q;
+            s = q + 1;  // q is a trail byte
+        }
+    }
+    if constexpr (kString) {
+        return kNone;
+    } else {
+        const TRE_DFA& d = DFA();
+        const auto& stop = d.StopBytes();
+        std::size_t s = from;
+        if (!d.FirstBytesHaveLead()) {
+            // No match starts with a double-byte character: skip bytes without
+            // pairing them, then make sure the byte found starts a character.
+            for (std::size_t known = from;;) {
+                while (!stop[b[s]]) ++s;  // the zero after the data stops it
+                if (s >= len) return kNone;
+                if (Boundary(b, known, s)) return s;
+                known = ++s;
+            }
+        }
+        for (;;) {
+            if (s >= len) return kNone;
+            Byte c = b[s];
+            if (kLead[c]) {
+                if (s + 1 >= len) return s;  // the trail byte is in the next block
+                if (b[s + 1] != '\n') {
+                    if (d.IsFirstCode(static_cast<std::uint16_t>(c << 8 | b[s + 1]))) return s;
+                    s += 2;
+                    continue;
+                }
+                if (d.IsFirstCode(c)) return s;
+            } else if (stop[c]) {
+                return s;
+            }
+            ++s;
+        }
+    }
+}
+
+TGrep::Run TGrep::MatchAt(const Byte* b, std::size_t q, std::size_t len, bool atEnd) {
+    TRE_DFA& d = DFA();
+    TRE_DFA::State s = TRE_DFA::InitialState();
+    for (std::size_t p = q;;) {
+        if (p >= len) return atEnd ? Run::NoMatch : Run::More;
+        Byte c = b[p];
+        std::uint32_t cls;
+        if (kLead[c] && p + 1 >= len && !atEnd) return Run::More;
+        if (kLead[c] && p + 1 < len && b[p + 1] != '\n') {
+            cls = d.ClassOfPair(c, b[p + 1]);
+            p += 2;
+        } else {
+            cls = d.ClassOfByte(c);
+            ++p;
+        }
+        s = d.StepClass(s, cls);
+        if (s < 0) return Run::NoMatch;
+        if (d.Accepting(s)) return Run::Match;
+    }
+}
+
+TGrep::Run TGrep::StringAt(const Byte* b, std::size_t q, std::size_t len, bool atEnd) const {
+    std::size_t p = q;
+    for (std::uint16_t want : codes_) {
+        if (p >= len) return atEnd ? Run::NoMatch : Run::More;
+        Byte c = b[p];
+        std::uint16_t code = c;
+        if (kLead[c] && p + 1 >= len && !atEnd) return Run::More;
+        if (kLead[c] && p + 1 < len && b[p + 1] != '\n') {
+            code = static_cast<std::uint16_t>(c << 8 | b[p + 1]);
+            p += 2;
+        } else {
+            ++p;
+        }
+        if (code != want) return Run::NoMatch;
+    }
+    return Run::Match;
+}
+
+template <bool kString>
+void TGrep::Scan(const std::string& fileName) {
+    if (!OnMatch) return;
+    std::unique_ptr<TTxtFile> f;
+    try {
+        f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize);
+    } catch (const EEndOfFile&) {
+        return;  // an empty file
+    }
+    if (kString && codes_.empty()) return;
+
+    // Invariants: b[counted] is an LF and lineNo counts the LFs before it;
+    // cur is a character boundary at or after counted.
+    std::size_t cur = 0, counted = 0;
+    std::int32_t lineNo = 0;
+    for (;;) {
+        const Byte* b = f->Data();
+        const std::size_t len = f->Length();
+        const bool atEnd = f->AtEnd();
+        std::size_t q = FindStart<kString>(b, cur, len);
+        Run r = Run::NoMatch;
+        std::size_t e = 0;
+        if (q != kNone) {
+            if constexpr (kString)
+                r = StringAt(b, q, len, atEnd);
+            else
+                r = MatchAt(b, q, len, atEnd);
+            if (r == Run::NoMatch) {
+                cur = q + ((kLead[b[q]] && q + 1 < len && b[q + 1] != '\n') ? 2 : 1);
+                continue;
+            }
+            if (r == Run::Match) {
+                const void* lf = q + 1 < len ? std::memchr(b + q + 1, '\n', len - q - 1) : nullptr;
+                if (lf) {
+                    e = static_cast<std::size_t>(static_cast<const Byte*>(lf) - b);
+                } else if (atEnd) {
+                    return;  // a match at the last LF: there is no line after it
+                } else {
+                    r = Run::More;  // the line ends in the next block
+                }
+            }
+        }
+        if (q == kNone || r == Run::More) {
+            if (atEnd) return;
+            // Keep the current line (from the LF before it) and read on.
+            const std::size_t limit = q == kNone ? len : q + 1;
+            const std::size_t keep = LastLineFeed(b, counted, limit);
+            lineNo += CountLines(b + counted, b + keep);
+            const std::size_t resume = q == kNone ? std::max(cur, keep) : q;
+            f->Advance(keep);
+            cur = resume - keep;
+            counted = 0;
+            continue;
+        }
+        // A match starting at q: report q's line, the one after q when q is LF.
+        const std::size_t start = b[q] == '\n' ? q + 1 : LastLineFeed(b, counted, q) + 1;
+        lineNo += CountLines(b + counted, b + q + 1);
+        f->CheckCancel();
+        info_.Line.assign(reinterpret_cast<const char*>(b) + start, e - start);
+        info_.LineNo = lineNo;
+        OnMatch(*this, info_);
+        counted = cur = e;
+    }
+}
+
+void TGrep::GrepByDFASlow(const std::string& fileName) {
+    if (!OnMatch) return;
+    std::unique_ptr<TTxtFile> f;
+    try {
+        f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize);
+    } catch (const EEndOfFile&) {
+        return;
+    }
+    try {
+        for (;;) {
+            TRE_DFA::State s = Step(TRE_DFA::InitialState(), f->ReadChar());
+            while (s >= 0) {
+                if (DFA().Accepting(s)) {
+                    f->GetThisLine(info_);
+                    OnMatch(*this, info_);
+                    break;
+                }
+                s = Step(s, f->PeekChar());
+            }
+        }
+    } catch (const EEndOfFile&) {
+    }
+}
+
+void TGrep::GrepByStringSlow(const std::string& fileName) {
+    if (!OnMatch) return;
+    std::unique_ptr<TTxtFile> f;
+    try {
+        f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize);
+    } catch (const EEndOfFile&) {
+        return;
+    }
+    if (codes_.empty()) return;
+    try {
+        for (;;) {
+            if (f->ReadChar() != codes_[0]) continue;
+            bool all = true;
+            for (std::size_t i = 1; i < codes_.size() && all; ++i) all = f->PeekChar() == codes_[i];
+            if (!all) continue;
+            f->GetThisLine(info_);
+            OnMatch(*this, info_);
+        }
+    } catch (const EEndOfFile&) {
+    }
+}
+
+std::vector<std::string> SelectGrepFiles(const std::vector<std::string>& files, std::string_view extText) {
+    if (extText.empty()) return files;
+    auto lower = [](std::string_view s) {
+        std::string t(s);
+        for (char& c : t)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return t;
+    };
+    // Extensions from the last "." of the name part, lower-cased once.
+    std::vector<std::string> exts;
+    exts.reserve(files.size());
+    for (const std::string& f : files) {
+        std::size_t slash = f.rfind('/');
+        std::size_t dot = f.rfind('.');
+        exts.push_back(dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
+                                                                                               : lower(f.substr(dot)));
+    }
+    std::string text(extText);
+    if (text.back() != ';') text += ';';
+    std::vector<std::string> out;
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t semi = text.find(';', pos);
+        std::string want = "." + lower(std::string_view(text).substr(pos, semi - pos));
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (exts[i] == want) out.push_back(files[i]);
+        pos = semi + 1;
+    }
+    return out;
+}
+
+void GrepFiles(TGrep& grep, const std::vector<std::string>& files, std::vector<std::string>& unreadable,
+               const std::function<void(std::size_t)>& beforeFile) {
+    grep.Cancel = false;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (beforeFile) beforeFile(i);
+        try {
+            grep.Grep(files[i]);
+        } catch (const EFileNotFound&) {
+            unreadable.push_back(files[i]);
+        }
+    }
+}
+
+namespace grep_msg {
+
+std::string FolderNotFound(const std::string& folder) {
+    return "ディレクトリ \"" + folder + "\" が見つかりません。";
+}
+
+std::string Unreadable(const std::vector<std::string>& names) {
+    constexpr std::size_t kShown = 10;
+    std::string s = "読み込めなかったファイルが " + std::to_string(names.size()) + " 件あります。";
+    for (std::size_t i = 0; i < names.size() && i < kShown; ++i) s += "\n" + names[i];
+    if (names.size() > kShown) s += "\nほか " + std::to_string(names.size() - kShown) + " 件";
+    return s;
+}
+
+}  // namespace grep_msg
+
+}  // namespace tazel
