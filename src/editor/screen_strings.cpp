@@ -238,9 +238,16 @@ void TEditorScreenStrings::ReplaceRows(int row, int count, std::string_view text
         joined += text;
         for (int r = last + 1; r <= lastEnd; ++r) AppendRowText(r, joined);
 
+        // With word wrap, a last line exactly as wide as a row ends in an
+        // empty rowEof row, which adds nothing to `joined`. Then the new text
+        // itself decides how the document ends: a final break stays a break
+        // (a rowEof row would drop it), and nothing at all leaves no row.
         TEditorStringList list;
-        WrapText(joined, list);
-        list.SetRowAttribute(list.Count() - 1, lastAttribute);
+        if (lastAttribute == rowEof && EndsWithBreak(joined)) lastAttribute = rowBreak;
+        if (!(lastAttribute == rowEof && joined.empty())) {
+            WrapText(joined, list);
+            list.SetRowAttribute(list.Count() - 1, lastAttribute);
+        }
         undo.PutCount = list.Count();
         ReplaceRowsByList(first, oldCount, list);
         const int rescan = RescanStates(first, true);

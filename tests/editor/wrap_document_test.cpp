@@ -82,6 +82,40 @@ TEST_F(WrapDocTest, WrapAtTheDocumentEndKeepsItsLastAttribute) {
     }
 }
 
+TEST_F(WrapDocTest, EditsBeforeAnEmptyLastRowKeepEveryBreak) {
+    // A last line exactly as wide as a row ends in an empty rowEof row; an
+    // edit of the full row decides alone how the document ends.
+    const std::string a20(20, 'a');
+    struct Case {
+        std::string text;
+        int row, count;
+        std::string put;
+        std::string after;
+        Rows rows;
+    };
+    const std::vector<Case> cases = {
+        {a20, 0, 1, "x\r\n", "x\r\n", {"x|B"}},
+        {a20, 0, 1, "x\r\n\r\n", "x\r\n\r\n", {"x|B", "|B"}},
+        {a20, 0, 1, "x", "x", {"x|E"}},
+        {a20, 0, 1, "", "", {}},
+        {"y\r\n" + a20, 1, 1, "", "y\r\n", {"y|B"}},
+        {"y\r\n" + a20, 1, 1, a20 + "b", "y\r\n" + a20 + "b", {"y|B", a20 + "|W", "b|E"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text) + " put " + testing::PrintToString(c.put));
+        doc.SetWordWrap(false);
+        lines.SetText(c.text);
+        doc.SetWordWrap(true);
+        doc.ReplaceRows(c.row, c.count, c.put);
+        EXPECT_EQ(lines.Text(), c.after);
+        EXPECT_EQ(RowsOf(doc), c.rows);
+        doc.Undo();
+        EXPECT_EQ(lines.Text(), c.text);
+        doc.Redo();
+        EXPECT_EQ(lines.Text(), c.after);
+    }
+}
+
 TEST_F(WrapDocTest, MarksStayOnTheirLinesThroughWrapOffAndOn) {
     lines.SetText("one\r\n" + kLong + "\r\n" + kLong + "\r\nlast\r\n");
     doc.SetWordWrap(true);
