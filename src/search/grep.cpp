@@ -9,6 +9,7 @@
 // only those positions run the automaton.
 #include "search/grep.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <memory>
@@ -223,8 +224,13 @@ void TGrep::Scan(const std::string& fileName) {
         }
         if (q == kNone || r == Run::More) {
             if (atEnd) return;
-            // Keep the current line (from the LF before it) and read on.
-            const std::size_t limit = q == kNone ? len : q + 1;
+            // Keep the current line (from the LF before it) and read on. With
+            // no start found, a needle may still begin in its last m - 1 bytes.
+            std::size_t limit = q + 1;
+            if (q == kNone) {
+                const std::size_t m = needle_.size();
+                limit = std::max(counted + 1, m > 1 && len + 1 > m ? len + 1 - m : len);
+            }
             const std::size_t keep = LastLineFeed(b, counted, limit);
             lineNo += CountLines(b + counted, b + keep);
             const std::size_t resume = q == kNone ? std::max(cur, keep) : q;

@@ -79,7 +79,10 @@ void TTxtFile::ReadBlock(bool first) {
         }
         len_ = static_cast<std::size_t>(out - buf_.data());
     }
-    if (eof_ && buf_[len_ - 1] != '\n') buf_[len_++] = '\n';
+    // The data may have been moved out entirely, so the last byte of the
+    // stream is remembered rather than looked up.
+    if (len_ > start) last_ = buf_[len_ - 1];
+    if (eof_ && last_ != '\n') buf_[len_++] = last_ = '\n';
     buf_[len_] = 0;
     CheckCancel();
 }

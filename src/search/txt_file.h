@@ -93,6 +93,7 @@ private:
     std::vector<char> buf_;
     std::size_t len_ = 0;
     bool eof_ = false;
+    char last_ = '\n';  // the last byte put into the stream
     bool crPending_ = false;  // the last byte read was CR: an LF that follows belongs to it
     std::size_t main_ = 0, peek_ = 0, lineStart_ = 0;
     std::int32_t lineNo_ = 0;

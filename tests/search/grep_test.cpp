@@ -1,0 +1,268 @@
+// Grep: the reader's character stream, the block scanners against the
+// one-character-at-a-time search, anchors at file ends, line ends, zero
+// bytes, Shift_JIS trail bytes, cancel, unreadable files and the extension
+// filter.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../platform/temp_dir.h"
+#include "search/grep.h"
+#include "search/txt_file.h"
+#include "sjis_text.h"
+
+namespace tazel {
+namespace {
+
+using test::Sjis;
+using test::TempDir;
+using Rows = std::vector<std::pair<int, std::string>>;
+
+enum class Mode { Fast, Slow };
+
+Rows GrepFile(TGrep& g, const std::string& path, Mode mode = Mode::Fast) {
+    Rows rows;
+    g.OnMatch = [&rows](TGrep&, RE_LineInfo_t& info) { rows.emplace_back(info.LineNo, info.Line); };
+    if (mode == Mode::Fast)
+        g.Grep(path);
+    else if (g.UsesString())
+        g.GrepByStringSlow(path);
+    else
+        g.GrepByDFASlow(path);
+    return rows;
+}
+
+struct Case {
+    const char* name;
+    std::string text;
+    std::string pattern;
+    bool fuzzy;
+    Rows expected;
+};
+
+class GrepCases : public ::testing::TestWithParam<Case> {};
+
+// Every case is run by the block scanner and by the character-stream
+// search, with blocks of many sizes so that lines, CR LF pairs and
+// double-byte characters fall across block ends.
+TEST_P(GrepCases, ReportsTheLinesWhereAMatchStarts) {
+    const Case& c = GetParam();
+    TempDir dir;
+    auto path = dir.Write("f.txt", c.text).string();
+    TGrep g;
+    g.SetUseFuzzyCharDic(c.fuzzy);
+    g.SetRegExp(c.pattern);
+    for (std::size_t block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, TTxtFile::kBlockSize}) {
+        g.BlockSize = block;
+        EXPECT_EQ(GrepFile(g, path, Mode::Fast), c.expected) << "block " << block;
+        EXPECT_EQ(GrepFile(g, path, Mode::Slow), c.expected) << "slow, block " << block;
+    }
+}
+
+const std::string kTrailA = "\x83\x61";     // a katakana whose trail byte is 'a'
+const std::string kTrailYen = "\x83\x5c";   // ソ: trail byte is the backslash
+
+INSTANTIATE_TEST_SUITE_P(
+    Grep, GrepCases,
+    ::testing::Values(
+        Case{"HeadAnchorOnFirstLine", "abcd\nxabc\nabc", "^abc", false, {{1, "abcd"}, {3, "abc"}}},
+        Case{"TailAnchorOnLastLineWithoutBreak", "abc\nabcx\nzabc", "abc$", false, {{1, "abc"}, {3, "zabc"}}},
+        Case{"TailAnchorWithDfa", "abc\nabcx\nzabc", "[a]bc$", false, {{1, "abc"}, {3, "zabc"}}},
+        Case{"DollarAloneEveryLineButNoneAfterTheLast", "a\n\nb", "$", false, {{1, "a"}, {2, ""}, {3, "b"}}},
+        Case{"CrOnlyLineNumbers", "a\rb\rcab\r", "b", false, {{2, "b"}, {3, "cab"}}},
+        Case{"CrLfWithoutCr", "x\r\nab\r\n\r\nzab", "ab", false, {{2, "ab"}, {4, "zab"}}},
+        Case{"MixedLineEnds", "a\r\r\nb\n\rb", "b", false, {{3, "b"}, {5, "b"}}},
+        Case{"ZeroBytesAsBlanks", std::string("a\0b\nab\0", 7), "a b", false, {{1, "a b"}}},
+        Case{"ZeroByteLineEnd", std::string("ab\0", 3), "b $", false, {{1, "ab "}}},
+        Case{"StarNeverCountsTheEmptyMatch", "xyz\nbab\n\nc a", "a*", false, {{2, "bab"}, {4, "c a"}}},
+        Case{"EmptyPatternNothing", "abc\n\n", "", false, {}},
+        Case{"EachLineOnce", "aaa aaa\na", "a", false, {{1, "aaa aaa"}, {2, "a"}}},
+        Case{"TrailByteNotReportedString", kTrailA + "\nba\n" + kTrailA + "a", "a", false, {{2, "ba"}, {3, kTrailA + "a"}}},
+        Case{"TrailByteNotReportedDfa", kTrailA + "1\nba1\n", "a[0-9]", false, {{2, "ba1"}}},
+        Case{"TrailBackslash", kTrailYen + "n\n\\n", "\\\\n", false, {{2, "\\n"}}},
+        Case{"DoubleByteAfterLeadRun", "\x83\x83\x83\x61" "a\n", "a", false, {{1, "\x83\x83\x83\x61" "a"}}},
+        Case{"LoneLeadKeepsTheLineBreak", "\x83\nab\n", "ab", false, {{2, "ab"}}},
+        Case{"MatchAcrossLinesBelongsToItsStart", "xab\ncd\nb\nc", "b\\nc", false, {{1, "xab"}, {3, "b"}}},
+        Case{"MatchStartingWithLfBelongsToTheNextLine", "ab\ncd\nx\n", "\\nc", false, {{2, "cd"}}},
+        Case{"FuzzyFindsBothWidthsAndCases", "ABC\n" + Sjis("ＡＢＣ") + "\nabd\n", "abc", true,
+             {{1, "ABC"}, {2, Sjis("ＡＢＣ")}}},
+        Case{"CaseSensitiveWithoutFuzzy", "ABC\n" + Sjis("ＡＢＣ") + "\nabc\n", "abc", false, {{3, "abc"}}},
+        Case{"JapaneseWord", Sjis("今日は晴れ\n明日は雨\n晴れのち雨"), Sjis("晴れ"), false,
+             {{1, Sjis("今日は晴れ")}, {3, Sjis("晴れのち雨")}}},
+        Case{"NumberPattern", "v1.2\n3.\n.4\nx 10.25 y", "[0-9]+\\.[0-9]+", false, {{1, "v1.2"}, {4, "x 10.25 y"}}},
+        Case{"FuzzyKatakana", Sjis("テキスト\nﾃｷｽﾄ\nてきすと\nテクスト"), Sjis("テキスト"), true,
+             {{1, Sjis("テキスト")}, {2, Sjis("ﾃｷｽﾄ")}, {3, Sjis("てきすと")}}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// Random texts over bytes that stress the stream rules (CR, LF, zero, lead
+// bytes, trail values equal to pattern characters): the block scanners must
+// report exactly what the character-stream search reports.
+TEST(Grep, BlockScannerAgreesWithCharacterStream) {
+    const std::string alphabet = std::string("ab1.\r\n\n \0", 9) + "\x83\x61\x5c\x82\xa0\xe0";
+    const char* patterns[] = {"a", "ab", "^a", "a$", "b\\na", "[0-9]+\\.[0-9]*", "a*b", "(a|\\x83\\x61)b?", "^$",
+                              "\\x83a", "\\x82\\xa0", ".a", "[^a]b"};
+    std::mt19937 rng(12345);
+    TempDir dir;
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        std::size_t n = rng() % 60;
+        for (std::size_t i = 0; i < n; ++i) text += alphabet[rng() % alphabet.size()];
+        auto path = dir.Write("r.txt", text).string();
+        TGrep g;
+        g.SetUseFuzzyCharDic(false);
+        for (const char* p : patterns) {
+            g.SetRegExp(p);
+            g.BlockSize = 1 + rng() % 8;
+            Rows slow = GrepFile(g, path, Mode::Slow);
+            EXPECT_EQ(GrepFile(g, path, Mode::Fast), slow) << "pattern " << p << " block " << g.BlockSize << " text " << ::testing::PrintToString(text);
+        }
+    }
+}
+
+TEST(Grep, LinesLongerThanABlockAreReportedWhole) {
+    TempDir dir;
+    const std::string longLine = std::string(250000, 'x') + "needle" + std::string(100000, 'y');
+    auto path = dir.Write("long.txt", "first\n" + longLine + "\nneedle at " + std::string(102390, 'z') + "needle\nlast").string();
+    for (const char* pattern : {"needle", "ne+dle"}) {
+        TGrep g;
+        g.SetRegExp(pattern);
+        Rows rows = GrepFile(g, path);
+        ASSERT_EQ(rows.size(), 2u) << pattern;
+        EXPECT_EQ(rows[0].first, 2);
+        EXPECT_EQ(rows[0].second, longLine);
+        EXPECT_EQ(rows[1].first, 3);
+        EXPECT_EQ(rows[1].second.size(), 10u + 102390u + 6u);
+    }
+}
+
+TEST(Grep, CharacterStreamOfTheReader) {
+    TempDir dir;
+    auto path = dir.Write("s.txt", std::string("a\r\n\x82\xa0\rb\0", 8)).string();
+    bool cancel = false;
+    TTxtFile f(path, cancel, {}, 2);
+    EXPECT_EQ(f.ReadChar(), '\n');  // the artificial first LF
+    EXPECT_EQ(f.LineCount(), 1);
+    EXPECT_EQ(f.PeekChar(), 'a');
+    EXPECT_EQ(f.PeekChar(), '\n');
+    EXPECT_EQ(f.PeekChar(), 0x82a0);
+    EXPECT_EQ(f.ReadChar(), 'a');  // the look-ahead starts again here
+    EXPECT_EQ(f.PeekChar(), '\n');
+    EXPECT_EQ(f.ReadChar(), '\n');
+    EXPECT_EQ(f.ReadChar(), 0x82a0);
+    RE_LineInfo_t info;
+    f.GetThisLine(info);
+    EXPECT_EQ(info.Line, "\x82\xa0");
+    EXPECT_EQ(info.LineNo, 2);
+    EXPECT_EQ(f.ReadChar(), '\n');
+    EXPECT_EQ(f.ReadChar(), 'b');
+    EXPECT_EQ(f.ReadChar(), ' ');
+    EXPECT_EQ(f.ReadChar(), '\n');  // added at the end
+    EXPECT_EQ(f.PeekChar(), 0);
+    EXPECT_THROW(f.ReadChar(), EEndOfFile);
+}
+
+TEST(Grep, ReaderErrors) {
+    TempDir dir;
+    bool cancel = false;
+    EXPECT_THROW(TTxtFile((dir / "missing").string(), cancel), EFileNotFound);
+    EXPECT_THROW(TTxtFile(dir.Write("empty", "").string(), cancel), EEndOfFile);
+    EXPECT_THROW(TTxtFile(dir.path().string(), cancel), EFileNotFound);  // a folder cannot be read
+    cancel = true;
+    EXPECT_THROW(TTxtFile(dir.Write("one", "x").string(), cancel), EGrepCancel);
+}
+
+TEST(Grep, EmptyFileAndNoHandlerReportNothing) {
+    TempDir dir;
+    TGrep g;
+    g.SetRegExp("$");
+    EXPECT_TRUE(GrepFile(g, dir.Write("empty", "").string()).empty());
+    g.OnMatch = nullptr;
+    EXPECT_NO_THROW(g.Grep(dir.Write("x", "x").string()));
+}
+
+TEST(Grep, CancelKeepsTheRowsFound) {
+    TempDir dir;
+    std::vector<std::string> files = {dir.Write("a.txt", "hit\nhit\nhit\nhit\n").string(),
+                                      dir.Write("b.txt", "hit\n").string()};
+    TGrep g;
+    g.SetRegExp("hit");
+    Rows rows;
+    int messages = 0;
+    g.ProcessMessages = [&messages] { ++messages; };
+    g.OnMatch = [&rows](TGrep& sender, RE_LineInfo_t& info) {
+        rows.emplace_back(info.LineNo, info.Line);
+        if (rows.size() == 2) sender.Cancel = true;  // as the Stop button would
+    };
+    std::vector<std::string> unreadable;
+    EXPECT_THROW(GrepFiles(g, files, unreadable), EGrepCancel);
+    EXPECT_EQ(rows, (Rows{{1, "hit"}, {2, "hit"}}));
+    EXPECT_GT(messages, 2);
+
+    // A cancel asked for at the last line of a file is not lost at the next file.
+    rows.clear();
+    g.OnMatch = [&rows](TGrep& sender, RE_LineInfo_t& info) {
+        rows.emplace_back(info.LineNo, info.Line);
+        if (rows.size() == 4) sender.Cancel = true;
+    };
+    EXPECT_THROW(GrepFiles(g, files, unreadable), EGrepCancel);
+    EXPECT_EQ(rows.size(), 4u);
+}
+
+TEST(Grep, UnreadableFilesDoNotStopTheSearch) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "sub");
+    std::vector<std::string> files = {dir.Write("a.txt", "hit\n").string(), (dir / "gone.txt").string(),
+                                      (dir / "sub").string(), dir.Write("b.txt", "x\nhit").string()};
+    TGrep g;
+    g.SetRegExp("hit");
+    Rows rows;
+    std::vector<std::size_t> order;
+    g.OnMatch = [&rows](TGrep&, RE_LineInfo_t& info) { rows.emplace_back(info.LineNo, info.Line); };
+    std::vector<std::string> unreadable;
+    GrepFiles(g, files, unreadable, [&order](std::size_t i) { order.push_back(i); });
+    EXPECT_EQ(rows, (Rows{{1, "hit"}, {2, "hit"}}));
+    EXPECT_EQ(unreadable, (std::vector<std::string>{files[1], files[2]}));
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
+}
+
+TEST(Grep, UnreadableMessageListsTenNamesThenTheCount) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 12; ++i) names.push_back("/d/f" + std::to_string(i));
+    std::string m = grep_msg::Unreadable(names);
+    EXPECT_NE(m.find("12 件"), std::string::npos);
+    EXPECT_NE(m.find("/d/f10\n"), std::string::npos);
+    EXPECT_EQ(m.find("/d/f11"), std::string::npos);
+    EXPECT_NE(m.find("ほか 2 件"), std::string::npos);
+    std::string two = grep_msg::Unreadable({"/a", "/b"});
+    EXPECT_NE(two.find("\n/a\n/b"), std::string::npos);
+    EXPECT_EQ(two.find("ほか"), std::string::npos);
+    EXPECT_EQ(grep_msg::FolderNotFound("/x"), "ディレクトリ \"/x\" が見つかりません。");
+}
+
+TEST(Grep, ExtensionFilter) {
+    const std::vector<std::string> files = {"/d/a.txt", "/d/b.HTM", "/d/c.html", "/d/d.TXT", "/d/noext",
+                                            "/d.x/e", "/d/f.css"};
+    struct {
+        const char* ext;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"", files},
+        {"txt;TXT", {"/d/a.txt", "/d/d.TXT", "/d/a.txt", "/d/d.TXT"}},  // each named twice
+        {"html;htm", {"/d/c.html", "/d/b.HTM"}},                          // grouped by the box's order
+        {"htm;html;css;txt;", {"/d/b.HTM", "/d/c.html", "/d/f.css", "/d/a.txt", "/d/d.TXT"}},
+        {"ht", {}},
+        {"x", {}},  // a dot in a folder name is no extension
+    };
+    for (const auto& c : cases) EXPECT_EQ(SelectGrepFiles(files, c.ext), c.expected) << c.ext;
+}
+
+}  // namespace
+}  // namespace tazel
