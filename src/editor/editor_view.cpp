@@ -782,6 +782,8 @@ void TEditorView::LinesChanged(const TEditorScreenStrings& doc, int) {
         InvalidateRows(first, std::max(first, last));
     }
     shownRowCount_ = doc.Count();
+    // The bracket pair shown may have moved with the text.
+    if (ExMarks.ParenMark.Visible() || bracketRow1_ >= 0) UpdateBrackets();
     if (OnScrollInfoChange) OnScrollInfoChange();
 }
 

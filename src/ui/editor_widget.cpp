@@ -109,10 +109,17 @@ QAccessibleInterface* EditorAccessibleFactory(const QString& key, QObject* objec
 }  // namespace
 
 TEditorWidget::TEditorWidget(QWidget* parent)
-    : QAbstractScrollArea(parent),
-      editor_(std::make_unique<TViewEditor>()),
-      input_(std::make_unique<TEditorInput>(editor_->View())),
-      viewInfo_(std::make_unique<TEditorViewInfo>()) {
+    : QAbstractScrollArea(parent), owned_(std::make_unique<TViewEditor>()), editor_(owned_.get()) {
+    Init();
+}
+
+TEditorWidget::TEditorWidget(TViewEditor& editor, QWidget* parent) : QAbstractScrollArea(parent), editor_(&editor) {
+    Init();
+}
+
+void TEditorWidget::Init() {
+    input_ = std::make_unique<TEditorInput>(editor_->View());
+    viewInfo_ = std::make_unique<TEditorViewInfo>();
     static const bool registered = [] {
         QAccessible::installFactory(EditorAccessibleFactory);
         return true;
@@ -158,6 +165,7 @@ TEditorWidget::~TEditorWidget() {
     View().OnScrollInfoChange = nullptr;
     // The editor asks the fountain for parsers while it goes.
     editor_->SetParserFactory(nullptr);
+    View().SetPaintSource(nullptr);
 }
 
 void TEditorWidget::SetFountain(TEditorFountain* fountain) {

@@ -20,6 +20,9 @@ class TEditorWidget : public QAbstractScrollArea {
     Q_OBJECT
 public:
     explicit TEditorWidget(QWidget* parent = nullptr);
+    // Shows an editor owned elsewhere (the main window's Editor1), which
+    // must outlive the widget.
+    explicit TEditorWidget(TViewEditor& editor, QWidget* parent = nullptr);
     ~TEditorWidget() override;
 
     TEditorEx& Editor() noexcept { return *editor_; }
@@ -58,13 +61,15 @@ protected:
     void scrollContentsBy(int, int) override {}
 
 private:
+    void Init();
     void UpdateScrollBars();
     void UpdateCaret();
     void AfterEvent();
     void ApplyCursor(const QPoint& pos, bool ctrl);
     bool Shortcut(QKeyEvent* event);
 
-    std::unique_ptr<TViewEditor> editor_;
+    std::unique_ptr<TViewEditor> owned_;
+    TViewEditor* editor_;
     std::unique_ptr<TEditorInput> input_;
     std::unique_ptr<TEditorViewInfo> viewInfo_;
     std::unique_ptr<QtCanvasFonts> fonts_;

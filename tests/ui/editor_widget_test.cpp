@@ -130,3 +130,27 @@ TEST_F(EditorWidgetTest, MouseClickMovesTheCaret) {
 
 }  // namespace
 }  // namespace tazel
+
+namespace tazel {
+namespace {
+
+TEST(EditorWidgetShared, ShowsAnEditorOwnedElsewhere) {
+    TViewEditor editor;
+    editor.Lines().SetText("abc");
+    {
+        TEditorWidget w(editor);
+        w.resize(300, 200);
+        w.show();
+        w.setFocus();
+        QApplication::processEvents();
+        QTest::keyClick(&w, Qt::Key_End);
+        QTest::keyClicks(&w, "d");
+        EXPECT_EQ(editor.Lines().Text(), "abcd");
+    }
+    // The editor goes on without the widget.
+    editor.InsertText("e");
+    EXPECT_EQ(editor.Lines().Text(), "abcde");
+}
+
+}  // namespace
+}  // namespace tazel
