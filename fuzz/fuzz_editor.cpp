@@ -91,8 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case 16: ed.SetSelLength(in.Int(200) - 5); break;
         case 17: ed.SelectRow(in.Int(n + 2) - 1); break;
         case 18: ed.DeleteRow(in.Int(n + 2) - 1); break;
-        case 19: ed.CutToClipboard(); ed.PasteFromClipboard(); ed.PasteFromClipboard(); break;
-        case 20: ed.CopyToClipboard(); ed.MoveCaret(in.Int(n + 2), in.Int(40), false); ed.PasteFromClipboard(); break;
+        // Pasting a copy of everything doubles the text: keep it small.
+        case 19:
+            ed.CutToClipboard();
+            if (ed.GetTextLen() < 4096) ed.PasteFromClipboard();
+            if (ed.GetTextLen() < 4096) ed.PasteFromClipboard();
+            break;
+        case 20:
+            ed.CopyToClipboard();
+            ed.MoveCaret(in.Int(n + 2), in.Int(40), false);
+            if (ed.GetTextLen() < 4096) ed.PasteFromClipboard();
+            break;
         case 21:
             ed.Document().SetWordWrap(!ed.Document().WordWrap());
             start = ed.Lines().Text();
