@@ -160,7 +160,7 @@ TEST_F(ViewTest, LongRowEndingWithADoubleByteCharacterAtColumn1000KeepsItWhole) 
     view.Sync();
     RecordingCanvas c = PaintAll();
     ASSERT_FALSE(c.Texts(RowTop(0)).empty());
-    const std::string& s = c.Texts(RowTop(0))[0].Str;
+    const std::string s = c.Texts(RowTop(0))[0].Str;
     EXPECT_EQ(s.size(), 1001u);
     EXPECT_EQ(s.substr(999), kA);
 }
