@@ -1,6 +1,7 @@
 // The table of tazel-cli subcommands.
 #include "cli/commands.h"
 #include "cli/fold_command.h"
+#include "cli/grep_command.h"
 #include "cli/jcode_commands.h"
 #include "cli/lines_command.h"
 
@@ -12,6 +13,7 @@ const std::vector<Command>& Commands() {
         {"convert", "[--from auto|SJIS|JIS|EUC|UTF-8|UTF-8N|Unicode] [--to SJIS|JIS|EUC|UTF-8N|Unicode] [--eol CRLF|CR|LF] [-o OUT] FILE", RunConvert},
         {"lines", "FILE", RunLines},
         {"fold", "[--width N] [--word-break] [--hang-punctuation] [--kinsoku] [--hang-return] [--tab N] FILE", RunFold},
+        {"grep", "[--fuzzy] [--no-subdirs] [--ext LIST] PATTERN FOLDER", RunGrep},
     };
     return table;
 }

@@ -1,0 +1,94 @@
+// tazel-cli grep: see grep_command.h.
+#include "cli/grep_command.h"
+
+#include <sys/stat.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/cp932.h"
+#include "search/file_list_up.h"
+#include "search/grep.h"
+
+namespace tazel::cli {
+
+namespace {
+constexpr const char* kUsage = "usage: tazel-cli grep [--fuzzy] [--no-subdirs] [--ext LIST] PATTERN FOLDER\n";
+}
+
+int RunGrep(const Args& args, std::ostream& out, std::ostream& err) {
+    bool fuzzy = false, recurse = true;
+    std::string ext;
+    std::vector<std::string> operands;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--") {
+            operands.insert(operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
+        if (a == "--fuzzy") {
+            fuzzy = true;
+        } else if (a == "--no-subdirs") {
+            recurse = false;
+        } else if (a == "--ext") {
+            if (++i == args.size()) {
+                err << kUsage;
+                return 2;
+            }
+            ext = args[i];
+        } else if (a.rfind("--ext=", 0) == 0) {
+            ext = a.substr(6);
+        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
+            err << "tazel-cli grep: unknown option: " << a << '\n' << kUsage;
+            return 2;
+        } else {
+            operands.push_back(a);
+        }
+    }
+    if (operands.size() != 2) {
+        err << kUsage;
+        return 2;
+    }
+    const std::string& folder = operands[1];
+    if (folder.empty()) {
+        err << grep_msg::NoFolder << '\n';
+        return 2;
+    }
+    struct stat st {};
+    if (stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        err << grep_msg::FolderNotFound(folder) << '\n';
+        return 2;
+    }
+    std::size_t replaced = 0;
+    const std::string pattern = Utf8ToCp932(operands[0], &replaced);
+    if (replaced != 0) {
+        err << "tazel-cli grep: the pattern has characters that Shift_JIS cannot hold\n";
+        return 2;
+    }
+
+    TGrep grep;
+    try {
+        grep.SetUseFuzzyCharDic(fuzzy);
+        grep.SetRegExp(pattern);
+    } catch (const ERegExpParser& e) {
+        err << e.what() << '\n';
+        return 2;
+    }
+    std::vector<std::string> listed;
+    FileListUp(folder, listed, recurse);
+    const std::vector<std::string> files = SelectGrepFiles(listed, Utf8ToCp932(ext));
+
+    const std::string* current = nullptr;
+    std::size_t hits = 0;
+    grep.OnMatch = [&](TGrep&, RE_LineInfo_t& info) {
+        out << *current << ':' << info.LineNo << ':' << info.Line << '\n';
+        ++hits;
+    };
+    std::vector<std::string> unreadable;
+    GrepFiles(grep, files, unreadable, [&](std::size_t i) { current = &files[i]; });
+    if (!unreadable.empty()) err << grep_msg::Unreadable(unreadable) << '\n';
+    return hits > 0 ? 0 : 1;
+}
+
+}  // namespace tazel::cli
