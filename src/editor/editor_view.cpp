@@ -455,7 +455,11 @@ void TEditorView::PaintRow(Canvas& c, TEditorPaintTokenizer* tok, int row, const
     }
     const std::string text = DisplayText(row);
     bool selectedRow = false;
-    if (ed_.Selected()) {
+    // A hit is drawn in its colours only with hsDraw; with hsCaret the
+    // caret block shows it.
+    const bool drawSel = ed_.SelectionState() == TSelectionState::sstSelected ||
+                         (ed_.SelectionState() == TSelectionState::sstHit && hitStyle_ == TEditorHitStyle::hsDraw);
+    if (drawSel) {
         const TSelRange s = ed_.SelectionRange();
         if (row >= s.StartRow && row <= s.EndRow) {
             int from = 0, to = -1;
@@ -476,8 +480,7 @@ void TEditorView::PaintRow(Canvas& c, TEditorPaintTokenizer* tok, int row, const
                 const TRect left{full.Left, full.Top, std::max(full.Left, xAt(from)), full.Bottom};
                 const TRect mid{std::max(full.Left, xAt(from)), full.Top, to < 0 ? full.Right : xAt(to), full.Bottom};
                 const TRect right{to < 0 ? full.Right : std::max(full.Left, xAt(to)), full.Top, full.Right, full.Bottom};
-                const bool hit = ed_.SelectionState() == TSelectionState::sstHit &&
-                                 hitStyle_ != TEditorHitStyle::hsSelect;
+                const bool hit = ed_.SelectionState() == TSelectionState::sstHit;
                 if (!left.Intersect(clip).Empty()) PaintRowNormal(c, tok, row, text, left.Intersect(clip), false);
                 if (!mid.Intersect(clip).Empty()) PaintRowSelected(c, row, text, mid.Intersect(clip), hit);
                 if (!right.Intersect(clip).Empty()) PaintRowNormal(c, tok, row, text, right.Intersect(clip), false);

@@ -474,8 +474,16 @@ TEST_F(ViewTest, HitStyleCaretIsABlockAsWideAsTheHit) {
     EXPECT_EQ(ed.Col(), 9);
     EXPECT_EQ(view.CaretShape().Rect.Width(), 32);
     EXPECT_EQ(ed.SelText(), "word");
+    RecordingCanvas c = PaintAll();
+    EXPECT_EQ(c.ColorAt(ColX(10), RowTop(0) + 1), clWhite);  // the caret block shows the hit
     view.SetHitStyle(TEditorHitStyle::hsDraw);
     EXPECT_FALSE(ed.Selected());
+    ed.SetRowCol(0, 9);
+    view.SelectHit(4);
+    EXPECT_EQ(ed.Col(), 13);
+    c = PaintAll();
+    EXPECT_EQ(c.ColorAt(ColX(10), RowTop(0) + 1), clYellow);  // drawn in the hit colours
+    EXPECT_EQ(c.ColorAt(ColX(14), RowTop(0) + 1), clWhite);
 }
 
 TEST_F(ViewTest, ScrollRanges) {
