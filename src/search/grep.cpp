@@ -31,10 +31,21 @@ constexpr std::array<Byte, 256> MakeLeadTable() {
 }
 constexpr std::array<Byte, 256> kLead = MakeLeadTable();
 
+// LFs in [from, to), eight bytes at a time: a byte of w ^ 0x0A.. is zero
+// exactly where w holds LF, and the high bit of ((x & 0x7F..) + 0x7F..) | x
+// is set exactly for the non-zero bytes of x.
 std::int32_t CountLines(const Byte* from, const Byte* to) {
-    std::int32_t n = 0;
+    constexpr std::uint64_t kLF = 0x0A0A0A0A0A0A0A0Aull, kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = ~kLow;
+    std::size_t n = 0;
+    for (; to - from >= 8; from += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, from, 8);
+        const std::uint64_t x = w ^ kLF;
+        const std::uint64_t ones = (~((((x & kLow) + kLow) | x)) & kHigh) >> 7;  // 1 in each LF byte
+        n += static_cast<std::size_t>((ones * 0x0101010101010101ull) >> 56);
+    }
     for (; from < to; ++from) n += *from == '\n';
-    return n;
+    return static_cast<std::int32_t>(n);
 }
 
 // Position of the last LF in [from, to); `from` must hold an LF.

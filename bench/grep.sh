@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the grep benchmark (ours, GNU grep and ripgrep on the same generated
+# tree), first comparing their outputs line for line, and prints the medians
+# and our time relative to each peer.
+# Usage: bench/grep.sh [build-dir] [repetitions]
+set -euo pipefail
+build=${1:-build}
+reps=${2:-5}
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+"$build/bench/bench_grep" --compare --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
+  --benchmark_out="$out" --benchmark_out_format=json
+python3 - "$out" <<'PY'
+import json, sys
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+med = {r["run_name"].replace("/real_time", ""): r for r in runs if r.get("aggregate_name") == "median"}
+def ms(r): return r["real_time"] * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[r["time_unit"]]
+print(f"{'benchmark':16} {'median ms':>10} {'lines':>10}  (wall-clock time; peers run as subprocesses)")
+for name, r in med.items():
+    print(f"{name:16} {ms(r):10.1f} {r.get('lines', 0):10.0f}")
+print()
+for search in ("literal", "number", "fuzzy"):
+    ours = med.get(f"tazel/{search}")
+    if not ours: continue
+    for peer in ("grep", "rg"):
+        p = med.get(f"{peer}/{search}")
+        if p: print(f"{search:8} tazel/{peer}: {ms(ours) / ms(p):.2f} (below 1 means tazel is faster)")
+PY
