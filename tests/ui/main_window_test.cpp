@@ -88,14 +88,14 @@ TEST(MainWindow, RendersTheFileMenu) {
     EXPECT_FALSE(recent->actions()[0]->isVisible());
 
     // Opening the menu disables Properties for an untitled document.
-    emit file->aboutToShow();
+    Q_EMIT file->aboutToShow();
     EXPECT_FALSE(actions[5]->isEnabled());
     // A file opened shows up in the recent-file menu.
     std::string doc = home.Write("a.html", "<p>").string();
     window.Main().RunCommand([&] { window.Main().LoadDocument(doc, 0); });
     EXPECT_TRUE(recent->actions()[0]->isVisible());
     EXPECT_EQ(recent->actions()[0]->text(), QString::fromUtf8(("&0 " + doc).c_str()));
-    emit file->aboutToShow();
+    Q_EMIT file->aboutToShow();
     EXPECT_TRUE(actions[5]->isEnabled());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("a.html - Tazel"));
 }
