@@ -11,13 +11,15 @@ namespace tazel {
 TEditorExMain::TEditorExMain()
     : fountain_(std::make_unique<TEditorFountain>()),
       ownEditor_(std::make_unique<TEditorEx>()),
-      editor_(ownEditor_.get()) {
+      ownView_(std::make_unique<TEditorView>(*ownEditor_)),
+      editor_(ownEditor_.get()),
+      view_(ownView_.get()) {
     editor_->SetParserFactory(std::make_shared<TFountainParserFactory>(*fountain_));
     Bind();
 }
 
-TEditorExMain::TEditorExMain(TEditorEx& control)
-    : fountain_(std::make_unique<TEditorFountain>()), editor_(&control) {
+TEditorExMain::TEditorExMain(TEditorEx& control, TEditorView& view)
+    : fountain_(std::make_unique<TEditorFountain>()), editor_(&control), view_(&view) {
     Bind();
 }
 
@@ -31,6 +33,47 @@ void TEditorExMain::Bind() {
     c.SetLockScroll(false);
     c.SetTokenEndStop(false);
     c.SetStyle(TEditorCaretStyle::csDefault);
+
+    TEditorView& v = *view_;
+    v.Imagebar.SetVisible(true);
+    v.Imagebar.SetDigitWidth(7);
+    v.Imagebar.SetLeftMargin(1);
+    v.Imagebar.SetMarkWidth(0);
+    v.Imagebar.SetRightMargin(1);
+    for (TEditorMark* m : {&v.Marks.WrapMark, &v.Marks.HideMark}) {
+        m->SetColor(clGray);
+        m->SetVisible(false);
+    }
+    v.Leftbar.SetColumn(4);
+    v.Leftbar.SetEdge(true);
+    v.Leftbar.SetLeftMargin(4);
+    v.Leftbar.SetRightMargin(4);
+    v.Leftbar.SetShowNumber(true);
+    v.Leftbar.SetZeroBase(false);
+    v.Ruler.SetEdge(true);
+    v.Ruler.SetGaugeRange(10);
+    v.Speed.SetCaretVerticalAc(2);
+    v.Speed.SetInitBracketsFull(false);
+    v.Speed.SetPageVerticalRange(2);
+    v.Speed.SetPageVerticalRangeAc(2);
+    v.ExMarks.Hit.SetBkColor(clYellow);
+    v.ExMarks.Hit.SetColor(clNone);
+    for (TEditorMark* m : {&v.ExMarks.ParenMark, &v.ExMarks.CurrentLine, &v.ExMarks.DigitLine, &v.ExMarks.ImageLine,
+                           &v.ExMarks.Img0Line, &v.ExMarks.Img1Line, &v.ExMarks.Img2Line, &v.ExMarks.Img3Line,
+                           &v.ExMarks.Img4Line, &v.ExMarks.Img5Line, &v.ExMarks.EvenLine}) {
+        m->SetColor(clGray);
+        m->SetVisible(false);
+    }
+    if (v.VerticalLines.Count() == 0) v.VerticalLines.Add();
+    v.VerticalLines[0].SetColor(clBlack);
+    v.VerticalLines[0].SetPosition(80);
+    v.VerticalLines[0].SetVisible(true);
+    TEditorColors& colors = fountain_->Colors();
+    colors.Hit().SetBkColor(clYellow);
+    colors.Hit().SetColor(clBlack);
+    colors.Hit().SetStyle({fsBold});
+    colors.Select().SetColor(clWhite);
+
     editor_->OnChange = [this](TEditor&) {
         if (OnChange) OnChange();
     };
@@ -48,6 +91,7 @@ TEditorExMain::~TEditorExMain() {
     editor_->OnTopRowChange = nullptr;
     // An own control goes before the fountain its document asks for parsers.
     if (ownEditor_) editor_->SetParserFactory(nullptr);
+    ownView_.reset();
     ownEditor_.reset();
 }
 
@@ -80,6 +124,51 @@ void TEditorExMain::ApplySettings(const TMainSettings& s) {
     w.SetPunctuationStr(s.PuncStr);
     editor_->Document().SetWordWrap(s.WordWrap);
     editor_->SetOverWrite(s.Ins);
+    ApplyViewSettings(s);
+}
+
+void TEditorExMain::ApplyViewSettings(const TMainSettings& s) {
+    TEditorView& v = *view_;
+    v.SetColor(s.ClBk);
+    v.SetFontColor(s.ClFont);
+    for (TEditorMark* m : {&v.ExMarks.DBSpaceMark, &v.ExMarks.SpaceMark, &v.ExMarks.TabMark}) m->SetColor(s.ClSp);
+    v.ExMarks.FindMark.SetColor(s.ClFind);
+    v.Marks.RetMark.SetColor(s.ClRet);
+    v.Marks.Underline.SetColor(s.ClUnder);
+    v.Marks.EofMark.SetColor(s.ClEOF);
+    TEditorColors& colors = fountain_->Colors();
+    colors.Mail().SetColor(s.ClMail);
+    colors.Url().SetColor(s.ClURI);
+    colors.Select().SetBkColor(s.ClSelBk);
+    v.Ruler.SetBkColor(s.ClRulerBk);
+    v.Leftbar.SetBkColor(s.ClRulerBk);
+    v.Ruler.SetColor(s.ClRuler);
+    v.Leftbar.SetColor(s.ClRuler);
+    v.Ruler.SetMarkColor(s.ClRulerMk);
+    v.Leftbar.SetVisible(s.LeftBar);
+    v.Ruler.SetVisible(s.Ruler);
+    v.Margin.SetTop(s.MgnTop);
+    v.Margin.SetLeft(s.MgnLeft);
+    v.Margin.SetLine(s.MgnLine);
+    v.Margin.SetCharacter(s.MgnChr);
+    v.ExMarks.DBSpaceMark.SetVisible(s.MkDBSp);
+    v.ExMarks.FindMark.SetVisible(s.MkFind);
+    v.ExMarks.SpaceMark.SetVisible(s.MkSp);
+    v.ExMarks.TabMark.SetVisible(s.MkTab);
+    v.Marks.RetMark.SetVisible(s.MkRet);
+    v.Marks.EofMark.SetVisible(s.MkEOF);
+    v.Marks.Underline.SetVisible(s.MkUnder);
+    v.Leftbar.SetZeroLead(s.ZeroLead);
+    v.Leftbar.SetShowNumberMode(s.NumMode ? TShowNumberMode::nmLine : TShowNumberMode::nmRow);
+    // Vertical line 0 stands at the wrap width.
+    if (v.VerticalLines.Count() == 0) v.VerticalLines.Add();
+    TVerticalLine& line = v.VerticalLines[0];
+    line.SetVisible(s.VerLine);
+    line.SetColor(s.VerLineColor);
+    line.SetPosition(editor_->Document().WrapOption().WrapByte());
+    fountain_->SetMail(true);
+    fountain_->SetUrl(true);
+    fountain_->SetControlCode(false);
 }
 
 }  // namespace tazel

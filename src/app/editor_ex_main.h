@@ -6,6 +6,7 @@
 
 #include "app/main_editor.h"
 #include "editor/editor_ex.h"
+#include "editor/editor_view.h"
 
 namespace tazel {
 
@@ -16,11 +17,12 @@ public:
     TEditorExMain();
     // Binds a control that a widget owns. The widget gives the control its
     // parser factory and paint source: it is to colour with Fountain(). The
-    // control must outlive this object.
-    explicit TEditorExMain(TEditorEx& control);
+    // control and its view must outlive this object.
+    TEditorExMain(TEditorEx& control, TEditorView& view);
     ~TEditorExMain() override;
 
     TEditorEx& Editor() noexcept { return *editor_; }
+    TEditorView& View() noexcept { return *view_; }
 
     std::string GetText() const override { return editor_->Lines().Text(); }
     void SetText(std::string text) override { editor_->Lines().SetText(std::move(text)); }
@@ -51,10 +53,13 @@ public:
 
 private:
     void Bind();
+    void ApplyViewSettings(const TMainSettings& settings);
 
     std::unique_ptr<TEditorFountain> fountain_;
     std::unique_ptr<TEditorEx> ownEditor_;
+    std::unique_ptr<TEditorView> ownView_;
     TEditorEx* editor_;
+    TEditorView* view_;
 };
 
 }  // namespace tazel

@@ -68,7 +68,7 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
         statusBar()->addPermanentWidget(label, i == 0 ? 1 : 0);
     }
     main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder),
-                                         std::make_unique<TEditorExMain>(editor_->Editor()));
+                                         std::make_unique<TEditorExMain>(editor_->Editor(), editor_->View()));
     editor_->SetFountain(&main_->Editor1().Fountain());
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive || !main_) return;

@@ -332,6 +332,40 @@ TEST_F(MainTest, SettingsReachTheEditorControl) {
     EXPECT_TRUE(e.Document().WordWrap());
 }
 
+TEST_F(MainTest, SettingsReachTheView) {
+    {
+        TIniFile ini = Ini();
+        ini.WriteInteger("Color", "ClBk", 0x101010);
+        ini.WriteInteger("Color", "ClSp", 0x202020);
+        ini.WriteInteger("Color", "VerLine", 0x303030);
+        ini.WriteInteger("Color", "ClSelBk", 0x404040);
+        ini.WriteInteger("Editor", "WrapByte", 72);
+        ini.WriteBool("Editor", "Ruler", false);
+        ini.WriteBool("Editor", "NumMode", false);
+        ini.WriteBool("Editor", "MkTab", false);
+        ini.WriteInteger("Editor", "MgnLeft", 9);
+    }
+    Start();
+    TEditorExMain& main = dynamic_cast<TEditorExMain&>(M().Editor1());
+    TEditorView& v = main.View();
+    EXPECT_EQ(v.Color(), 0x101010u);
+    EXPECT_EQ(v.ExMarks.TabMark.Color(), 0x202020u);
+    EXPECT_FALSE(v.ExMarks.TabMark.Visible());
+    EXPECT_TRUE(v.ExMarks.SpaceMark.Visible());
+    EXPECT_FALSE(v.Ruler.Visible());
+    EXPECT_TRUE(v.Leftbar.Visible());
+    EXPECT_EQ(v.Leftbar.ShowNumberMode(), TShowNumberMode::nmRow);
+    EXPECT_EQ(v.Margin.Left(), 9);
+    ASSERT_EQ(v.VerticalLines.Count(), 1);
+    EXPECT_EQ(v.VerticalLines[0].Position(), 72);
+    EXPECT_EQ(v.VerticalLines[0].Color(), 0x303030u);
+    EXPECT_TRUE(v.VerticalLines[0].Visible());
+    EXPECT_EQ(main.Fountain().Colors().Select().BkColor(), 0x404040u);
+    EXPECT_EQ(main.Fountain().Colors().Select().Color(), clWhite);
+    EXPECT_EQ(v.Imagebar.DigitWidth(), 7);
+    EXPECT_EQ(v.Leftbar.LeftMargin(), 4);
+}
+
 TEST_F(MainTest, BoxSelectionSwitchesFreeCaretUnlessTheUserChoseIt) {
     for (bool choice : {false, true}) {
         SCOPED_TRACE(choice);

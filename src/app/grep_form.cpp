@@ -1,0 +1,197 @@
+// TGrepForm1: the grep window's commands, state and settings.
+#include "app/grep_form.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "app/main_editor.h"
+#include "app/tazel_main.h"
+#include "platform/ini_file.h"
+#include "search/file_list_up.h"
+
+namespace tazel {
+
+namespace {
+
+void MoveToTop(std::vector<std::string>& list, const std::string& text, std::size_t limit) {
+    if (text.empty()) return;
+    list.erase(std::remove(list.begin(), list.end(), text), list.end());
+    list.insert(list.begin(), text);
+    if (list.size() > limit) list.resize(limit);
+}
+
+std::string EscapeLineBreaks(std::string_view s) {
+    std::string out;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
+            out += "\\r\\n";
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+TGrepForm1::TGrepForm1(MainHost& host, std::string findIni, const TWindowBounds& mainBounds)
+    : host_(host), findIni_(std::move(findIni)) {
+    Top = mainBounds.top + 100;
+    Left = mainBounds.left + 100;
+    grep_.ProcessMessages = [this] { host_.ProcessMessages(); };
+    grep_.OnMatch = [this](TGrep&, RE_LineInfo_t& info) {
+        rows_.push_back({*currentFile_, info.LineNo, info.Line});
+        Changed();
+    };
+}
+
+void TGrepForm1::FormShow(std::string_view selText) {
+    TIniFile ini(findIni_);
+    Top = ini.ReadInteger("Win", "GTop", Top);
+    Left = ini.ReadInteger("Win", "GLeft", Left);
+    Fuzzy = ini.ReadBool("Grep", "Fuzzy", true);
+    SubDirOn = ini.ReadBool("Grep", "SubDirOn", true);
+    ExtText = ini.ReadString("Grep", "ExtStr", kDefaultExt);
+    GrepItems.clear();
+    if (!selText.empty()) GrepItems.push_back(EscapeLineBreaks(selText));
+    const int tcount = std::clamp(ini.ReadInteger("Search", "TCount", 0), 0, static_cast<int>(kPatternHistory));
+    for (int i = 1; i <= tcount; ++i) GrepItems.push_back(ini.ReadString("Search", "Text" + std::to_string(i), ""));
+    FolderItems.clear();
+    const int dcount = std::clamp(ini.ReadInteger("Grep", "DCount", 0), 0, static_cast<int>(kFolderHistory));
+    for (int i = 1; i <= dcount; ++i) FolderItems.push_back(ini.ReadString("Grep", "Dir" + std::to_string(i), ""));
+    GrepText = GrepItems.empty() ? std::string() : GrepItems.front();
+    FolderText = FolderItems.empty() ? std::string() : FolderItems.front();
+    Changed();
+}
+
+void TGrepForm1::OpenPathBtn1Click() {
+    if (auto folder = host_.BrowseForFolder("フォルダの選択", FolderText)) {
+        FolderText = *folder;
+        Changed();
+    }
+}
+
+void TGrepForm1::Warn(const std::string& text) {
+    host_.Beep(TBeepKind::Exclamation);
+    host_.MessageBox({TMsgDlgType::mtWarning, text, mbOK});
+}
+
+void TGrepForm1::GrepSearchBtn1Click() {
+    if (busy_) return;
+    if (FolderText.empty()) {
+        Warn(grep_msg::NoFolder);
+        return;
+    }
+    struct stat st {};
+    if (stat(FolderText.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        Warn(grep_msg::FolderNotFound(FolderText));
+        return;
+    }
+    grep_.SetUseFuzzyCharDic(Fuzzy);
+    grep_.SetRegExp(GrepText);
+
+    std::vector<std::string> listed;
+    FileListUp(FolderText, listed, SubDirOn);
+    busy_ = true;
+    rows_.clear();
+    progressPos_ = 0;
+    const std::vector<std::string> files = SelectGrepFiles(listed, ExtText);
+    progressMax_ = files.empty() ? 0 : static_cast<int>(files.size()) - 1;
+    Changed();
+
+    std::vector<std::string> unreadable;
+    bool canceled = false;
+    auto leave = [&] {
+        busy_ = false;
+        currentFile_ = nullptr;
+        matchCaption_ = grep_msg::HitCount + std::to_string(rows_.size());
+        SaveHistories();
+        Changed();
+    };
+    try {
+        GrepFiles(grep_, files, unreadable, [&](std::size_t i) {
+            if (i > 0) {
+                ++progressPos_;
+                Changed();
+            }
+            currentFile_ = &files[i];
+        });
+    } catch (const EGrepCancel&) {
+        canceled = true;
+    } catch (...) {
+        leave();
+        throw;
+    }
+    leave();
+    if (canceled) host_.MessageBox({TMsgDlgType::mtInformation, grep_msg::Canceled, mbOK});
+    if (!unreadable.empty()) Warn(grep_msg::Unreadable(unreadable));
+    if (closeAfterSearch_) {
+        closeAfterSearch_ = false;
+        if (OnCloseRequest) OnCloseRequest();
+    }
+}
+
+void TGrepForm1::StopBtn1Click() {
+    grep_.Cancel = true;
+}
+
+void TGrepForm1::GrepListView1DblClick(std::size_t row) {
+    if (row >= rows_.size() || !OnOpenHit) return;
+    const TGrepRow hit = rows_[row];  // opening may run events that change the rows
+    OnOpenHit(hit.FileName, hit.LineNo);
+}
+
+bool TGrepForm1::FormCloseQuery() {
+    if (!busy_) return true;
+    grep_.Cancel = true;
+    closeAfterSearch_ = true;
+    return false;
+}
+
+void TGrepForm1::FormClose() {
+    TIniFile ini(findIni_);
+    ini.WriteInteger("Win", "GTop", Top);
+    ini.WriteInteger("Win", "GLeft", Left);
+}
+
+void TGrepForm1::SaveHistories() {
+    MoveToTop(GrepItems, GrepText, kPatternHistory);
+    MoveToTop(FolderItems, FolderText, kFolderHistory);
+    TIniFile ini(findIni_);
+    ini.WriteBool("Grep", "Fuzzy", Fuzzy);
+    ini.WriteBool("Grep", "SubDirOn", SubDirOn);
+    ini.WriteString("Grep", "ExtStr", ExtText);
+    ini.WriteInteger("Search", "TCount", static_cast<int>(GrepItems.size()));
+    ini.WriteInteger("Grep", "DCount", static_cast<int>(FolderItems.size()));
+    for (std::size_t i = 0; i < GrepItems.size(); ++i)
+        ini.WriteString("Search", "Text" + std::to_string(i + 1), "\"" + GrepItems[i] + "\"");
+    for (std::size_t i = 0; i < FolderItems.size(); ++i)
+        ini.WriteString("Grep", "Dir" + std::to_string(i + 1), FolderItems[i]);
+}
+
+void ShowGrepHit(TMainEditor& editor, std::int32_t lineNo) {
+    // The last row of line lineNo: rows map to lines in order, so search
+    // for the first row of the next line.
+    const int target = lineNo;  // 0-based index of the next line
+    int lo = 0, hi = editor.RowCount();
+    while (lo < hi) {
+        int mid = lo + (hi - lo) / 2;
+        if (editor.RowToLine(mid) < target) lo = mid + 1;
+        else hi = mid;
+    }
+    const int row = std::max(0, lo - 1);
+    editor.SetRowCol(row, 0);
+    editor.SetTopRow(std::max(0, row - editor.VisibleRows() / 2));
+}
+
+void OpenGrepHit(TTazelMain& main, MainHost& host, const std::string& fileName, std::int32_t lineNo) {
+    main.RunCommand([&] {
+        main.LoadDocument(fileName, 0);
+        ShowGrepHit(main.Editor1(), lineNo);
+        host.FocusEditor();
+    });
+}
+
+}  // namespace tazel
