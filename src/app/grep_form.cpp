@@ -160,15 +160,23 @@ void TGrepForm1::SaveHistories() {
     MoveToTop(GrepItems, GrepText, kPatternHistory);
     MoveToTop(FolderItems, FolderText, kFolderHistory);
     TIniFile ini(findIni_);
-    ini.WriteBool("Grep", "Fuzzy", Fuzzy);
-    ini.WriteBool("Grep", "SubDirOn", SubDirOn);
-    ini.WriteString("Grep", "ExtStr", ExtText);
-    ini.WriteInteger("Search", "TCount", static_cast<int>(GrepItems.size()));
-    ini.WriteInteger("Grep", "DCount", static_cast<int>(FolderItems.size()));
-    for (std::size_t i = 0; i < GrepItems.size(); ++i)
-        ini.WriteString("Search", "Text" + std::to_string(i + 1), "\"" + GrepItems[i] + "\"");
-    for (std::size_t i = 0; i < FolderItems.size(); ++i)
-        ini.WriteString("Grep", "Dir" + std::to_string(i + 1), FolderItems[i]);
+    // Every write replaces the file safely, which costs a flush: values that
+    // are already there are left alone.
+    auto write = [&ini](std::string_view section, const std::string& key, const std::string& value) {
+        if (!ini.ValueExists(section, key) || ini.ReadString(section, key, "") != value)
+            ini.WriteString(section, key, value);
+    };
+    write("Grep", "Fuzzy", Fuzzy ? "1" : "0");
+    write("Grep", "SubDirOn", SubDirOn ? "1" : "0");
+    write("Grep", "ExtStr", ExtText);
+    write("Search", "TCount", std::to_string(GrepItems.size()));
+    write("Grep", "DCount", std::to_string(FolderItems.size()));
+    for (std::size_t i = 0; i < GrepItems.size(); ++i) {
+        const std::string key = "Text" + std::to_string(i + 1);
+        if (!ini.ValueExists("Search", key) || ini.ReadString("Search", key, "") != GrepItems[i])
+            ini.WriteString("Search", key, "\"" + GrepItems[i] + "\"");
+    }
+    for (std::size_t i = 0; i < FolderItems.size(); ++i) write("Grep", "Dir" + std::to_string(i + 1), FolderItems[i]);
 }
 
 void ShowGrepHit(TMainEditor& editor, std::int32_t lineNo) {

@@ -3,6 +3,7 @@
 // files, closing during a search and opening a hit at its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -133,6 +134,7 @@ TEST_F(GrepFormTest, SearchShowsBusyStateRowsAndSavesHistories) {
     f.GrepText = "hit";
     f.FolderText = Docs();
     f.ExtText = "txt;htm";
+    states.clear();
     f.GrepSearchBtn1Click();
     ASSERT_EQ(f.Rows().size(), 4u);
     EXPECT_EQ(f.Rows()[0].FileName, Docs() + "/a.txt");
@@ -171,28 +173,38 @@ TEST_F(GrepFormTest, SearchShowsBusyStateRowsAndSavesHistories) {
 }
 
 TEST_F(GrepFormTest, HistoriesMoveToTheTopAndAreCut) {
+    TIniFile ini = Ini();
+    ini.WriteString("Search", "TCount", "32");
+    for (int i = 1; i <= 32; ++i) ini.WriteString("Search", "Text" + std::to_string(i), "\"p" + std::to_string(i) + "\"");
+    ini.WriteString("Grep", "DCount", "8");
+    for (int i = 1; i <= 8; ++i) ini.WriteString("Grep", "Dir" + std::to_string(i), "/d" + std::to_string(i));
     TGrepForm1& f = Form();
     f.FormShow("");
-    f.FolderText = Docs();
-    for (int i = 0; i < 40; ++i) {
-        f.GrepText = "p" + std::to_string(i);
-        f.GrepSearchBtn1Click();
-    }
-    f.GrepText = "p20";
-    f.GrepSearchBtn1Click();
     ASSERT_EQ(f.GrepItems.size(), 32u);
+    f.GrepText = "new";
+    f.FolderText = Docs();
+    f.GrepSearchBtn1Click();
+    EXPECT_EQ(f.GrepItems.size(), 32u);
+    EXPECT_EQ(f.GrepItems[0], "new");
+    EXPECT_EQ(f.GrepItems[1], "p1");
+    EXPECT_EQ(f.GrepItems[31], "p31");  // p32 fell off
+    EXPECT_EQ(f.FolderItems.size(), 8u);
+    EXPECT_EQ(f.FolderItems[0], Docs());
+    EXPECT_EQ(f.FolderItems[7], "/d7");
+    f.GrepText = "p20";  // an equal entry moves up
+    f.GrepSearchBtn1Click();
     EXPECT_EQ(f.GrepItems[0], "p20");
-    EXPECT_EQ(f.GrepItems[1], "p39");
+    EXPECT_EQ(f.GrepItems[1], "new");
     EXPECT_EQ(std::count(f.GrepItems.begin(), f.GrepItems.end(), "p20"), 1);
-    EXPECT_EQ(Ini().ReadString("Search", "TCount", ""), "32");
-    for (int i = 0; i < 10; ++i) {
-        fs::create_directories(docs.path() / ("f" + std::to_string(i)));
-        f.FolderText = (docs.path() / ("f" + std::to_string(i))).string();
-        f.GrepSearchBtn1Click();
-    }
-    ASSERT_EQ(f.FolderItems.size(), 8u);
-    EXPECT_EQ(f.FolderItems[0], (docs.path() / "f9").string());
-    EXPECT_EQ(Ini().ReadString("Grep", "DCount", ""), "8");
+    EXPECT_EQ(f.GrepItems.size(), 32u);
+    f.GrepText = "";  // an empty pattern is searched but not kept
+    f.GrepSearchBtn1Click();
+    EXPECT_EQ(f.GrepItems[0], "p20");
+
+    TGrepForm1 again(host, Ini().FileName().string(), {});
+    again.FormShow("");
+    EXPECT_EQ(again.GrepItems, f.GrepItems);
+    EXPECT_EQ(again.FolderItems, f.FolderItems);
 }
 
 TEST_F(GrepFormTest, StopKeepsTheRowsFound) {
@@ -270,7 +282,7 @@ TEST_F(GrepFormTest, FolderBrowserAndDoubleClick) {
     f.GrepSearchBtn1Click();
     std::vector<std::pair<std::string, int>> opened;
     f.OnOpenHit = [&](const std::string& name, std::int32_t line) { opened.emplace_back(name, line); };
-    f.GrepListView1DblClick(1);
+    f.GrepListView1DblClick(2);  // b.htm's row, then a.txt's two
     f.GrepListView1DblClick(99);
     EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{Docs() + "/a.txt", 3}}));
 }
@@ -284,6 +296,7 @@ TEST(GrepHit, OpensTheFileWithTheLineInTheMiddleOfTheView) {
     TTazelMain main(host, home.path().string() + "/");
     main.FormCreate();
     main.FormShow({});
+    const int focused = host.focusRequests;
     for (int line : {150, 1, 300}) {
         OpenGrepHit(main, host, path, line);
         EXPECT_EQ(main.CurrentPath(), path);
@@ -291,7 +304,7 @@ TEST(GrepHit, OpensTheFileWithTheLineInTheMiddleOfTheView) {
         EXPECT_EQ(main.Editor1().RowToLine(main.Editor1().Row()), line - 1);
         EXPECT_EQ(main.Editor1().TopRow(), std::max(0, line - 1 - main.Editor1().VisibleRows() / 2)) << line;
     }
-    EXPECT_EQ(host.focusRequests, 3);
+    EXPECT_EQ(host.focusRequests - focused, 3);
 }
 
 }  // namespace
