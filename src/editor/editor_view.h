@@ -208,7 +208,6 @@ private:
     int shownRowCount_ = 0;
     // Bracket pair being shown: rows and byte offsets, row -1 for none.
     int bracketRow1_ = -1, bracketByte1_ = 0, bracketRow2_ = -1, bracketByte2_ = 0;
-    int underlineRow_ = -1;
 };
 
 // A TEditorEx that tells its view about each change of its document before
