@@ -41,6 +41,13 @@ TEST_F(EditorWidgetTest, TypingAsciiAndKeys) {
     EXPECT_EQ(w.Editor().Col(), 3);
     QTest::keyClick(&w, Qt::Key_Home, Qt::ShiftModifier);
     EXPECT_EQ(w.Editor().SelText(), "abc");
+    // Tab is the editor's key, not a focus move.
+    QTest::keyClick(&w, Qt::Key_End);
+    QTest::keyClick(&w, Qt::Key_Tab);
+    EXPECT_EQ(Text(), "abcd\t");
+    EXPECT_TRUE(w.hasFocus());
+    QTest::keyClick(&w, Qt::Key_Insert);
+    EXPECT_TRUE(w.Editor().OverWrite());
 }
 
 TEST_F(EditorWidgetTest, InputMethodCommitInsertsCodePage932) {
