@@ -106,10 +106,11 @@ public:
     int WrapByte() const noexcept { return wrapByte_; }
 
     // Cuts `line` (no line breaks in it) into rows and calls
-    // emit(rowText, wrapped) for each, in order; only the last row of the
+    // onRow(rowText, wrapped) for each, in order (not named emit, which Qt
+    // code may define away); only the last row of the
     // line is not wrapped. An empty line gives one empty row.
     template <class F>
-    void CutLine(std::string_view line, F&& emit) const {
+    void CutLine(std::string_view line, F&& onRow) const {
         TColumnCursor cursor(tab_, wrapByte_, *delimiters_);
         std::string_view pending;
         bool hasPending = false;
@@ -122,15 +123,15 @@ public:
                     // A row that is exactly full may carry the line break
                     // itself instead of being followed by an empty row.
                     if (rest.empty() && followRetMark_) {
-                        emit(pending, false);
+                        onRow(pending, false);
                         return;
                     }
-                    emit(pending, true);
+                    onRow(pending, true);
                 }
-                emit(rest, false);
+                onRow(rest, false);
                 return;
             }
-            if (hasPending) emit(pending, true);
+            if (hasPending) onRow(pending, true);
             pending = rest.substr(0, n);
             hasPending = true;
             pos += n;
