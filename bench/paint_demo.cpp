@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QFile>
 
-#include "jcode/file_text.h"
 #include "paint_html.h"
 #include "ui/editor_widget.h"
 
