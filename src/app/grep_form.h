@@ -46,7 +46,7 @@ public:
     std::vector<std::string> FolderItems;  // its list
     bool Fuzzy = true;                     // FuzzyBox1
     bool SubDirOn = true;                  // SubDirOnBox1
-    std::string ExtText = kDefaultExt;     // ExtEdit1
+    std::string ExtText = kDefaultExt;     // ExtEdit1, file-name bytes
     int Top = 0, Left = 0;
 
     // The state the window shows.

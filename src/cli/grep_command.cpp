@@ -77,7 +77,7 @@ int RunGrep(const Args& args, std::ostream& out, std::ostream& err) {
     }
     std::vector<std::string> listed;
     FileListUp(folder, listed, recurse);
-    const std::vector<std::string> files = SelectGrepFiles(listed, Utf8ToCp932(ext));
+    const std::vector<std::string> files = SelectGrepFiles(listed, ext);  // names are the file system's bytes
 
     const std::string* current = nullptr;
     std::size_t hits = 0;

@@ -117,7 +117,7 @@ void GrepWindow::PullControls() {
     form_.FolderText = ToPath(folderBox_->currentText());
     form_.Fuzzy = fuzzyBox_->isChecked();
     form_.SubDirOn = subDirBox_->isChecked();
-    form_.ExtText = ToSjis(extEdit_->text());
+    form_.ExtText = ToPath(extEdit_->text());  // compared with file names
 }
 
 void GrepWindow::PushControls() {
@@ -129,7 +129,7 @@ void GrepWindow::PushControls() {
     folderBox_->setEditText(FromPath(form_.FolderText));
     fuzzyBox_->setChecked(form_.Fuzzy);
     subDirBox_->setChecked(form_.SubDirOn);
-    extEdit_->setText(FromSjis(form_.ExtText));
+    extEdit_->setText(FromPath(form_.ExtText));
 }
 
 void GrepWindow::PushState() {

@@ -67,6 +67,13 @@ TEST_F(CliGrep, OptionsSelectFilesAndFuzziness) {
     }
 }
 
+TEST_F(CliGrep, ExtensionsCompareWithFileNamesAsTheyAre) {
+    dir.Write("sub/e.テキスト", "find\n");
+    Result r = Grep({"--ext", "テキスト", "find", dir.path().string()});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, P("sub/e.テキスト") + ":1:find\n");
+}
+
 TEST_F(CliGrep, MistakesGiveStatusTwoWithTheMessage) {
     struct Case {
         Args args;
