@@ -22,6 +22,11 @@ cmake --build "$root/build-test" -j "$jobs"
 echo "== tests"
 ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
 
+if [ -x "$root/build-test/src/ui/tazel" ]; then
+  echo "== end-to-end test under Xvfb"
+  "$root/tests/e2e/run_e2e.sh" "$root/build-test/src/ui/tazel"
+fi
+
 echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAZEL_WERROR=ON \
       -DTAZEL_SANITIZE=ON -DTAZEL_GUI=OFF -DTAZEL_BENCH=OFF
