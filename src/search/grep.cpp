@@ -240,7 +240,8 @@ void TGrep::Scan(const std::string& fileName) {
             std::size_t limit = q + 1;
             if (q == kNone) {
                 const std::size_t m = needle_.size();
-                limit = std::max(counted + 1, m > 1 && len + 1 > m ? len + 1 - m : len);
+                const std::size_t safe = m <= 1 ? len : (len + 1 > m ? len + 1 - m : 0);
+                limit = std::max(counted + 1, safe);
             }
             const std::size_t keep = LastLineFeed(b, counted, limit);
             lineNo += CountLines(b + counted, b + keep);

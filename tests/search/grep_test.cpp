@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"DoubleByteAfterLeadRun", "\x83\x83\x83\x61" "a\n", "a", false, {{1, "\x83\x83\x83\x61" "a"}}},
         Case{"LoneLeadKeepsTheLineBreak", "\x83\nab\n", "ab", false, {{2, "ab"}}},
         Case{"MatchAcrossLinesBelongsToItsStart", "xab\ncd\nb\nc", "b\\nc", false, {{1, "xab"}, {3, "b"}}},
+        Case{"NeedleLongerThanTheDataReadSoFar", "Abc\nxabc\r\r", "bc\\nxab", false, {{1, "Abc"}}},
         Case{"MatchStartingWithLfBelongsToTheNextLine", "ab\ncd\nx\n", "\\nc", false, {{2, "cd"}}},
         Case{"FuzzyFindsBothWidthsAndCases", "ABC\n" + Sjis("ＡＢＣ") + "\nabd\n", "abc", true,
              {{1, "ABC"}, {2, Sjis("ＡＢＣ")}}},
