@@ -769,6 +769,28 @@ void TEditorView::PointToRowCol(int x, int y, bool nearest, int& row, int& col) 
     row = FloorDiv(y - textTop_, rowHeight_) + ed_.TopRow();
 }
 
+// A point left of the text area or beyond a row's end would otherwise be
+// clamped onto the nearest character, and the pointer would turn into a hand
+// over empty space next to an address.
+static bool PointInText(const TEditor& ed, int row, int col, int x, int textLeft) {
+    if (x < textLeft || row < 0 || row >= ed.RowCount()) return false;
+    return col < ed.ColumnMap(row).Width();
+}
+
+TEditorTokenInfo TEditorView::TokenAtPos(int x, int y, bool plain) {
+    int row = 0, col = 0;
+    PointToRowCol(x, y, false, row, col);
+    if (y < textTop_ || !PointInText(ed_, row, col, x, textLeft_)) return {};
+    return ed_.TokenAt(row, col, plain);
+}
+
+void TEditorView::SelectTokenAtPos(int x, int y, bool plain) {
+    int row = 0, col = 0;
+    PointToRowCol(x, y, false, row, col);
+    if (y < textTop_ || !PointInText(ed_, row, col, x, textLeft_)) return;
+    ed_.SelectTokenAt(row, col, plain);
+}
+
 // ---- keeping the screen current ----
 
 void TEditorView::LinesChanged(const TEditorScreenStrings& doc, int) {

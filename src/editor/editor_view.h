@@ -144,6 +144,12 @@ public:
     // the nearest boundary with `nearest`).
     void PointToRowCol(int x, int y, bool nearest, int& row, int& col) const;
 
+    // The token under a client point: the pointer shape over addresses and
+    // double clicks ask for it. Points outside the text give no token.
+    TEditorTokenInfo TokenAtPos(int x, int y, bool plain = false);
+    uint8_t TokenKindAtPos(int x, int y, bool plain = false) { return TokenAtPos(x, y, plain).Kind; }
+    void SelectTokenAtPos(int x, int y, bool plain = false);
+
     // ---- keeping the screen current ----
     // The document's change record; the editor subclass below calls this.
     void LinesChanged(const TEditorScreenStrings& doc, int oldRowCount);
