@@ -72,7 +72,22 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     ResizeLargeBuffer(bytes, capacity);
     std::size_t used = 0;
     for (;;) {
-        if (used == bytes.size()) bytes.resize(bytes.size() + 65536);
+        if (used == bytes.size()) {
+            // A file read to the size it had is usually at its end. Growing
+            // the string now would double its capacity and copy it, so a
+            // large document would briefly take three times its size; probe
+            // with a small read first.
+            char probe[4096];
+            ssize_t n = ::read(fd.get(), probe, sizeof probe);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw EReadError("ファイル " + Quoted(path) + " を読めません: " + Reason(errno));
+            }
+            if (n == 0) break;
+            bytes.append(probe, static_cast<std::size_t>(n));
+            used += static_cast<std::size_t>(n);
+            continue;
+        }
         ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
         if (n < 0) {
             if (errno == EINTR) continue;

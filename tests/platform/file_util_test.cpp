@@ -32,6 +32,16 @@ TEST(FileUtil, ReadsWholeFilesIncludingZeroBytes) {
     EXPECT_THROW(tazel::ReadFileBytes(dir.path()), tazel::EFOpenError);
 }
 
+TEST(FileUtil, ReadingALargeFileTakesItsSizeOnce) {
+    // A large document must not briefly need twice its size just to be read.
+    TempDir dir;
+    std::string big(3 * 1024 * 1024, 'x');
+    big[12345] = '\n';
+    const std::string got = tazel::ReadFileBytes(dir.Write("big", big));
+    EXPECT_EQ(got, big);
+    EXPECT_LT(got.capacity(), big.size() + big.size() / 4);
+}
+
 TEST(FileUtil, MappedFileShowsTheWholeFile) {
     TempDir dir;
     const std::string bytes("x\0y\xFE", 4);
