@@ -343,6 +343,16 @@ void TEditorScreenStrings::WrapAll() {
     try {
         InUpdate(*this, [&] {
             const TWordWrapper& wrapper = Wrapper();
+            // Most documents have no line wider than the wrap width, and
+            // then nothing is cut: rebuilding would only hold the whole text
+            // and the rows twice for a moment (a large file on opening).
+            bool unchanged = true;
+            for (int r = 0; r < n && unchanged;) {
+                const int end = LineEndRow(r);
+                unchanged = end == r && wrapper.RowCount(RowText(r)) == 1;
+                r = end + 1;
+            }
+            if (unchanged) return;
             const uint8_t lastAttribute = RowAttribute(n - 1);
             auto block = std::make_unique<std::string>();
             block->reserve(static_cast<std::size_t>(Rows().TextBytes()));
