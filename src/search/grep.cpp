@@ -127,7 +127,23 @@ std::size_t TGrep::FindStart(const Byte* b, std::size_t from, std::size_t len) c
             // No match starts with a double-byte character: skip bytes without
             // pairing them, then make sure the byte found starts a character.
             for (std::size_t known = from;;) {
-                while (!stop[b[s]]) ++s;  // the zero after the data stops it
+                // The zero after the data stops it; the buffer has room
+                // past it for the bytes read ahead here.
+                while (!stop[b[s]]) {
+                    if (stop[b[s + 1]]) {
+                        s += 1;
+                        break;
+                    }
+                    if (stop[b[s + 2]]) {
+                        s += 2;
+                        break;
+                    }
+                    if (stop[b[s + 3]]) {
+                        s += 3;
+                        break;
+                    }
+                    s += 4;
+                }
                 if (s >= len) return kNone;
                 if (Boundary(b, known, s)) return s;
                 known = ++s;

@@ -24,7 +24,7 @@ TTxtFile::TTxtFile(const std::string& fileName, const bool& cancel, std::functio
       blockSize_(blockSize == 0 ? 1 : blockSize) {
     fd_.fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_.fd < 0) throw EFileNotFound(SystemError(fileName, errno));
-    buf_.resize(2 * blockSize_ + 2);
+    buf_.resize(2 * blockSize_ + kSlack);
     buf_[0] = '\n';
     len_ = 1;
     ReadBlock(true);
@@ -37,7 +37,7 @@ TTxtFile::FileHandle::~FileHandle() {
 }
 
 void TTxtFile::ReadBlock(bool first) {
-    if (buf_.size() < len_ + blockSize_ + 2) buf_.resize(len_ + blockSize_ + 2);
+    if (buf_.size() < len_ + blockSize_ + kSlack) buf_.resize(len_ + blockSize_ + kSlack);
     const std::size_t start = len_;
     std::size_t total = 0;
     while (total < blockSize_) {

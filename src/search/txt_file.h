@@ -39,6 +39,8 @@ public:
 class TTxtFile {
 public:
     static constexpr std::size_t kBlockSize = 102400;
+    // Room after a block: the added LF, the zero and the read-ahead.
+    static constexpr std::size_t kSlack = 8;
 
     // Opens the file and reads the first block. Raises EFileNotFound when it
     // cannot be opened, EEndOfFile when it is empty, EGrepCancel when
@@ -62,7 +64,8 @@ public:
     std::int32_t LineCount() const { return lineNo_; }
 
     // Block access for the scanners: Data()[0, Length()) is stream text,
-    // followed by a zero byte. Only whole bytes of the stream are held, the
+    // followed by a zero byte and at least four more readable bytes (so that
+    // a scanner may look a few bytes ahead of the zero). Only whole bytes of the stream are held, the
     // last possibly in the middle of a line.
     const unsigned char* Data() const { return reinterpret_cast<const unsigned char*>(buf_.data()); }
     std::size_t Length() const { return len_; }
