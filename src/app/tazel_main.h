@@ -41,12 +41,12 @@ inline constexpr std::string_view kReloadText = "再読み込みしますか？"
 
 // The status bar's panels.
 enum class TPanelAlign { Left, Center };
-struct TStatusPanelSpec {
+struct TStatusPanelLayout {
     int width;
     TPanelAlign align;
     bool bevel;
 };
-inline constexpr std::array<TStatusPanelSpec, 8> kStatusPanels{{
+inline constexpr std::array<TStatusPanelLayout, 8> kStatusPanels{{
     {230, TPanelAlign::Left, false},
     {50, TPanelAlign::Center, true},
     {70, TPanelAlign::Left, true},

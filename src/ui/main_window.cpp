@@ -59,10 +59,10 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
 
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         auto* label = new QLabel(this);
-        const TStatusPanelSpec& spec = kStatusPanels[i];
-        label->setMinimumWidth(spec.width);
-        label->setAlignment((spec.align == TPanelAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
-        if (spec.bevel) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        const TStatusPanelLayout& panel = kStatusPanels[i];
+        label->setMinimumWidth(panel.width);
+        label->setAlignment((panel.align == TPanelAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+        if (panel.bevel) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panels_[i] = label;
         // Panel 0 takes the rest of the width; the others keep theirs.
         statusBar()->addPermanentWidget(label, i == 0 ? 1 : 0);
