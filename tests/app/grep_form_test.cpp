@@ -13,7 +13,7 @@
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"
-#include "temp_dir.h"
+#include "../platform/temp_dir.h"
 
 namespace tazel {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/image_size.h"
 #include "app/path_util.h"
 #include "platform/file_util.h"
-#include "temp_dir.h"
+#include "../platform/temp_dir.h"
 
 namespace tazel {
 namespace {

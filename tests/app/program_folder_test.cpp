@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "app/program_folder.h"
-#include "temp_dir.h"
+#include "../platform/temp_dir.h"
 
 namespace tazel {
 namespace {

@@ -16,7 +16,7 @@
 #include "jcode/file_text.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
-#include "temp_dir.h"
+#include "../platform/temp_dir.h"
 
 namespace tazel {
 namespace {

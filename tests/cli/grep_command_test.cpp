@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/commands.h"
-#include "temp_dir.h"
+#include "../platform/temp_dir.h"
 
 namespace tazel::cli {
 namespace {

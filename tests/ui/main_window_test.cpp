@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "temp_dir.h"
+#include "../platform/temp_dir.h"
 #include "ui/editor_widget.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_window.h"
