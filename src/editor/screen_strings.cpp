@@ -23,6 +23,22 @@ void InUpdate(TheStringList& list, F&& f) {
     list.EndUpdate();
 }
 
+// Runs a whole rebuild of the rows inside one update, with the list's own
+// OnChange held back (the attached editors hear of it through the update),
+// and gives it back also when the rebuild throws.
+template <class F>
+void RebuildRows(TheStringList& list, F&& f) {
+    TheStringList::TNotifyEvent broadcast = std::move(list.OnChange);
+    list.OnChange = nullptr;
+    try {
+        InUpdate(list, f);
+    } catch (...) {
+        list.OnChange = std::move(broadcast);
+        throw;
+    }
+    list.OnChange = std::move(broadcast);
+}
+
 bool EndsWithBreak(std::string_view s) { return !s.empty() && (s.back() == '\n' || s.back() == '\r'); }
 
 }  // namespace
@@ -338,62 +354,54 @@ void TEditorScreenStrings::WrapAll() {
     TAttachedEditor* owner = OwnerEditor();
     if (n == 0 || (owner && owner->Loading())) return;
     for (TAttachedEditor* e : editors_) e->CancelSelection();
-    TNotifyEvent broadcast = std::move(OnChange);
-    OnChange = nullptr;
-    try {
-        InUpdate(*this, [&] {
-            const TWordWrapper& wrapper = Wrapper();
-            // Most documents have no line wider than the wrap width, and
-            // then nothing is cut: rebuilding would only hold the whole text
-            // and the rows twice for a moment (a large file on opening).
-            bool unchanged = true;
-            for (int r = 0; r < n && unchanged;) {
-                const int end = LineEndRow(r);
-                unchanged = end == r && wrapper.RowCount(RowText(r)) == 1;
-                r = end + 1;
+    RebuildRows(*this, [&] {
+        const TWordWrapper& wrapper = Wrapper();
+        // Most documents have no line wider than the wrap width, and
+        // then nothing is cut: rebuilding would only hold the whole text
+        // and the rows twice for a moment (a large file on opening).
+        bool unchanged = true;
+        for (int r = 0; r < n && unchanged;) {
+            const int end = LineEndRow(r);
+            unchanged = end == r && wrapper.RowCount(RowText(r)) == 1;
+            r = end + 1;
+        }
+        if (unchanged) return;
+        const uint8_t lastAttribute = RowAttribute(n - 1);
+        auto block = std::make_unique<std::string>();
+        block->reserve(static_cast<std::size_t>(Rows().TextBytes()));
+        std::vector<detail::RowPiece> pieces;
+        pieces.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(Rows().TextBytes()) / 64);
+        std::string joined;
+        std::vector<TRowMarks> marks;
+        for (int r = 0; r < n;) {
+            const int end = LineEndRow(r);
+            std::string_view line;
+            marks.clear();
+            if (end == r) {
+                line = RowText(r);
+            } else {
+                joined.clear();
+                for (int i = r; i <= end; ++i) joined += RowText(i);
+                line = joined;
             }
-            if (unchanged) return;
-            const uint8_t lastAttribute = RowAttribute(n - 1);
-            auto block = std::make_unique<std::string>();
-            block->reserve(static_cast<std::size_t>(Rows().TextBytes()));
-            std::vector<detail::RowPiece> pieces;
-            pieces.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(Rows().TextBytes()) / 64);
-            std::string joined;
-            std::vector<TRowMarks> marks;
-            for (int r = 0; r < n;) {
-                const int end = LineEndRow(r);
-                std::string_view line;
-                marks.clear();
-                if (end == r) {
-                    line = RowText(r);
-                } else {
-                    joined.clear();
-                    for (int i = r; i <= end; ++i) joined += RowText(i);
-                    line = joined;
-                }
-                for (int i = r; i <= end; ++i) marks.push_back(RowMarks(i));
-                const std::size_t firstPiece = pieces.size();
-                wrapper.CutLine(line, [&](std::string_view row, bool wrapped) {
-                    block->append(row);
-                    pieces.push_back({row.size(), wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak}, 0});
-                });
-                // Marks stay where they were on the line: new row i takes
-                // old row i's, the last new row takes what is left over.
-                const std::size_t made = pieces.size() - firstPiece;
-                for (std::size_t i = 0; i < marks.size(); ++i) {
-                    auto& extra = pieces[firstPiece + std::min(i, made - 1)].extra;
-                    extra |= static_cast<uint32_t>(marks[i]) << 16;
-                }
-                r = end + 1;
+            for (int i = r; i <= end; ++i) marks.push_back(RowMarks(i));
+            const std::size_t firstPiece = pieces.size();
+            wrapper.CutLine(line, [&](std::string_view row, bool wrapped) {
+                block->append(row);
+                pieces.push_back({row.size(), wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak}, 0});
+            });
+            // Marks stay where they were on the line: new row i takes
+            // old row i's, the last new row takes what is left over.
+            const std::size_t made = pieces.size() - firstPiece;
+            for (std::size_t i = 0; i < marks.size(); ++i) {
+                auto& extra = pieces[firstPiece + std::min(i, made - 1)].extra;
+                extra |= static_cast<uint32_t>(marks[i]) << 16;
             }
-            pieces.back().attr = lastAttribute;
-            InstallRows(std::move(block), pieces);
-        });
-    } catch (...) {
-        OnChange = std::move(broadcast);
-        throw;
-    }
-    OnChange = std::move(broadcast);
+            r = end + 1;
+        }
+        pieces.back().attr = lastAttribute;
+        InstallRows(std::move(block), pieces);
+    });
 }
 
 void TEditorScreenStrings::UnwrapAll() {
@@ -401,35 +409,27 @@ void TEditorScreenStrings::UnwrapAll() {
     TAttachedEditor* owner = OwnerEditor();
     if (n == 0 || (owner && owner->Loading())) return;
     for (TAttachedEditor* e : editors_) e->CancelSelection();
-    TNotifyEvent broadcast = std::move(OnChange);
-    OnChange = nullptr;
-    try {
-        InUpdate(*this, [&] {
-            const uint8_t oldLast = RowAttribute(n - 1);
-            auto block = std::make_unique<std::string>();
-            block->reserve(static_cast<std::size_t>(Rows().TextBytes()));
-            std::vector<detail::RowPiece> pieces;
-            for (int r = 0; r < n;) {
-                const int end = LineEndRow(r);
-                detail::RowPiece piece;
-                for (int i = r; i <= end; ++i) {
-                    const std::string_view t = RowText(i);
-                    block->append(t);
-                    piece.length += t.size();
-                    piece.extra |= static_cast<uint32_t>(RowMarks(i)) << 16;
-                }
-                piece.attr = rowBreak;
-                pieces.push_back(piece);
-                r = end + 1;
+    RebuildRows(*this, [&] {
+        const uint8_t oldLast = RowAttribute(n - 1);
+        auto block = std::make_unique<std::string>();
+        block->reserve(static_cast<std::size_t>(Rows().TextBytes()));
+        std::vector<detail::RowPiece> pieces;
+        for (int r = 0; r < n;) {
+            const int end = LineEndRow(r);
+            detail::RowPiece piece;
+            for (int i = r; i <= end; ++i) {
+                const std::string_view t = RowText(i);
+                block->append(t);
+                piece.length += t.size();
+                piece.extra |= static_cast<uint32_t>(RowMarks(i)) << 16;
             }
-            pieces.back().attr = oldLast == rowWrapped ? uint32_t{rowEof} : uint32_t{oldLast};
-            InstallRows(std::move(block), pieces);
-        });
-    } catch (...) {
-        OnChange = std::move(broadcast);
-        throw;
-    }
-    OnChange = std::move(broadcast);
+            piece.attr = rowBreak;
+            pieces.push_back(piece);
+            r = end + 1;
+        }
+        pieces.back().attr = oldLast == rowWrapped ? uint32_t{rowEof} : uint32_t{oldLast};
+        InstallRows(std::move(block), pieces);
+    });
 }
 
 void TEditorScreenStrings::Rewrap() {
