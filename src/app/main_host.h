@@ -13,6 +13,7 @@
 namespace tazel {
 
 class TMenuItem;
+class TModalForm;
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 
@@ -97,6 +98,15 @@ public:
     virtual std::optional<std::uint32_t> ExecuteColorDialog(std::uint32_t initial) = 0;
     virtual std::optional<std::string> BrowseForFolder(std::string_view caption, std::string_view initialDir) = 0;
     virtual void ShowFileProperties(const TFileProperties& properties) = 0;
+    // Shows the dialog registered for form.FormName() modally; the dialog
+    // works on the form object.
+    virtual TModalResult ShowModalForm(TModalForm& form) = 0;
+    // A one-line question; nothing when cancelled.
+    virtual std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                                std::string_view defaultText) = 0;
+    // Shows the one grep window (or brings it to the front), preloaded with
+    // the selected text (code page 932).
+    virtual void ShowGrepWindow(std::string_view selectedText) = 0;
 
     virtual void SetStatusPanel(int index, std::string_view text) = 0;
     virtual void SetTitle(std::string_view title) = 0;

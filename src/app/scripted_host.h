@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/main_host.h"
+#include "app/modal_form.h"
 
 namespace tazel {
 
@@ -26,6 +27,13 @@ public:
     bool startProcessSucceeds = true;
     // Runs while a message box is up (before its answer is taken).
     std::function<void(const TMessageBoxRequest&)> onMessage;
+    // Answers a modal dialog: fills the form and presses its buttons. None
+    // set: the dialog is cancelled.
+    std::function<TModalResult(TModalForm&)> OnModalForm;
+    // Answers an input box; none set: the default text is taken.
+    std::function<std::optional<std::string>(std::string_view caption, std::string_view prompt,
+                                              std::string_view defaultText)>
+        OnInputBox;
     // Runs when the logic asks the window to close.
     std::function<void()> onCloseWindow;
 
@@ -37,6 +45,9 @@ public:
     std::vector<TFileProperties> properties;
     std::vector<std::string> addresses;
     std::vector<std::string> processes;
+    std::vector<std::string> formsShown;
+    std::vector<std::string> inputBoxes;  // their prompts
+    std::vector<std::string> grepWindowShown;
     std::array<std::string, 8> panels;
     std::string title;
     TWindowBounds bounds;
@@ -71,6 +82,17 @@ public:
         return Take(folderAnswers, std::optional<std::string>());
     }
     void ShowFileProperties(const TFileProperties& p) override { properties.push_back(p); }
+    TModalResult ShowModalForm(TModalForm& form) override {
+        formsShown.emplace_back(form.FormName());
+        return OnModalForm ? OnModalForm(form) : TModalResult::mrCancel;
+    }
+    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                        std::string_view defaultText) override {
+        inputBoxes.emplace_back(prompt);
+        if (OnInputBox) return OnInputBox(caption, prompt, defaultText);
+        return std::string(defaultText);
+    }
+    void ShowGrepWindow(std::string_view selectedText) override { grepWindowShown.emplace_back(selectedText); }
     void SetStatusPanel(int index, std::string_view text) override {
         panels.at(static_cast<std::size_t>(index)) = std::string(text);
     }

@@ -9,7 +9,11 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/edit_commands.h"
 #include "app/editor_ex_main.h"
+#include "app/html_commands.h"
+#include "app/macro_commands.h"
+#include "app/search_commands.h"
 #include "app/image_size.h"
 #include "app/program_folder.h"
 #include "app/path_util.h"
@@ -104,14 +108,21 @@ double FileTimeOf(const std::string& path) {
     return value == 0 ? 1e-9 : value;
 }
 
-TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_ptr<TMainEditor> editor)
-    : host_(host), programFolder_(std::move(programFolder)), editor_(std::move(editor)) {
+TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_ptr<TEditorExMain> editor)
+    : host_(host),
+      programFolder_(std::move(programFolder)),
+      editor_(std::move(editor)),
+      edit_(std::make_unique<TEditCommands>(*this)),
+      search_(std::make_unique<TSearchCommands>(*this)),
+      html_(std::make_unique<THtmlCommands>(*this)),
+      macro_(std::make_unique<TMacroCommands>(*this)) {
     if (!editor_) editor_ = std::make_unique<TEditorExMain>();
     if (!programFolder_.empty() && programFolder_.back() != '/') programFolder_.push_back('/');
     editor_->OnChange = [this] { Editor1Change(); };
     editor_->OnSelectionModeChange = [this] { Editor1SelectionModeChange(); };
     editor_->OnTopRowChange = [this] { Editor1TopRowChange(); };
     mainMenu_.Name = "MainMenu1";
+    popupMenu_.Name = "PopupMenu1";
     BuildMenus();
 }
 
@@ -120,6 +131,9 @@ TTazelMain::~TTazelMain() {
     editor_->OnSelectionModeChange = nullptr;
     editor_->OnTopRowChange = nullptr;
 }
+
+TMainEditor& TTazelMain::Editor1() noexcept { return *editor_; }
+TEditorEx& TTazelMain::Control() noexcept { return editor_->Editor(); }
 
 std::string TTazelMain::MainSettingsFileName() const { return programFolder_ + kMainSettingsName; }
 
@@ -154,11 +168,15 @@ void TTazelMain::BuildMenus() {
     file.AddSeparator();
     file.Add("Exit1", "終了(&X)", "", "Tazelを終了する").OnClick = on(&TTazelMain::Exit1Click);
 
+    edit_->BuildMenu(mainMenu_.Add("Edit1", "編集(&E)"));
+    edit_->BuildPopupMenu(popupMenu_);
+    search_->BuildMenu(mainMenu_.Add("Find1", "検索(&S)"));
+    html_->BuildMenu(mainMenu_.Add("HTMLTag1", "HTMLタグ挿入(&T)"));
+
     TMenuItem& option = mainMenu_.Add("Option1", "オプション(&O)");
     option.Add("Setting1", "エディタ設定(&S)...", "", "エディタ設定ダイアログを開く");
     option.AddSeparator();
-    option.Add("MacOpen1", "マクロ読み込み(&L)...");
-    option.Add("MacExe1", "マクロ実行(&E)").Enabled = false;
+    macro_->AddMenuItems(option);
     option.AddSeparator();
     option.Add("OverWrite1", "上書き(&W)", "", "カーソルの設定をする").OnClick = on(&TTazelMain::OverWrite1Click);
 }
@@ -226,7 +244,11 @@ void TTazelMain::FormCreate() {
         MenuItem("OverWrite1").Checked = true;
     }
 
+    html_->FormCreate();
     ReadKeywordLists();
+    edit_->FormCreate();
+    search_->FormCreate();
+    macro_->FormCreate();
 
     // Any value other than 1 leaves the window normal.
     host_.SetWindowMaximized(settings_.WinSt == 1);
@@ -390,8 +412,8 @@ void TTazelMain::ShowInsertMode() {
     SetPanel(4, editor_->OverWrite() ? "上書" : "挿入");
 }
 
-void TTazelMain::Editor1KeyDown(bool /*escape*/) {
-    // Esc stops a running macro once macros are bound to the window.
+void TTazelMain::Editor1KeyDown(bool escape) {
+    if (escape) macro_->EscapePressed();
     RefreshStatus();
 }
 
@@ -492,6 +514,8 @@ void TTazelMain::New1Click() {
     RefreshStatus();
     ShowCaretPosition();
     ApplyFileTypeView(UntitledName);
+    edit_->DocumentReset();
+    search_->DocumentReset();
 }
 
 void TTazelMain::Open1Click() {
@@ -526,6 +550,8 @@ void TTazelMain::LoadDocument(const std::string& path, int choice) {
     replacedOnOpen_ = decoded.Replaced;
     RefreshStatus();
     editor_->ClearFindString();
+    edit_->DocumentReset();
+    search_->DocumentReset();
     AddRecentFile(path);
     StoreRecentFiles();
 

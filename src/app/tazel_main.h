@@ -13,12 +13,18 @@
 #include <string_view>
 #include <vector>
 
+#include "app/editor_ex_main.h"
 #include "app/main_editor.h"
 #include "app/main_host.h"
 #include "app/main_settings.h"
 #include "app/menu_item.h"
 
 namespace tazel {
+
+class TEditCommands;
+class TSearchCommands;
+class THtmlCommands;
+class TMacroCommands;
 
 // The path of a document that has no file.
 inline constexpr std::string_view UntitledName = "新規作成";
@@ -70,7 +76,7 @@ double FileTimeOf(const std::string& path);
 class TTazelMain {
 public:
     // `programFolder` ends with "/". `editor` null: the editor control.
-    TTazelMain(MainHost& host, std::string programFolder, std::unique_ptr<TMainEditor> editor = nullptr);
+    TTazelMain(MainHost& host, std::string programFolder, std::unique_ptr<TEditorExMain> editor = nullptr);
     TTazelMain(const TTazelMain&) = delete;
     TTazelMain& operator=(const TTazelMain&) = delete;
     ~TTazelMain();
@@ -132,7 +138,17 @@ public:
     // State, for the screen and for the commands of other menus.
     TMenuItem& MainMenu() noexcept { return mainMenu_; }
     TMenuItem& MenuItem(std::string_view name);
-    TMainEditor& Editor1() noexcept { return *editor_; }
+    TMainEditor& Editor1() noexcept;
+    // The editor control itself, for the commands of the menus.
+    TEditorEx& Control() noexcept;
+    TEditorExMain& EditorMain() noexcept { return *editor_; }
+    MainHost& Host() noexcept { return host_; }
+    // The editor's context menu.
+    TMenuItem& PopupMenu() noexcept { return popupMenu_; }
+    TEditCommands& EditCommands() noexcept { return *edit_; }
+    TSearchCommands& SearchCommands() noexcept { return *search_; }
+    THtmlCommands& HtmlCommands() noexcept { return *html_; }
+    TMacroCommands& MacroCommands() noexcept { return *macro_; }
     const TMainSettings& Settings() const noexcept { return settings_; }
     TMainSettings& Settings() noexcept { return settings_; }
     const std::string& ProgramFolder() const noexcept { return programFolder_; }
@@ -162,9 +178,15 @@ private:
 
     MainHost& host_;
     std::string programFolder_;
-    std::unique_ptr<TMainEditor> editor_;
+    std::unique_ptr<TEditorExMain> editor_;
     TMainSettings settings_;
     TMenuItem mainMenu_;
+    TMenuItem popupMenu_;
+    // The commands of the menus, one object a menu.
+    std::unique_ptr<TEditCommands> edit_;
+    std::unique_ptr<TSearchCommands> search_;
+    std::unique_ptr<THtmlCommands> html_;
+    std::unique_ptr<TMacroCommands> macro_;
 
     std::string path_{UntitledName};
     bool modified_ = false;

@@ -12,6 +12,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFormLayout>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -27,10 +30,13 @@
 #include <QWheelEvent>
 
 #include "app/editor_ex_main.h"
+#include "app/grep_form.h"
 #include "app/program_folder.h"
 #include "platform/cp932.h"
 #include "ui/editor_widget.h"
 #include "ui/file_dialogs.h"
+#include "ui/form_dialogs.h"
+#include "ui/grep_window.h"
 
 namespace tazel {
 
@@ -277,6 +283,31 @@ std::optional<std::string> MainWindow::BrowseForFolder(std::string_view caption,
     return PathOf(dir);
 }
 
+TModalResult MainWindow::ShowModalForm(TModalForm& form) { return ShowFormDialog(form, this); }
+
+std::optional<std::string> MainWindow::InputBox(std::string_view caption, std::string_view prompt,
+                                                std::string_view defaultText) {
+    bool ok = false;
+    QString text = QInputDialog::getText(this, Q(caption), Q(prompt), QLineEdit::Normal, Q(defaultText), &ok);
+    if (!ok) return std::nullopt;
+    return text.toStdString();
+}
+
+void MainWindow::ShowGrepWindow(std::string_view selectedText) {
+    if (!grep_) {
+        grep_ = new GrepWindow(*this, main_->ProgramFolder() + "Find.ini", WindowBounds(), this);
+        grep_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(grep_, &QObject::destroyed, this, [this] { grep_ = nullptr; });
+        grep_->Form().OnOpenHit = [this](const std::string& fileName, std::int32_t lineNo) {
+            main_->RunCommand([&] { OpenGrepHit(*main_, *this, fileName, lineNo); });
+        };
+    }
+    grep_->ShowWith(selectedText);
+    grep_->show();
+    grep_->raise();
+    grep_->activateWindow();
+}
+
 void MainWindow::ShowFileProperties(const TFileProperties& p) {
     QDialog dialog(this);
     dialog.setWindowTitle(Q(p.name) + QStringLiteral("のプロパティ"));
@@ -332,10 +363,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (!main_ || (watched != editor_ && watched != editor_->viewport())) return QMainWindow::eventFilter(watched, e);
     switch (e->type()) {
         case QEvent::KeyPress:
-            // After the control has taken the key.
-            QTimer::singleShot(0, this, [this] {
-                if (main_) main_->Editor1KeyDown();
+        {
+            // After the control has taken the key. Escape also stops a
+            // running macro, which polls the event loop while it runs.
+            const bool escape = static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
+            QTimer::singleShot(0, this, [this, escape] {
+                if (main_) main_->Editor1KeyDown(escape);
             });
+        }
             break;
         case QEvent::KeyRelease:
             main_->Editor1KeyUp();

@@ -22,6 +22,7 @@ class QMenu;
 
 namespace tazel {
 
+class GrepWindow;
 class TEditorWidget;
 
 class MainWindow : public QMainWindow, public MainHost {
@@ -50,6 +51,12 @@ public:
     std::optional<std::uint32_t> ExecuteColorDialog(std::uint32_t initial) override;
     std::optional<std::string> BrowseForFolder(std::string_view caption, std::string_view initialDir) override;
     void ShowFileProperties(const TFileProperties& properties) override;
+    TModalResult ShowModalForm(TModalForm& form) override;
+    std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                        std::string_view defaultText) override;
+    void ShowGrepWindow(std::string_view selectedText) override;
+    // The grep window while it is open.
+    GrepWindow* GrepWindowShown() const { return grep_; }
     void SetStatusPanel(int index, std::string_view text) override;
     void SetTitle(std::string_view title) override;
     void MenuChanged(const TMenuItem& item) override;
@@ -85,6 +92,7 @@ private:
     std::array<QLabel*, 8> panels_{};
     std::map<const TMenuItem*, Binding> bindings_;
     bool closing_ = false;
+    GrepWindow* grep_ = nullptr;  // deleted on close
 };
 
 }  // namespace tazel
