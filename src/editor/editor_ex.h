@@ -1,12 +1,118 @@
-// The editor control of the main window: adds the extended marks and search
-// to the drag-and-drop editor. Empty for now: the marks and search layers
-// fill it.
+// The editor control of the main window: the drag-and-drop editor plus the
+// document's current search. From the find string and the search options it
+// computes the hits of any document line; the find commands, replace and
+// the find marks all work from those hits. Searching is bound to one
+// document line (a regular expression may also take the line's break) and
+// never wraps around the document's ends.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "editor/awk_str_ex.h"
 #include "editor/oledd_editor.h"
 
 namespace tazel {
 
-class TEditorEx : public TOleddEditor {};
+// Search options, a set of these bits. soFuzzy counts only with soRegexp,
+// soWholeWord only without it.
+enum TExSearchOption : unsigned { soMatchCase = 1, soRegexp = 2, soFuzzy = 4, soWholeWord = 8 };
+using TExSearchOptions = unsigned;
+
+// How a search hit is shown: as an ordinary selection, as a selection in the
+// hit colours, or as the hit state with a block caret over the hit.
+enum class TEditorHitStyle { hsSelect, hsDraw, hsCaret };
+
+// What the search needs from the screen that shows the control (the view
+// registers itself). Without one, hits are shown as ordinary selections.
+class TEditorExDisplay {
+public:
+    virtual TEditorHitStyle HitStyle() const = 0;
+    // Shows a hit of n bytes that starts at the caret.
+    virtual void SelectHit(int n) = 0;
+    // The find string or the options changed: repaint the find marks.
+    virtual void FindMarksChanged() = 0;
+
+protected:
+    ~TEditorExDisplay() = default;
+};
+
+class TEditorEx : public TOleddEditor {
+public:
+    TEditorEx();
+    ~TEditorEx() override;
+
+    // ---- the current search ----
+    const std::string& FindString() const noexcept { return findString_; }
+    // Stores a different value and repaints the find marks.
+    void SetFindString(std::string_view value);
+    TExSearchOptions ExSearchOptions() const noexcept { return searchOptions_; }
+    // Keeps soRegexp (+ soFuzzy) or soWholeWord, and soMatchCase.
+    void SetExSearchOptions(TExSearchOptions value);
+    TAWKStrEx& AWKStr() noexcept { return *awk_; }
+
+    // Fills SearchInfoList with the hits of the document line holding `row`
+    // and answers their number (none for an empty find string or a row
+    // outside the document). A malformed pattern raises ERegExpParser.
+    int GetLineHits(int row);
+    const TSearchInfoList& SearchInfoList() const noexcept { return hits_; }
+
+    // Move to and show the next / previous hit from the caret (from the
+    // selection's end / start when there is a stream selection). False, with
+    // caret and selection untouched, when there is none.
+    bool FindNext();
+    bool FindPrev();
+    // Replaces the shown hit (or selection) by `text`; false when there is
+    // none or the control is read-only. With `backward` the caret is left at
+    // the start of the new text, so that FindPrev does not find it again.
+    bool ReplaceSelection(std::string_view text, bool backward = false);
+    // Replaces every hit from the top of the document, the inserted texts
+    // never searched again, as one change (one undo step). Answers the
+    // number of replacements; 0 for a read-only control.
+    int ReplaceAll(std::string_view text, bool inUpdate = false);
+    // Decodes escapes (`\n`, `\t`, `\x41`, ...); ERegExpParser on a bad one.
+    static std::string UnescapeReplacement(std::string_view text);
+
+    // ---- how hits are shown ----
+    void SetDisplay(TEditorExDisplay* display) noexcept { display_ = display; }
+    TEditorExDisplay* Display() const noexcept { return display_; }
+    TEditorHitStyle HitStyle() const { return display_ ? display_->HitStyle() : TEditorHitStyle::hsSelect; }
+    // Shows a hit of n bytes at the caret and remembers its length.
+    void SelectHit(int n);
+    int HitLength() const noexcept { return hitLength_; }
+    // Turns a shown hit into an ordinary selection (the caret at its end).
+    void HitToSelection();
+
+private:
+    // The hits of the line; folded text, line and target are kept in
+    // buffers of this object to spare allocations on every line.
+    void LineHits(int firstRow, int lastRow, TSearchInfoList& hits);
+    // The first / last hit of a line that the caret can be put on.
+    const TSearchInfo* NextHitInLine(int row, int after);
+    const TSearchInfo* PrevHitInLine(int row, int upTo);
+    bool Reachable(int lineStartRow, const TSearchInfo& hit);
+    void ShowHit(int lineStartRow, const TSearchInfo& hit, bool backward);
+    // Row and byte of a 0-based offset within a document line.
+    void LinePosition(int lineStartRow, int offset, int& row, int& byte) const;
+    void PrepareRegExp();
+    void RepaintFindMarks() {
+        if (display_) display_->FindMarksChanged();
+    }
+
+    std::string findString_;
+    TExSearchOptions searchOptions_ = 0;
+    std::unique_ptr<TAWKStrEx> awk_;
+    TSearchInfoList hits_;
+    TEditorExDisplay* display_ = nullptr;
+    int hitLength_ = 0;
+
+    // The pattern last given to the component, and whether it compiled.
+    std::string preparedPattern_;
+    bool preparedFuzzy_ = false;
+    bool prepared_ = false;
+    std::string line_, target_, folded_, pattern_;
+};
 
 }  // namespace tazel

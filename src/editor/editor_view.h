@@ -41,8 +41,6 @@ public:
     virtual TPaintColor HitColor() { return {clYellow, clBlack, {fsBold}}; }
 };
 
-enum class TEditorHitStyle { hsSelect, hsDraw, hsCaret };
-
 struct TScrollInfo {
     int Min = 0, Max = 0, Page = 0, Pos = 0;
     bool operator==(const TScrollInfo&) const = default;
