@@ -1,17 +1,195 @@
-// TMacroCommands: macros: the macro dialog, running a macro, and the editor bindings.
+// Macros as commands of the main window: the menu items, the macro list
+// dialog, loading and running macros, and Escape.
 #include "app/macro_commands.h"
 
+#include <filesystem>
+#include <system_error>
+
+#include "app/macro_bindings.h"
+#include "app/macro_form.h"
+#include "app/main_host.h"
 #include "app/menu_item.h"
 #include "app/tazel_main.h"
+#include "editor/editor_ex.h"
+#include "jcode/width_map.h"
+#include "platform/cp932.h"
+#include "platform/file_util.h"
 
 namespace tazel {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+
+// A macro's MessageBox(Text, Caption, Flags) on the window's message box:
+// the icon and button set of the flags, the default button, and the answer
+// as the platform's button code.
+int MacroMessageBox(MainHost& host, const std::string& text, const std::string& caption, int flags) {
+    TMessageBoxRequest r;
+    switch (flags & 0xF0) {
+    case 0x10: r.type = TMsgDlgType::mtError; break;
+    case 0x20: r.type = TMsgDlgType::mtConfirmation; break;
+    case 0x30: r.type = TMsgDlgType::mtWarning; break;
+    default: r.type = TMsgDlgType::mtInformation; break;
+    }
+    r.text = Cp932ToUtf8(text);
+    if (!caption.empty()) r.text = Cp932ToUtf8(caption) + "\n\n" + r.text;
+    const int set = flags & 0x0F;
+    const int def = (flags >> 8) & 0x0F;
+    switch (set) {
+    case 1: r.buttons = mbOK | mbCancel; break;
+    case 3: r.buttons = mbYesNoCancel; break;
+    case 4: r.buttons = mbYesNo; break;
+    case 0: r.buttons = mbOK; break;
+    default:
+        // Abort/Retry/Ignore and Retry/Cancel have no buttons on this
+        // window: the text is shown and the default button answers.
+        r.buttons = mbOK;
+        host.MessageBox(r);
+        return DefaultMessageBoxAnswer(flags);
+    }
+    static const TMsgDlgBtn kOrder[][3] = {
+        {mbOK, mbOK, mbOK}, {mbOK, mbCancel, mbCancel}, {}, {mbYes, mbNo, mbCancel}, {mbYes, mbNo, mbNo}};
+    r.defaultButton = kOrder[set][def <= 2 ? def : 0];
+    switch (host.MessageBox(r)) {
+    case TModalResult::mrOk: return IDOK;
+    case TModalResult::mrYes: return IDYES;
+    case TModalResult::mrNo: return IDNO;
+    case TModalResult::mrCancel: return IDCANCEL;
+    case TModalResult::mrNone: break;
+    }
+    // Closed another way: Cancel where there is one, else the default.
+    return (r.buttons & mbCancel) ? IDCANCEL : DefaultMessageBoxAnswer(flags);
+}
+
+std::string RunningProgram() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("tazel") : exe.string();
+}
+
+}  // namespace
+
+TMacroCommands::TMacroCommands(TTazelMain& main) : ProgramFile(RunningProgram()), main_(main) { ConnectHost(); }
+
+TMacroCommands::~TMacroCommands() = default;
+
+void TMacroCommands::ConnectHost() {
+    // The host is there from the start; only the editor comes later.
+    pp1_.ProcessMessages = [this] { main_.Host().ProcessMessages(); };
+    pp1_.MessageBoxProc = [this](const std::string& text, const std::string& caption, int flags) {
+        return MacroMessageBox(main_.Host(), text, caption, flags);
+    };
+    pp1_.InputBoxProc = [this](const std::string& caption, const std::string& prompt, const std::string& def) {
+        std::optional<std::string> answer =
+            main_.Host().InputBox(Cp932ToUtf8(caption), Cp932ToUtf8(prompt), Cp932ToUtf8(def));
+        return answer ? Utf8ToCp932(*answer) : def;
+    };
+}
+
+TMacroBindings& TMacroCommands::Bindings() {
+    if (!bindings_) {
+        bindings_ = std::make_unique<TMacroBindings>(pp1_, main_.Control(), &main_.EditorMain().View(),
+                                                     [this] { main_.Host().FocusEditor(); });
+        bindings_->HalfToFull = [](std::string_view s) { return ToFullWidth(s); };
+        bindings_->FullToHalf = [](std::string_view s) { return ToHalfWidth(s); };
+    }
+    return *bindings_;
+}
 
 void TMacroCommands::AddMenuItems(TMenuItem& option1) {
-    option1.Add("MacOpen1", "マクロ読み込み(&L)...");
-    option1.Add("MacExe1", "マクロ実行(&E)").Enabled = false;
+    option1.Add("MacOpen1", "マクロ読み込み(&L)...", "", "マクロ一覧ダイアログを開く").OnClick =
+        [this](TMenuItem&) { MacOpen1Click(); };
+    TMenuItem& exe = option1.Add("MacExe1", "マクロ実行(&E)", "", "マクロを実行する");
+    exe.Enabled = false;
+    exe.OnClick = [this](TMenuItem&) { MacExe1Click(); };
+    macExe1_ = &exe;
 }
-void TMacroCommands::FormCreate() {}
-void TMacroCommands::EscapePressed() {}
-bool TMacroCommands::Running() const { return false; }
+
+void TMacroCommands::FormCreate() { needDeclare_ = true; }
+
+void TMacroCommands::EscapePressed() {
+    if (pp1_.Running()) pp1_.Stop();
+}
+
+bool TMacroCommands::Running() const { return pp1_.Running(); }
+
+std::string TMacroCommands::MacroFolder() const { return main_.ProgramFolder() + "MACRO/"; }
+
+std::string TMacroCommands::EditCommandLine(const std::string& macroPath) const {
+    return "\"" + ProgramFile + "\" \"" + macroPath + "\"";
+}
+
+void TMacroCommands::DeclareHost() {
+    Bindings();
+    if (!needDeclare_) return;
+    bindings_->Declare();
+    needDeclare_ = false;
+}
+
+void TMacroCommands::MacOpen1Click() {
+    const std::string folder = MacroFolder();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        main_.Host().Beep(TBeepKind::Plain);
+        TMessageBoxRequest r;
+        r.type = TMsgDlgType::mtWarning;
+        r.text = std::string(kNoMacroFolderText);
+        r.buttons = mbYesNo;
+        if (main_.Host().MessageBox(r) != TModalResult::mrYes) return;
+        fs::create_directories(folder, ec);
+        if (ec) throw EFCreateError(folder + ": " + ec.message());
+    }
+    DeclareHost();
+
+    TMacroForm1 form(folder);
+    form.FormShow();
+    main_.Host().ShowModalForm(form);
+    switch (form.Action()) {
+    case TMacroForm1::TAction::Edit:
+        main_.Host().StartProcess(EditCommandLine(form.SelectedPath()));
+        break;
+    case TMacroForm1::TAction::Run:
+        LoadMacro(form.SelectedPath());
+        RunMacro();
+        break;
+    case TMacroForm1::TAction::Ok: LoadMacro(form.SelectedPath()); break;
+    case TMacroForm1::TAction::Help:
+        // The help file of this program is not there to show a topic of.
+        break;
+    case TMacroForm1::TAction::None: break;
+    }
+}
+
+void TMacroCommands::MacExe1Click() {
+    if (macExe1_ && !macExe1_->Enabled) return;
+    RunMacro();
+}
+
+void TMacroCommands::LoadMacro(const std::string& path) {
+    pp1_.SetSourceText(ReadMacroFile(path));
+    if (macExe1_ && !macExe1_->Enabled) {
+        macExe1_->Enabled = true;
+        main_.Host().MenuChanged(*macExe1_);
+    }
+}
+
+void TMacroCommands::RunMacro() {
+    DeclareHost();
+    try {
+        pp1_.Execute();
+    } catch (const EMacroError& e) {
+        // A second run refused while one goes on leaves the first one's
+        // updates alone.
+        if (!pp1_.Running()) bindings_->FinishRun();
+        // Macro messages are code page 932 like the macro's own strings.
+        throw std::runtime_error(Cp932ToUtf8(e.what()));
+    } catch (...) {
+        if (!pp1_.Running()) bindings_->FinishRun();
+        throw;
+    }
+    bindings_->FinishRun();
+}
 
 }  // namespace tazel

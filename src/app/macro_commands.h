@@ -1,27 +1,75 @@
-// TMacroCommands: macros: the macro dialog, running a macro, and the editor bindings, as menu commands of the main window.
+// TMacroCommands: macros as commands of the main window. It owns the macro
+// interpreter PP1 and its bindings to the editor, adds "マクロ読み込み(&L)..."
+// and "マクロ実行(&E)" to the Option menu, runs the macro list dialog (with
+// the question about a missing MACRO folder), loads and runs macros, and
+// stops a running macro when Escape reaches the editor.
 #pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "macro/macro_interpreter.h"
 
 namespace tazel {
 
+class TMacroBindings;
 class TMenuItem;
 class TTazelMain;
 
+inline constexpr std::string_view kNoMacroFolderText =
+    "フォルダMACROがありません。\r\nフォルダMACROをTazel.exeのあるフォルダ内に作りますか？";
+
 class TMacroCommands {
 public:
-    explicit TMacroCommands(TTazelMain& main) : main_(main) {}
+    explicit TMacroCommands(TTazelMain& main);
+    ~TMacroCommands();
     TMacroCommands(const TMacroCommands&) = delete;
     TMacroCommands& operator=(const TMacroCommands&) = delete;
 
     // Adds the macro items at their place in "オプション(&O)".
     void AddMenuItems(TMenuItem& option1);
-    // The start-up step of macros.
+    // The start-up step of macros: the host declarations are still to be made.
     void FormCreate();
     // Escape in the editor: stops a running macro.
     void EscapePressed();
     bool Running() const;
 
+    // "マクロ読み込み(&L)...": the macro list dialog.
+    void MacOpen1Click();
+    // "マクロ実行(&E)": runs the macro loaded last.
+    void MacExe1Click();
+
+    // Makes the host declarations and objects if they are not made yet.
+    void DeclareHost();
+    // Loads a macro file (its code recognised as a document's) as the source
+    // to run, and enables "マクロ実行(&E)".
+    void LoadMacro(const std::string& path);
+    // Runs the loaded source. A macro error leaves as std::runtime_error
+    // with the message in UTF-8; the document keeps what the macro did.
+    void RunMacro();
+
+    // The folder of macro files beside the program, with a trailing "/".
+    std::string MacroFolder() const;
+    // The program a macro is edited in ("マクロの編集"): the running program
+    // unless set.
+    std::string ProgramFile;
+    // The command line that opens `macroPath` in a second copy of the program.
+    std::string EditCommandLine(const std::string& macroPath) const;
+
+    ZIdivUzuvuz& PP1() noexcept { return pp1_; }
+    TMacroBindings& Bindings();
+
 private:
-    [[maybe_unused]] TTazelMain& main_;
+    void ConnectHost();
+
+    TTazelMain& main_;
+    ZIdivUzuvuz pp1_;
+    // Made on first use: the editor control is not there yet while the main
+    // window builds its command objects.
+    std::unique_ptr<TMacroBindings> bindings_;
+    bool needDeclare_ = true;
+    TMenuItem* macExe1_ = nullptr;
 };
 
 }  // namespace tazel
