@@ -1,0 +1,111 @@
+// Histories and small text helpers of the search dialogs.
+#include "app/search_history.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/ini_file.h"
+#include "platform/sjis.h"
+
+namespace tazel {
+
+void MoveToTop(std::vector<std::string>& list, const std::string& text, std::size_t limit) {
+    if (text.empty()) return;
+    list.erase(std::remove(list.begin(), list.end(), text), list.end());
+    list.insert(list.begin(), text);
+    if (list.size() > limit) list.resize(limit);
+}
+
+std::string EscapeLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        // CR and LF are never trail bytes, so a byte scan is safe here.
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            out += "\\r\\n";
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string ReplaceAllSjis(std::string_view text, std::string_view from, std::string_view to) {
+    if (from.empty()) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, from.size(), from) == 0) {
+            out += to;
+            i += from.size();
+            continue;
+        }
+        // A backslash may be the second byte of a double-byte character
+        // (0x95 0x5C is one): step over whole characters.
+        const std::size_t n = IsDBCSLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+        out.append(text, i, n);
+        i += n;
+    }
+    return out;
+}
+
+std::vector<std::string> ReadHistory(const TIniFile& ini, std::string_view section, std::string_view countKey,
+                                     std::size_t limit) {
+    const int count = std::clamp(ini.ReadInteger(section, countKey, 0), 0, static_cast<int>(limit));
+    std::vector<std::string> items;
+    items.reserve(static_cast<std::size_t>(count));
+    for (int i = 1; i <= count; ++i) items.push_back(ini.ReadString(section, "Text" + std::to_string(i), ""));
+    return items;
+}
+
+void WriteIfChanged(TIniFile& ini, std::string_view section, std::string_view key, std::string_view value) {
+    if (ini.ValueExists(section, key) && ini.ReadString(section, key, "") == value) return;
+    ini.WriteString(section, key, value);
+}
+
+void WriteBoolIfChanged(TIniFile& ini, std::string_view section, std::string_view key, bool value) {
+    WriteIfChanged(ini, section, key, value ? "1" : "0");
+}
+
+void WriteHistory(TIniFile& ini, std::string_view section, std::string_view countKey,
+                  const std::vector<std::string>& items) {
+    WriteIfChanged(ini, section, countKey, std::to_string(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        // A settings line cannot hold a line break; such an entry (pasted
+        // text) is kept with blanks in their place.
+        std::string value = items[i];
+        std::replace_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+        const std::string key = "Text" + std::to_string(i + 1);
+        if (ini.ValueExists(section, key) && ini.ReadString(section, key, "") == value) continue;
+        ini.WriteString(section, key, "\"" + value + "\"");
+    }
+}
+
+void ClearHistory(TIniFile& ini, std::string_view section, std::string_view countKey) {
+    // Every TextN key, also those beyond the count that an older, longer
+    // history left behind.
+    for (const std::string& key : ini.ReadSection(section)) {
+        if (key.size() > 4 && SameTextAscii(key.substr(0, 4), "Text") &&
+            std::all_of(key.begin() + 4, key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ini.DeleteKey(section, key);
+    }
+    ini.WriteString(section, countKey, "0");
+}
+
+std::string_view FileExtension(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string_view::npos || dot < name) return {};
+    return path.substr(dot);
+}
+
+bool SameTextAscii(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace tazel
