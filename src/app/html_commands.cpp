@@ -1,12 +1,295 @@
-// THtmlCommands: the HTML tag menu: tag insertion, document templates and head elements.
+// THtmlCommands: the HTML tag menu, its submenus and their handlers.
 #include "app/html_commands.h"
 
+#include <algorithm>
+#include <array>
+#include <optional>
+
 #include "app/menu_item.h"
+#include "app/path_util.h"
 #include "app/tazel_main.h"
+#include "editor/editor_ex.h"
+#include "platform/cp932.h"
+#include "platform/ini_file.h"
 
 namespace tazel {
 
-void THtmlCommands::BuildMenu(TMenuItem& /*htmlTag1*/) {}
-void THtmlCommands::FormCreate() {}
+namespace {
+
+constexpr std::string_view kTagIniName = "Tag.ini";
+
+constexpr std::string_view kCssFilter = "CSSファイル(*.css)|*.CSS|すべてのファイル(*.*)|*.*";
+constexpr std::string_view kScriptFilter = "JavaScriptファイル(*.js)|*.JS|すべてのファイル(*.*)|*.*";
+
+// A command that wraps the selection in a start and an end tag. `caretAt`
+// set: the caret goes that many bytes into the start tag (where the user
+// types attributes), with or without a selection.
+struct TWrapItem {
+    std::string_view name;
+    std::string_view caption;
+    std::string_view start;
+    std::string_view end;
+    int caretAt = -1;
+    std::string_view hint = {};
+};
+
+constexpr std::string_view kSeparator = "-";
+
+// "テキスト(&T)", in menu order; a name "-" is a separator, an empty start
+// tag an item with a handler of its own.
+constexpr std::array<TWrapItem, 25> kTextItems{{
+    {"mnuParagraph1", "<p>段落(&P)", "<p>", "</p>"},
+    {"mnuDiv1", "<div>タグ(&V)", "<div >", "</div>", 5},
+    {"mnuAddress1", "<address>連絡先(&A)", "<address>", "</address>"},
+    {"mnuBlockquote1", "<blockquote>長文引用(&B)", "<blockquote>", "</blockquote>"},
+    {"mnuPre1", "<pre>整形済みテキスト(&E)", "<pre>\r\n", "\r\n</pre>"},
+    {kSeparator, "", "", ""},
+    {"mnuBr1", "<br>改行(&R)", "", ""},
+    {"mnuSpan1", "<span>タグ(&N)", "<span >", "</span>", 6},
+    {"mnuEm1", "<em>強調(&K)", "<em>", "</em>"},
+    {"mnuStrong1", "<strong>より強い強調(&S)", "<strong>", "</strong>"},
+    {"mnuQ1", "<q>短文引用(&Q)", "<q>", "</q>"},
+    {"mnuCite1", "<cite>参照先(&W)", "<cite>", "</cite>"},
+    {"mnuAbbr1", "<abbr>略語(&X)", "<abbr title=\"\">", "</abbr>"},
+    {"mnuAcronym1", "<acronym>頭字語(&H)", "<acronym title=\"\">", "</acronym>"},
+    {"mnuSup1", "<sup>上付き文字(&U)", "<sup>", "</sup>"},
+    {"mnuSub1", "<sub>下付き文字(&G)", "<sub>", "</sub>"},
+    {"mnuDfn1", "<dfn>定義語(&F)", "<dfn>", "</dfn>"},
+    {"mnuCode1", "<code>コード(&C)", "<code>", "</code>"},
+    {"mnuVar1", "<var>変数(&Z)", "<var>", "</var>"},
+    {"mnuKbd1", "<kbd>キー入力(&Y)", "<kbd>", "</kbd>"},
+    {"mnuSamp1", "<samp>出力結果(&T)", "<samp>", "</samp>"},
+    {"mnuBdo1", "<bdo>表記方向(&Q)", "<bdo dir=\"rtl\">", "</bdo>"},
+    {kSeparator, "", "", ""},
+    {"mnuDel1", "<del>削除部分(&D)", "", "</del>"},
+    {"mnuIns1", "<ins>追加部分(&I)", "", "</ins>"},
+}};
+
+// "スタイル・レイアウト(&Y)".
+constexpr std::array<TWrapItem, 7> kLayoutItems{{
+    {"mnuHr1", "<hr>横罫線(&H)", "", ""},
+    {kSeparator, "", "", ""},
+    {"mnuI1", "<i>イタリック(&I)", "<i>", "</i>"},
+    {"mnuB1", "<b>太字(&B)", "<b>", "</b>"},
+    {"mnuBig1", "<big>大きな文字(&G)", "<big>", "</big>"},
+    {"mnuSmall1", "<small>小さな文字(&S)", "<small>", "</small>"},
+    {"mnuTt1", "<tt>等幅フォント(&T)", "<tt>", "</tt>"},
+}};
+
+// "その他のタグ(&O)" (the inline frame comes with the link commands).
+constexpr std::array<TWrapItem, 2> kOtherItems{{
+    {"mnuComment1", "<!--コメント-->(&C)", "<!--", "-->"},
+    {"mnuNoscript1", "<noscript>(&S)", "<noscript>", "</noscript>", -1, "JavaScript非対応ブラウザ対策"},
+}};
+
+struct TCharItem {
+    std::string_view name;
+    std::string_view caption;
+    std::string_view text;
+};
+constexpr std::array<TCharItem, 6> kSpecialChars{{
+    {"mnuTagStart1", "<", "&lt;"},
+    {"mnuTagEnd1", ">", "&gt;"},
+    {"mnuDBQuot1", "\"", "&quot;"},
+    {"mnuSpace1", "スペース(&S)", "&nbsp;"},
+    {"mnuAmpersand1", "&&(&A)", "&amp;"},
+    {"mnuCopyright1", "&Copyright", "&copy;"},
+}};
+
+struct TDoctypeItem {
+    std::string_view name;
+    std::string_view caption;
+    TDoctype kind;
+};
+constexpr std::array<TDoctypeItem, 3> kDoctypes{{
+    {"mnu401Strict1", "Strict(&S)", TDoctype::Strict},
+    {"mnu401Transitional1", "Transitional(&T)", TDoctype::Transitional},
+    {"mnu401Frameset1", "Frameset(&F)", TDoctype::Frameset},
+}};
+
+std::string S(std::string_view v) { return std::string(v); }
+
+std::tm LocalNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return t;
+}
+
+// A submenu whose commands come with another menu: shown in its place,
+// disabled until they are there.
+TMenuItem& Placeholder(TMenuItem& parent, std::string_view name, std::string_view caption, std::string_view hint) {
+    TMenuItem& item = parent.Add(S(name), S(caption), "", S(hint));
+    item.Enabled = false;
+    return item;
+}
+
+}  // namespace
+
+THtmlCommands::THtmlCommands(TTazelMain& main) : main_(main), clock_(LocalNow), baseTag_(BuiltInBaseTag()) {}
+
+std::string THtmlCommands::TagIniFileName() const { return main_.ProgramFolder() + std::string(kTagIniName); }
+
+std::string THtmlCommands::XhtmlEnd() const { return main_.Settings().XhtmlEnd(); }
+
+std::string THtmlCommands::SelText() { return main_.Control().SelText(); }
+
+// ---------------------------------------------------------------- menu
+
+void THtmlCommands::BuildMenu(TMenuItem& htmlTag1) {
+    auto insertFixed = [this](std::string text) {
+        return [this, text = std::move(text)](TMenuItem&) { Insert({text, 0}); };
+    };
+    auto addWrapItems = [this](TMenuItem& menu, const auto& items) {
+        for (const TWrapItem& w : items) {
+            if (w.name == kSeparator) {
+                menu.AddSeparator();
+                continue;
+            }
+            TMenuItem& item = menu.Add(S(w.name), S(w.caption), "", S(w.hint));
+            if (w.start.empty()) continue;  // a handler of its own, bound below
+            const std::string start(w.start), end(w.end);
+            if (w.caretAt >= 0) {
+                const auto at = static_cast<std::size_t>(w.caretAt);
+                item.OnClick = [this, start, end, at](TMenuItem&) {
+                    Insert(WrapWithCaretInStartTag(SelText(), start, at, end));
+                };
+            } else {
+                item.OnClick = [this, start, end](TMenuItem&) { WrapSelection(start, end); };
+            }
+        }
+    };
+
+    htmlTag1.Add("mnuBaseTag1", "基本タグ(&B)", "", "ヘッダ・ボディを含めた基本タグを挿入する").OnClick =
+        [this](TMenuItem&) { mnuBaseTag1Click(); };
+    htmlTag1.AddSeparator();
+
+    TMenuItem& doctype = htmlTag1.Add("mnuDoctype1", "DOCTYPE宣言(&D)", "", "HTMLのバージョン宣言");
+    for (const TDoctypeItem& d : kDoctypes)
+        doctype.Add(S(d.name), S(d.caption)).OnClick = [this, kind = d.kind](TMenuItem&) { mnuDoctypeClick(kind); };
+
+    TMenuItem& header = htmlTag1.Add("mnuHeader1", "ヘッダ(&H)", "", "ヘッダに記述するタグ");
+    header.Add("mnuCSS3", "外部スタイルシート(&A)...", "", "外部スタイルシートへのリンクを挿入する").OnClick =
+        [this](TMenuItem&) { mnuCSS3Click(); };
+    header.Add("mnuScript3", "外部スクリプト(&P)...", "", "外部スクリプトへのリンクを挿入する").OnClick =
+        [this](TMenuItem&) { mnuScript3Click(); };
+    header.AddSeparator();
+    for (const THeadElement& h : HeadElements()) {
+        header.Add(S(h.Name), S(h.Caption), "", S(h.Hint)).OnClick = [this, make = h.Make](TMenuItem&) {
+            Insert(make(SelText(), XhtmlEnd()));
+        };
+    }
+    htmlTag1.AddSeparator();
+
+    // The heading items get their handler and tags at start-up.
+    TMenuItem& headings = htmlTag1.Add("mnuHeaderText0", "見出し(&M)", "", "見出しを意味するタグ");
+    for (int n = 1; n <= 6; ++n)
+        headings.Add("mnuHeaderText" + std::to_string(n), "<h" + std::to_string(n) + ">見出し&" + std::to_string(n));
+
+    TMenuItem& text = htmlTag1.Add("mnuText1", "テキスト(&T)", "", "テキスト関連のタグ");
+    addWrapItems(text, kTextItems);
+    text.Find("mnuBr1")->OnClick = [this](TMenuItem&) { Insert({EmptyElement("br", XhtmlEnd()), 0}); };
+    text.Find("mnuDel1")->OnClick = [this](TMenuItem&) { mnuDatedClick("del"); };
+    text.Find("mnuIns1")->OnClick = [this](TMenuItem&) { mnuDatedClick("ins"); };
+
+    TMenuItem& layout =
+        htmlTag1.Add("mnuLayout1", "スタイル・レイアウト(&Y)", "", "テキストのスタイル・レイアウトに関連するタグ");
+    addWrapItems(layout, kLayoutItems);
+    layout.Find("mnuHr1")->OnClick = [this](TMenuItem&) { Insert({EmptyElement("hr", XhtmlEnd()), 0}); };
+
+    Placeholder(htmlTag1, "mnuImage1", "イメージ・オブジェクト(&I)", "画像・その他のオブジェクトの挿入に関連するタグ");
+    Placeholder(htmlTag1, "mnuList1", "リスト(&L)", "リスト関連のタグ");
+    Placeholder(htmlTag1, "mnuLink1", "リンク(&A)", "リンク関連のタグ");
+
+    TMenuItem& style = htmlTag1.Add("mnuStylesheet1", "スタイルシート(&S)", "", "スタイルシートの記述");
+    Placeholder(style, "mnuTextStyle1", "テキストスタイル(&T)...", "テキストスタイルの設定ダイアログを開く");
+    style.Add("mnuGijiclass1", "擬似クラス(&A)", "", "擬似クラスのテンプレートを挿入する").OnClick =
+        insertFixed(PseudoClassTemplate());
+
+    Placeholder(htmlTag1, "mnuTable1", "テーブル(&G)", "テーブル関連のタグ");
+
+    TMenuItem& other = htmlTag1.Add("mnuOtherTag1", "その他のタグ(&O)", "", "その他のタグ");
+    addWrapItems(other, kOtherItems);
+    Placeholder(other, "mnuIframe1", "<iframe>インラインフレーム(&I)", "ウィンドウ内に挿入するフレーム");
+    htmlTag1.AddSeparator();
+
+    TMenuItem& chars = htmlTag1.Add("mnuEspChr1", "特殊キャラクタ(&U)", "", "特殊な文字の表示");
+    for (const TCharItem& c : kSpecialChars) chars.Add(S(c.name), S(c.caption)).OnClick = insertFixed(S(c.text));
+    htmlTag1.AddSeparator();
+
+    // The registered tags fill this submenu from "Tag.ini"; it is enabled
+    // when there is at least one.
+    Placeholder(htmlTag1, "mnuRsvTag0", "登録タグ(&R)", "");
+    htmlTag1.AddSeparator();
+
+    htmlTag1.Add("mnuColorCode1", "色設定(&C)...", "", "16進数による色指定をする").OnClick =
+        [this](TMenuItem&) { mnuColorCode1Click(); };
+}
+
+void THtmlCommands::FormCreate() {
+    TIniFile ini(TagIniFileName());
+    baseTagCountRead_ = std::clamp(ini.ReadInteger("BaseTag", "TagLg", 0), 0, kMaxBaseTagLines);
+    baseTag_ = ReadBaseTag(ini);
+
+    for (int n = 0; n < 6; ++n) {
+        TMenuItem& item = main_.MenuItem("mnuHeaderText" + std::to_string(n + 1));
+        item.Tag = n;
+        item.OnClick = [this](TMenuItem& sender) { mnuHeaderTextClick(sender); };
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void THtmlCommands::Insert(const TTagInsertion& insertion) {
+    TEditorEx& e = main_.Control();
+    e.SetSelTextBuf(insertion.Text);
+    if (insertion.CaretBack > 0) e.SetSelStart(e.SelStart() - insertion.CaretBack);
+}
+
+void THtmlCommands::WrapSelection(std::string_view start, std::string_view end) {
+    Insert(tazel::WrapSelection(SelText(), start, end));
+}
+
+void THtmlCommands::mnuHeaderTextClick(TMenuItem& sender) {
+    const std::string n = std::to_string(sender.Tag + 1);
+    WrapSelection("<h" + n + ">", "</h" + n + ">");
+}
+
+void THtmlCommands::mnuDatedClick(std::string_view name) {
+    WrapSelection(DatedStartTag(name, clock_()), "</" + std::string(name) + ">");
+}
+
+void THtmlCommands::mnuColorCode1Click() {
+    const std::optional<std::uint32_t> chosen = main_.Host().ExecuteColorDialog(lastColor_);
+    if (!chosen) return;
+    // The dialog answers in 0x00BBGGRR; anything above is not a colour.
+    lastColor_ = *chosen & 0xFFFFFFu;
+    Insert({ColorCode(lastColor_), 0});
+}
+
+void THtmlCommands::mnuBaseTag1Click() { Insert(BasicTags(baseTag_, SelText())); }
+
+void THtmlCommands::mnuDoctypeClick(TDoctype kind) {
+    Insert({DoctypeDeclaration(kind, main_.Settings().XhtmlOn), 0});
+}
+
+bool THtmlCommands::ChooseLink(std::string_view filter, std::string& link) {
+    const std::optional<std::string> file = main_.Host().ExecuteOpenDialog({S(filter), main_.DialogFolder()});
+    if (!file || file->empty()) return false;
+    // The path is the file system's (UTF-8); the document is code page 932.
+    link = Utf8ToCp932(RelativeLink(main_.CurrentPath(), *file));
+    return true;
+}
+
+void THtmlCommands::mnuCSS3Click() {
+    std::string link;
+    if (ChooseLink(kCssFilter, link)) Insert(StyleSheetLink(link, XhtmlEnd()));
+}
+
+void THtmlCommands::mnuScript3Click() {
+    std::string link;
+    if (!ChooseLink(kScriptFilter, link)) return;
+    Insert(ScriptLink(link, SelText()));
+}
 
 }  // namespace tazel

@@ -1,0 +1,554 @@
+// The HTML tag menu through the main window: every command's text and caret
+// with and without a selection in both XHTML modes, one undo step each, the
+// menu's layout, the base-tag template from "Tag.ini", the colour dialog,
+// the time stamp and the two commands that link a chosen file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/html_templates.h"
+#include "app/menu_item.h"
+#include "platform/cp932.h"
+#include "platform/ini_file.h"
+#include "html_test_fixture.h"
+
+namespace tazel {
+namespace {
+
+using test::HtmlMenuTest;
+
+// ---------------------------------------------------------------- one row per command
+
+enum class Mode { Both, Html, Xhtml };
+
+// The text a command puts in place of the selection: {S} stands for the
+// selection, {XH} for the XHTML ending, "|" for where the caret lands (at the
+// end when there is none). `selected` empty: the same as `empty` (the
+// command drops the selection).
+struct Row {
+    std::string item;
+    Mode mode;
+    std::string empty;
+    std::string selected;
+};
+
+Row Wrap(std::string item, std::string start, std::string end) {
+    return {item, Mode::Both, start + "|" + end, start + "{S}" + end + "|"};
+}
+Row Fixed(std::string item, std::string text, Mode mode = Mode::Both) { return {item, mode, text, ""}; }
+
+const std::string kBuiltIn =
+    "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=Shift_JIS\">\r\n"
+    "<title></title>\r\n</head>\r\n<body>\r\n";
+
+std::vector<Row> Rows() {
+    std::vector<Row> rows;
+    for (int n = 1; n <= 6; ++n) {
+        const std::string h = std::to_string(n);
+        rows.push_back(Wrap("mnuHeaderText" + h, "<h" + h + ">", "</h" + h + ">"));
+    }
+    const std::vector<Row> text = {
+        Wrap("mnuParagraph1", "<p>", "</p>"),
+        {"mnuDiv1", Mode::Both, "<div |></div>", "<div |>{S}</div>"},
+        Wrap("mnuAddress1", "<address>", "</address>"),
+        Wrap("mnuBlockquote1", "<blockquote>", "</blockquote>"),
+        {"mnuPre1", Mode::Both, "<pre>\r\n|\r\n</pre>", "<pre>\r\n{S}\r\n</pre>|"},
+        Fixed("mnuBr1", "<br{XH}>"),
+        {"mnuSpan1", Mode::Both, "<span |></span>", "<span |>{S}</span>"},
+        Wrap("mnuEm1", "<em>", "</em>"),
+        Wrap("mnuStrong1", "<strong>", "</strong>"),
+        Wrap("mnuQ1", "<q>", "</q>"),
+        Wrap("mnuCite1", "<cite>", "</cite>"),
+        Wrap("mnuAbbr1", "<abbr title=\"\">", "</abbr>"),
+        Wrap("mnuAcronym1", "<acronym title=\"\">", "</acronym>"),
+        Wrap("mnuSup1", "<sup>", "</sup>"),
+        Wrap("mnuSub1", "<sub>", "</sub>"),
+        Wrap("mnuDfn1", "<dfn>", "</dfn>"),
+        Wrap("mnuCode1", "<code>", "</code>"),
+        Wrap("mnuVar1", "<var>", "</var>"),
+        Wrap("mnuKbd1", "<kbd>", "</kbd>"),
+        Wrap("mnuSamp1", "<samp>", "</samp>"),
+        Wrap("mnuBdo1", "<bdo dir=\"rtl\">", "</bdo>"),
+        Wrap("mnuDel1", "<del datetime=\"2025-03-03T09:05:07+09:00\">", "</del>"),
+        Wrap("mnuIns1", "<ins datetime=\"2025-03-03T09:05:07+09:00\">", "</ins>"),
+        Fixed("mnuHr1", "<hr{XH}>"),
+        Wrap("mnuI1", "<i>", "</i>"),
+        Wrap("mnuB1", "<b>", "</b>"),
+        Wrap("mnuBig1", "<big>", "</big>"),
+        Wrap("mnuSmall1", "<small>", "</small>"),
+        Wrap("mnuTt1", "<tt>", "</tt>"),
+        Wrap("mnuComment1", "<!--", "-->"),
+        Wrap("mnuNoscript1", "<noscript>", "</noscript>"),
+        Fixed("mnuTagStart1", "&lt;"),
+        Fixed("mnuTagEnd1", "&gt;"),
+        Fixed("mnuDBQuot1", "&quot;"),
+        Fixed("mnuSpace1", "&nbsp;"),
+        Fixed("mnuAmpersand1", "&amp;"),
+        Fixed("mnuCopyright1", "&copy;"),
+        Fixed("mnuGijiclass1",
+              "a:link{color:blue;text-decoration:underline;}\r\n"
+              "a:visited{color:purple;text-decoration:underline;}\r\n"
+              "a:active{color:red;text-decoration:underline;}\r\n"
+              "a:hover{color:red;text-decoration:underline;}"),
+
+        // Document templates.
+        {"mnuBaseTag1", Mode::Both, kBuiltIn + "\r\n|\r\n\r\n</body>\r\n</html>\r\n",
+         kBuiltIn + "\r\n{S}\r\n\r\n</body>\r\n</html>\r\n|"},
+        Fixed("mnu401Strict1",
+              "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\"\r\n"
+              "               \"http://www.w3.org/TR/html4/strict.dtd\">\r\n",
+              Mode::Html),
+        Fixed("mnu401Transitional1",
+              "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\"\r\n"
+              "               \"http://www.w3.org/TR/html4/loose.dtd\">\r\n",
+              Mode::Html),
+        Fixed("mnu401Frameset1",
+              "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Frameset//EN\"\r\n"
+              "               \"http://www.w3.org/TR/html4/frameset.dtd\">\r\n",
+              Mode::Html),
+        Fixed("mnu401Strict1",
+              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+              "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\"\r\n"
+              "      \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-strict.dtd\">\r\n",
+              Mode::Xhtml),
+        Fixed("mnu401Transitional1",
+              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+              "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\"\r\n"
+              "      \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\r\n",
+              Mode::Xhtml),
+        Fixed("mnu401Frameset1",
+              "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
+              "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Frameset//EN\"\r\n"
+              "      \"http://www.w3.org/TR/xhtml1/DTD/xhtml1-frameset.dtd\">\r\n",
+              Mode::Xhtml),
+
+        // Head elements.
+        Wrap("mnuTitle1", "<title>", "</title>"),
+        Fixed("mnuChrCode1", "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=Shift_JIS\"{XH}>\r\n"),
+        Fixed("mnuKeyword1", "<meta name=\"keywords\" content=\"|\"{XH}>\r\n"),
+        Fixed("mnuDescript1", "<meta name=\"description\" content=\"|\"{XH}>\r\n"),
+        Fixed("mnuCSS1", "<link rel=\"stylesheet\" href=\"|.css\" type=\"text/css\"{XH}>\r\n"),
+        {"mnuCSS2", Mode::Both, "<style type=\"text/css\">\r\n<!--\r\n|\r\n-->\r\n</style>\r\n",
+         "<style type=\"text/css\">\r\n<!--\r\n{S}\r\n-->\r\n</style>\r\n|"},
+        Wrap("mnuScript1", "<script src=\"\" type=\"text/javascript\">", "</script>"),
+        {"mnuScript2", Mode::Both, "<script type=\"text/javascript\">\r\n<!--\r\n|\r\n//-->\r\n</script>\r\n",
+         "<script type=\"text/javascript\">\r\n<!--\r\n{S}\r\n//-->\r\n</script>\r\n|"},
+        Fixed("mnuMetaCSS1", "<meta http-equiv=\"Content-Style-Type\" content=\"text/css\"{XH}>\r\n"),
+        Fixed("mnuMetaScript1", "<meta http-equiv=\"Content-Script-Type\" content=\"text/javascript\"{XH}>\r\n"),
+        Fixed("mnuMetaRefresh1", "<meta http-equiv=\"refresh\" content=\"5;url=http://|\"{XH}>\r\n"),
+        Fixed("mnuBaseURI1", "<base href=\"|\" target=\"_self\"{XH}>"),
+        Fixed("mnuXMLStylesheet1", "<?xml-stylesheet href=\"|.css\" type=\"text/css\"?>\r\n"),
+    };
+    rows.insert(rows.end(), text.begin(), text.end());
+    return rows;
+}
+
+std::string Replace(std::string s, std::string_view from, std::string_view to) {
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
+    return s;
+}
+
+struct Expected {
+    std::string text;
+    std::int64_t caret;
+};
+Expected Expand(const std::string& pattern, std::string_view sel, std::string_view xh) {
+    std::string t = Replace(Replace(pattern, "{S}", sel), "{XH}", xh);
+    const std::size_t bar = t.find('|');
+    if (bar == std::string::npos) return {t, static_cast<std::int64_t>(t.size())};
+    t.erase(bar, 1);
+    return {t, static_cast<std::int64_t>(bar)};
+}
+
+TEST_F(HtmlMenuTest, EveryCommandInsertsItsTextAndPlacesTheCaret) {
+    // The selection cases: none, ASCII and one with a double-byte character
+    // (the caret rules count bytes).
+    const std::vector<std::string> selections = {"", "abc", "a\x82\xa0" /* あ */};
+    const std::string before = "X\r\n\x82\xa2" /* い */, after = "Y\r\nZ";
+    for (bool xhtml : {false, true}) {
+        Start(xhtml);
+        const std::string xh = xhtml ? " /" : "";
+        for (const Row& row : Rows()) {
+            if ((row.mode == Mode::Html && xhtml) || (row.mode == Mode::Xhtml && !xhtml)) continue;
+            for (const std::string& sel : selections) {
+                SCOPED_TRACE(row.item + (xhtml ? " XHTML" : " HTML") + " selection \"" + sel + "\"");
+                Prepare(before, sel, after);
+                Click(row.item);
+                const std::string& pattern = sel.empty() || row.selected.empty() ? row.empty : row.selected;
+                const Expected want = Expand(pattern, sel, xh);
+                EXPECT_EQ(Text(), before + want.text + after);
+                EXPECT_EQ(Caret(), static_cast<std::int64_t>(before.size()) + want.caret);
+                EXPECT_EQ(E().SelLength(), 0);
+                EXPECT_TRUE(M().Modified());
+                // One replacement: one undo step gives the document back.
+                E().Undo();
+                EXPECT_EQ(Text(), before + sel + after);
+            }
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the cases that matter
+
+TEST_F(HtmlMenuTest, TypingAfterAnEmptyWrapGoesBetweenTheTags) {
+    Start();
+    Prepare("", "", "");
+    Click("mnuStrong1");
+    E().SetSelTextBuf("x");
+    EXPECT_EQ(Text(), "<strong>x</strong>");
+}
+
+TEST_F(HtmlMenuTest, AttributeTypedAfterDivGoesIntoTheStartTag) {
+    Start();
+    Prepare("", "abc", "");
+    Click("mnuDiv1");
+    E().SetSelTextBuf("class=\"c\"");
+    EXPECT_EQ(Text(), "<div class=\"c\">abc</div>");
+}
+
+TEST_F(HtmlMenuTest, PreAroundTwoLinesAndTheEmptyMiddleLine) {
+    Start();
+    Prepare("", "one\r\ntwo", "");
+    Click("mnuPre1");
+    EXPECT_EQ(Text(), "<pre>\r\none\r\ntwo\r\n</pre>");
+
+    Prepare("", "", "");
+    Click("mnuPre1");
+    EXPECT_EQ(Text(), "<pre>\r\n\r\n</pre>");
+    EXPECT_EQ(E().Row(), 1);
+    EXPECT_EQ(E().Col(), 0);
+}
+
+TEST_F(HtmlMenuTest, HeadStyleAndScriptPutTheCaretOnTheEmptyLine) {
+    Start();
+    for (const char* item : {"mnuCSS2", "mnuScript2"}) {
+        SCOPED_TRACE(item);
+        Prepare("", "", "");
+        Click(item);
+        EXPECT_EQ(E().Row(), 2);
+        EXPECT_EQ(E().Col(), 0);
+        E().SetSelTextBuf("x");
+        EXPECT_EQ(M().Control().Lines().Get(2), "x");
+    }
+}
+
+TEST_F(HtmlMenuTest, BasicTagsLeaveTheCaretOnTheMiddleEmptyLine) {
+    Start();
+    Prepare("", "", "");
+    Click("mnuBaseTag1");
+    // Six template lines, then three empty ones.
+    EXPECT_EQ(E().Row(), 7);
+    EXPECT_EQ(E().Col(), 0);
+    for (int r : {6, 7, 8}) EXPECT_EQ(E().Lines().Get(r), "") << r;
+    EXPECT_EQ(E().Lines().Get(9), "</body>");
+}
+
+TEST_F(HtmlMenuTest, KeywordsCaretStaysBetweenTheQuotesInBothModes) {
+    for (bool xhtml : {false, true}) {
+        Start(xhtml);
+        Prepare("", "", "");
+        Click("mnuKeyword1");
+        E().SetSelTextBuf("a,b");
+        EXPECT_EQ(Text(), std::string("<meta name=\"keywords\" content=\"a,b\"") + (xhtml ? " />" : ">") + "\r\n");
+    }
+}
+
+TEST_F(HtmlMenuTest, XhtmlModeChangeTakesEffectForTheNextCommand) {
+    Start(false);
+    Prepare("", "", "");
+    Click("mnuBr1");
+    M().Settings().XhtmlOn = true;
+    Click("mnuBr1");
+    EXPECT_EQ(Text(), "<br><br />");
+}
+
+TEST_F(HtmlMenuTest, TimeStampIsTheLocalClockWithTheFixedZone) {
+    Start();
+    M().HtmlCommands().SetClock([] {
+        std::tm t{};
+        t.tm_year = 1999 - 1900;
+        t.tm_mon = 11;
+        t.tm_mday = 31;
+        t.tm_hour = 23;
+        t.tm_min = 59;
+        t.tm_sec = 58;
+        return t;
+    });
+    Prepare("", "old", "");
+    Click("mnuIns1");
+    EXPECT_EQ(Text(), "<ins datetime=\"1999-12-31T23:59:58+09:00\">old</ins>");
+}
+
+TEST_F(HtmlMenuTest, HeadingItemsAreBoundAtStartUpWithTheirTags) {
+    Start();
+    for (int n = 1; n <= 6; ++n) {
+        TMenuItem& item = M().MenuItem("mnuHeaderText" + std::to_string(n));
+        EXPECT_EQ(item.Tag, n - 1);
+        EXPECT_EQ(item.Caption, "<h" + std::to_string(n) + ">見出し&" + std::to_string(n));
+    }
+}
+
+// ---------------------------------------------------------------- colour code
+
+TEST_F(HtmlMenuTest, ColourCodeIsRedGreenBlueInUpperCaseHex) {
+    Start();
+    struct {
+        std::uint32_t bgr;
+        const char* code;
+    } const cases[] = {
+        {0x0000FF, "#FF0000"}, {0x563412, "#123456"}, {0xFFFFFF, "#FFFFFF"}, {0x000000, "#000000"},
+        {0x00ab00, "#00AB00"},
+        // Bits above the colour are no part of it.
+        {0x80FF0000u, "#0000FF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        host.colorAnswers.push_back(c.bgr);
+        Prepare("<", "sel", ">");
+        Click("mnuColorCode1");
+        EXPECT_EQ(Text(), std::string("<") + c.code + ">");
+        EXPECT_EQ(Caret(), 8);
+    }
+}
+
+TEST_F(HtmlMenuTest, CancelledColourDialogLeavesTheDocumentAlone) {
+    Start();
+    Prepare("a", "b", "c");
+    Click("mnuColorCode1");  // no answer queued: cancelled
+    EXPECT_EQ(Text(), "abc");
+    EXPECT_FALSE(M().Modified());
+    EXPECT_EQ(E().SelText(), "b");
+    EXPECT_FALSE(E().CanUndo());
+}
+
+// ---------------------------------------------------------------- linked files
+
+TEST_F(HtmlMenuTest, ScriptLinkOfAnUntitledDocumentIsTheFullPath) {
+    Start();
+    host.plainOpenAnswers.push_back("/web/js/a.js");
+    Prepare("", "", "");
+    Click("mnuScript3");
+    ASSERT_EQ(host.openRequests.size(), 1u);
+    EXPECT_EQ(host.openRequests[0].filter, "JavaScriptファイル(*.js)|*.JS|すべてのファイル(*.*)|*.*");
+    EXPECT_EQ(Text(), "<script src=\"/web/js/a.js\" type=\"text/javascript\"></script>");
+    EXPECT_EQ(Caret(), static_cast<std::int64_t>(Text().size()) - 9);
+}
+
+TEST_F(HtmlMenuTest, LinkedFilesAreRelativeToTheDocument) {
+    Start();
+    test::TempDir site;
+    const std::string doc = site.Write("index.html", "").string();
+    M().RunCommand([&] { M().LoadDocument(doc, 0); });
+    ASSERT_EQ(M().CurrentPath(), doc);
+
+    struct {
+        bool xhtml;
+        const char* item;
+        std::string file;
+        const char* sel;
+        std::string text;
+        std::int64_t caretFromEnd;
+    } const cases[] = {
+        {false, "mnuCSS3", site.path().string() + "/css/main.css", "",
+         "<link rel=\"stylesheet\" href=\"css/main.css\" type=\"text/css\">\r\n", 0},
+        {true, "mnuCSS3", site.path().parent_path().string() + "/top.css", "dropped",
+         "<link rel=\"stylesheet\" href=\"../top.css\" type=\"text/css\" />\r\n", 0},
+        {false, "mnuScript3", site.path().string() + "/js/a.js", "f();",
+         "<script src=\"js/a.js\" type=\"text/javascript\">f();</script>", 0},
+        // A name in the document's code page.
+        {false, "mnuScript3", site.path().string() + "/日本.js", "",
+         "<script src=\"" + Utf8ToCp932("日本.js") + "\" type=\"text/javascript\"></script>", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        M().Settings().XhtmlOn = c.xhtml;
+        host.plainOpenAnswers.push_back(c.file);
+        Prepare("", c.sel, "");
+        Click(c.item);
+        EXPECT_EQ(Text(), c.text);
+        EXPECT_EQ(Caret(), static_cast<std::int64_t>(c.text.size()) - c.caretFromEnd);
+    }
+    EXPECT_EQ(host.openRequests.back().filter, "JavaScriptファイル(*.js)|*.JS|すべてのファイル(*.*)|*.*");
+    EXPECT_EQ(host.openRequests.front().filter, "CSSファイル(*.css)|*.CSS|すべてのファイル(*.*)|*.*");
+}
+
+TEST_F(HtmlMenuTest, CancelledFileDialogInsertsNothing) {
+    Start();
+    for (const char* item : {"mnuCSS3", "mnuScript3"}) {
+        Prepare("a", "b", "c");
+        Click(item);
+        EXPECT_EQ(Text(), "abc");
+        EXPECT_FALSE(M().Modified());
+    }
+    EXPECT_EQ(host.openRequests.size(), 2u);
+}
+
+// ---------------------------------------------------------------- base-tag template
+
+class BaseTagTest : public HtmlMenuTest {
+protected:
+    TIniFile TagIni() { return TIniFile(home / "Tag.ini"); }
+    std::string Inserted() {
+        Prepare("", "", "");
+        Click("mnuBaseTag1");
+        return Text();
+    }
+    static std::string Tail() { return "\r\n\r\n\r\n</body>\r\n</html>\r\n"; }
+};
+
+TEST_F(BaseTagTest, TemplateLinesComeFromTagIni) {
+    // Quoted values keep their blanks; a Japanese line (日本) stays code page 932.
+    home.Write("Tag.ini", "[Tag]\r\nTagCount=0\r\n[BaseTag]\r\nTagLg=3\r\nTag[0]=\"<html lang=\"ja\">\"\r\n"
+                          "tag[1]=\"  <head>  \"\r\nTag[2]=\"<!-- \x93\xfa\x96\x7b -->\"\r\n");
+    Start();
+    EXPECT_EQ(M().HtmlCommands().BaseTagCountRead(), 3);
+    EXPECT_EQ(Inserted(), "<html lang=\"ja\">\r\n  <head>  \r\n<!-- \x93\xfa\x96\x7b -->\r\n" + Tail());
+}
+
+TEST_F(BaseTagTest, BuiltInTemplateWhenTagIniHasNone) {
+    struct {
+        const char* name;
+        const char* ini;  // nullptr: no file
+    } const cases[] = {
+        {"no file", nullptr},
+        {"TagLg 0", "[BaseTag]\r\nTagLg=0\r\nTag[0]=\"<x>\"\r\n"},
+        {"TagLg negative", "[BaseTag]\r\nTagLg=-4\r\nTag[0]=\"<x>\"\r\n"},
+        {"TagLg not a number", "[BaseTag]\r\nTagLg=many\r\nTag[0]=\"<x>\"\r\n"},
+        {"no section", "[Tag]\r\nTagCount=0\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(home / "Tag.ini");
+        if (c.ini) home.Write("Tag.ini", c.ini);
+        Start();
+        EXPECT_EQ(Inserted(), kBuiltIn + Tail());
+    }
+}
+
+TEST_F(BaseTagTest, MissingLineKeyGivesAnEmptyLine) {
+    home.Write("Tag.ini", "[BaseTag]\r\nTagLg=4\r\nTag[0]=\"<a>\"\r\nTag[2]=\"<c>\"\r\n");
+    Start();
+    EXPECT_EQ(Inserted(), "<a>\r\n\r\n<c>\r\n\r\n" + Tail());
+}
+
+TEST_F(BaseTagTest, HugeLineCountIsBounded) {
+    home.Write("Tag.ini", "[BaseTag]\r\nTagLg=2147483647\r\nTag[0]=\"<a>\"\r\n");
+    Start();
+    const std::string& t = M().HtmlCommands().BaseTag();
+    EXPECT_EQ(t.size(), 3 + 2 * static_cast<std::size_t>(kMaxBaseTagLines));
+    EXPECT_EQ(t.substr(0, 5), "<a>\r\n");
+}
+
+TEST_F(BaseTagTest, WrittenTemplateIsReadBackAtTheNextStart) {
+    home.Write("Tag.ini", "[BaseTag]\r\nTagLg=3\r\nTag[0]=\"a\"\r\nTag[1]=\"b\"\r\nTag[2]=\"c\"\r\n");
+    Start();
+    {
+        TIniFile ini = TagIni();
+        WriteBaseTag(ini, {" x ", "y"}, M().HtmlCommands().BaseTagCountRead());
+    }
+    EXPECT_FALSE(TagIni().ValueExists("BaseTag", "Tag[2]"));
+    EXPECT_EQ(TagIni().ReadInteger("BaseTag", "TagLg", -1), 2);
+    Start();
+    EXPECT_EQ(M().HtmlCommands().BaseTag(), " x \r\ny\r\n");
+    EXPECT_EQ(BaseTagLines(M().HtmlCommands().BaseTag()), (std::vector<std::string>{" x ", "y"}));
+}
+
+// ---------------------------------------------------------------- the menu
+
+// Names of a submenu's items in order ("-" for a separator).
+std::vector<std::string> Names(const TMenuItem& menu) {
+    std::vector<std::string> out;
+    for (const auto& item : menu.Children()) out.push_back(item->IsSeparator() ? "-" : item->Name);
+    return out;
+}
+
+TEST_F(HtmlMenuTest, MenuLayout) {
+    Start();
+    using V = std::vector<std::string>;
+    // HTMLTag1 stands between the search menu and the options.
+    V top = Names(M().MainMenu());
+    auto at = std::find(top.begin(), top.end(), "HTMLTag1");
+    ASSERT_NE(at, top.end());
+    EXPECT_EQ(*(at + 1), "Option1");
+    EXPECT_EQ(M().MenuItem("HTMLTag1").Caption, "HTMLタグ挿入(&T)");
+
+    EXPECT_EQ(Names(M().MenuItem("HTMLTag1")),
+              (V{"mnuBaseTag1", "-", "mnuDoctype1", "mnuHeader1", "-", "mnuHeaderText0", "mnuText1", "mnuLayout1",
+                 "mnuImage1", "mnuList1", "mnuLink1", "mnuStylesheet1", "mnuTable1", "mnuOtherTag1", "-",
+                 "mnuEspChr1", "-", "mnuRsvTag0", "-", "mnuColorCode1"}));
+    EXPECT_EQ(Names(M().MenuItem("mnuDoctype1")), (V{"mnu401Strict1", "mnu401Transitional1", "mnu401Frameset1"}));
+    EXPECT_EQ(Names(M().MenuItem("mnuHeader1")),
+              (V{"mnuCSS3", "mnuScript3", "-", "mnuTitle1", "mnuChrCode1", "mnuKeyword1", "mnuDescript1", "mnuCSS1",
+                 "mnuCSS2", "mnuScript1", "mnuScript2", "mnuMetaCSS1", "mnuMetaScript1", "mnuMetaRefresh1",
+                 "mnuBaseURI1", "mnuXMLStylesheet1"}));
+    EXPECT_EQ(Names(M().MenuItem("mnuHeaderText0")), (V{"mnuHeaderText1", "mnuHeaderText2", "mnuHeaderText3",
+                                                        "mnuHeaderText4", "mnuHeaderText5", "mnuHeaderText6"}));
+    EXPECT_EQ(Names(M().MenuItem("mnuText1")),
+              (V{"mnuParagraph1", "mnuDiv1", "mnuAddress1", "mnuBlockquote1", "mnuPre1", "-", "mnuBr1", "mnuSpan1",
+                 "mnuEm1", "mnuStrong1", "mnuQ1", "mnuCite1", "mnuAbbr1", "mnuAcronym1", "mnuSup1", "mnuSub1",
+                 "mnuDfn1", "mnuCode1", "mnuVar1", "mnuKbd1", "mnuSamp1", "mnuBdo1", "-", "mnuDel1", "mnuIns1"}));
+    EXPECT_EQ(Names(M().MenuItem("mnuLayout1")),
+              (V{"mnuHr1", "-", "mnuI1", "mnuB1", "mnuBig1", "mnuSmall1", "mnuTt1"}));
+    EXPECT_EQ(Names(M().MenuItem("mnuOtherTag1")), (V{"mnuComment1", "mnuNoscript1", "mnuIframe1"}));
+    EXPECT_EQ(Names(M().MenuItem("mnuEspChr1")), (V{"mnuTagStart1", "mnuTagEnd1", "mnuDBQuot1", "mnuSpace1",
+                                                    "mnuAmpersand1", "mnuCopyright1"}));
+    EXPECT_EQ(Names(M().MenuItem("mnuStylesheet1")), (V{"mnuTextStyle1", "mnuGijiclass1"}));
+
+    // Captions and hints where a slip would show.
+    struct {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    } const items[] = {
+        {"mnuBaseTag1", "基本タグ(&B)", "ヘッダ・ボディを含めた基本タグを挿入する"},
+        {"mnuDoctype1", "DOCTYPE宣言(&D)", "HTMLのバージョン宣言"},
+        {"mnuHeader1", "ヘッダ(&H)", "ヘッダに記述するタグ"},
+        {"mnuHeaderText0", "見出し(&M)", "見出しを意味するタグ"},
+        {"mnuText1", "テキスト(&T)", "テキスト関連のタグ"},
+        {"mnuLayout1", "スタイル・レイアウト(&Y)", "テキストのスタイル・レイアウトに関連するタグ"},
+        {"mnuOtherTag1", "その他のタグ(&O)", "その他のタグ"},
+        {"mnuEspChr1", "特殊キャラクタ(&U)", "特殊な文字の表示"},
+        {"mnuStylesheet1", "スタイルシート(&S)", "スタイルシートの記述"},
+        {"mnuGijiclass1", "擬似クラス(&A)", "擬似クラスのテンプレートを挿入する"},
+        {"mnuColorCode1", "色設定(&C)...", "16進数による色指定をする"},
+        {"mnuNoscript1", "<noscript>(&S)", "JavaScript非対応ブラウザ対策"},
+        {"mnuCSS3", "外部スタイルシート(&A)...", "外部スタイルシートへのリンクを挿入する"},
+        {"mnuScript3", "外部スクリプト(&P)...", "外部スクリプトへのリンクを挿入する"},
+        {"mnuXMLStylesheet1", "xml-stylesheet処理命令(&X)", "xml-stylesheet処理命令タグを挿入する"},
+        {"mnuAmpersand1", "&&(&A)", ""},
+        {"mnuDBQuot1", "\"", ""},
+        {"mnuPre1", "<pre>整形済みテキスト(&E)", ""},
+        {"mnuHr1", "<hr>横罫線(&H)", ""},
+    };
+    for (const auto& i : items) {
+        const TMenuItem& item = M().MenuItem(i.name);
+        EXPECT_EQ(item.Caption, i.caption) << i.name;
+        EXPECT_EQ(item.Hint, i.hint) << i.name;
+    }
+    EXPECT_EQ(StripAccessKey(M().MenuItem("mnuAmpersand1").Caption), "&(A)");
+
+    // Every command of this menu has a handler; the submenus of other
+    // commands are there, disabled, until those commands come.
+    for (const auto& sub : M().MenuItem("HTMLTag1").Children()) {
+        for (const auto& item : sub->Children()) {
+            if (item->IsSeparator()) continue;
+            EXPECT_TRUE(item->OnClick || !item->Enabled) << item->Name;
+        }
+    }
+    for (const char* name : {"mnuImage1", "mnuList1", "mnuLink1", "mnuTable1", "mnuRsvTag0", "mnuTextStyle1",
+                             "mnuIframe1"})
+        EXPECT_FALSE(M().MenuItem(name).Enabled) << name;
+}
+
+TEST_F(HtmlMenuTest, CommandRefreshesTheStatusBar) {
+    Start();
+    Prepare("", "", "");
+    Click("mnuEm1");
+    EXPECT_EQ(host.panels[2], "9bytes");
+    EXPECT_EQ(host.panels[3], "    1:   5");
+}
+
+}  // namespace
+}  // namespace tazel
