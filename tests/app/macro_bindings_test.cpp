@@ -184,7 +184,7 @@ TEST_F(MacroBindingsTest, HostRoutinesAndObjects) {
         {"SetSelStart/SetSelLength/GetSelText",
          "SetSelStart(1);SetSelLength(2);Print('['+GetSelText+IntToStr(GetSelStart)+IntToStr(GetSelLength)+']')",
          "a[bc12]d\r\nefgh"},
-        {"SelStart and SelLength objects", "SelStart := 6;SelLength := 3;Print('['+SelText+']')", "abcd\r\ne[fgh]"},
+        {"SelStart and SelLength objects", "SelStart := 6;SelLength := 3;Print('['+SelText+']')", "abcd\r\n[efg]h"},
         {"DeleteRow", "DeleteRow(0)", "efgh"},
         {"BeginUpdate/EndUpdate", "BeginUpdate;Print('x');EndUpdate", "xabcd\r\nefgh"},
         {"GetEditorText", "SetRowCol(1,4);Print(GetEditorText)", "abcd\r\nefghabcd\r\nefgh"},
