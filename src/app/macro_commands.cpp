@@ -57,7 +57,8 @@ int MacroMessageBox(MainHost& host, const std::string& text, const std::string& 
     case TModalResult::mrYes: return IDYES;
     case TModalResult::mrNo: return IDNO;
     case TModalResult::mrCancel: return IDCANCEL;
-    case TModalResult::mrNone: break;
+    case TModalResult::mrNone:
+    case TModalResult::mrAll: break;
     }
     // Closed another way: Cancel where there is one, else the default.
     return (r.buttons & mbCancel) ? IDCANCEL : DefaultMessageBoxAnswer(flags);

@@ -23,13 +23,14 @@ enum TMsgDlgBtn : unsigned {
     mbNo = 1u << 1,
     mbOK = 1u << 2,
     mbCancel = 1u << 3,
+    mbAll = 1u << 4,
 };
 inline constexpr unsigned mbYesNo = mbYes | mbNo;
 inline constexpr unsigned mbYesNoCancel = mbYes | mbNo | mbCancel;
 
 // How a message box was closed. mrNone: closed another way (the window's
 // close box, Escape on a box without Cancel).
-enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo };
+enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo, mrAll };
 
 enum class TBeepKind {
     Plain,        // the plain beep

@@ -1,13 +1,209 @@
-// TSearchCommands: the Search menu: find, replace, the comment finder, go-to-line and grep.
+// TSearchCommands: the Search menu: find, replace, the comment finder,
+// go-to-line and grep.
 #include "app/search_commands.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+#include "app/com_find_form.h"
+#include "app/editor_ex_main.h"
+#include "app/find_form.h"
+#include "app/go_line_form.h"
+#include "app/grep_form.h"
 #include "app/menu_item.h"
+#include "app/search_history.h"
 #include "app/tazel_main.h"
+#include "platform/cp932.h"
+#include "platform/ini_file.h"
 
 namespace tazel {
 
-void TSearchCommands::BuildMenu(TMenuItem& /*find1*/) {}
+std::string TSearchCommands::FindIniName() const { return main_.ProgramFolder() + std::string(search_ini::kFileName); }
+
+TMenuItem& TSearchCommands::Item(std::string_view name) {
+    TMenuItem* item = menu_ ? menu_->Find(name) : nullptr;
+    if (!item) throw std::out_of_range("no menu item " + std::string(name));
+    return *item;
+}
+
+void TSearchCommands::BuildMenu(TMenuItem& find1) {
+    menu_ = &find1;
+    auto on = [this](void (TSearchCommands::*f)()) { return [this, f](TMenuItem&) { (this->*f)(); }; };
+    find1.OnPopup = on(&TSearchCommands::Find1Click);
+    find1.Add("Find2", "検索(&F)...", "Ctrl+F", "文字列を検索する").OnClick = on(&TSearchCommands::Find2Click);
+    find1.Add("FindNext1", "次を検索(&N)", "F3", "次の文字列を検索する").OnClick =
+        on(&TSearchCommands::FindNext1Click);
+    find1.Add("FindBack1", "前を検索(&B)", "Shift+F3", "前の文字列を検索する").OnClick =
+        on(&TSearchCommands::FindBack1Click);
+    find1.Add("Replace1", "置換(&R)...", "Ctrl+R", "文字列を置換する").OnClick = on(&TSearchCommands::Replace1Click);
+    find1.Add("FindMarkClear1", "検索マーククリア(&O)", "", "検索文字列の強調表示を切り替える").OnClick =
+        on(&TSearchCommands::FindMarkClear1Click);
+    find1.AddSeparator();
+    find1.Add("ComFind1", "コメント検索(&C)...", "", "コメントを一覧から探して移動する").OnClick =
+        on(&TSearchCommands::ComFind1Click);
+    find1.Add("GoLine1", "行へ移動(&J)...", "", "指定した行へ移動する").OnClick = on(&TSearchCommands::GoLine1Click);
+    find1.AddSeparator();
+    find1.Add("GrepSearch1", "Grep検索(&G)...", "", "フォルダ内のファイルを検索する").OnClick =
+        on(&TSearchCommands::GrepSearch1Click);
+}
+
 void TSearchCommands::DocumentReset() {}
-void TSearchCommands::FormCreate() {}
+
+void TSearchCommands::FormCreate() {
+    // The direction is forward at start-up; the escape flag is read by each
+    // replace command from the settings file.
+    forward_ = true;
+}
+
+void TSearchCommands::Find1Click() {
+    const bool any = !main_.Control().FindString().empty();
+    for (const char* name : {"FindNext1", "FindBack1"}) {
+        TMenuItem& item = Item(name);
+        item.Enabled = any;
+        main_.Host().MenuChanged(item);
+    }
+    TMenuItem& mark = Item("FindMarkClear1");
+    mark.Enabled = any && main_.Settings().MkFind;
+    main_.Host().MenuChanged(mark);
+}
+
+void TSearchCommands::Find2Click() {
+    TFindForm1 form(FindIniName(), main_.Host().WindowBounds());
+    form.FormShow(main_.Control().SelText());
+    if (main_.Host().ShowModalForm(form) != TModalResult::mrOk || form.Result().empty()) return;
+    main_.Control().SetExSearchOptions(form.Boxes.OptionBits());
+    findText_ = form.Result();
+    forward_ = form.Forward;
+    DoFind(findText_);
+}
+
+void TSearchCommands::FindNext1Click() {
+    if (main_.Control().FindString().empty()) return;
+    forward_ = true;
+    DoFind(findText_);
+}
+
+void TSearchCommands::FindBack1Click() {
+    if (main_.Control().FindString().empty()) return;
+    forward_ = false;
+    DoFind(findText_);
+}
+
+bool TSearchCommands::FindOnce() {
+    return forward_ ? main_.Control().FindNext() : main_.Control().FindPrev();
+}
+
+void TSearchCommands::NotFound() {
+    MainHost& host = main_.Host();
+    host.Beep(TBeepKind::Exclamation);
+    const std::string text = std::string(search_msg::NotFoundHead) + Cp932ToUtf8(main_.Control().FindString()) +
+                             std::string(search_msg::NotFoundTail);
+    host.MessageBox({TMsgDlgType::mtInformation, text, mbOK});
+}
+
+void TSearchCommands::DoFind(const std::string& s) {
+    TEditorEx& ed = main_.Control();
+    ed.SetFindString(s);
+    main_.EditorMain().View().ExMarks.FindMark.SetVisible(main_.Settings().MkFind);
+    if (!FindOnce()) NotFound();
+}
+
+void TSearchCommands::Replaced() {
+    // The title and the status bar show the document as changed.
+    main_.RefreshStatus();
+}
+
+void TSearchCommands::Replace1Click() {
+    MainHost& host = main_.Host();
+    escape_ = TIniFile(FindIniName()).ReadBool(search_ini::Replace, "Escape", false);
+    TReplaceForm1 form(FindIniName(), host.WindowBounds());
+    form.FormShow(main_.Control().SelText(), escape_);
+    if (host.ShowModalForm(form) != TModalResult::mrOk || form.ResultFind().empty()) return;
+    TEditorEx& ed = main_.Control();
+    ed.SetExSearchOptions(form.Boxes.OptionBits());
+    findText_ = form.ResultFind();
+    replaceText_ = form.ResultReplace();
+    escape_ = form.Escape;
+    forward_ = form.Forward;
+    replaceAll_ = form.ReplaceAll();
+
+    main_.EditorMain().View().ExMarks.FindMark.SetVisible(true);
+    // A malformed escape stops the command here, before anything is replaced.
+    const std::string replacement = escape_ ? TEditorEx::UnescapeReplacement(replaceText_) : replaceText_;
+    ed.SetFindString(findText_);
+
+    if (replaceAll_) {
+        const int n = ed.ReplaceAll(replacement, false);
+        if (n > 0) Replaced();
+        host.Beep(TBeepKind::Exclamation);
+        host.MessageBox({TMsgDlgType::mtInformation,
+                         std::string(search_msg::ReplacedHead) + std::to_string(n) + std::string(search_msg::ReplacedTail),
+                         mbOK});
+        return;
+    }
+
+    const std::string question = std::string(search_msg::AskHead) + Cp932ToUtf8(ed.FindString()) +
+                                 std::string(search_msg::AskMiddle) + Cp932ToUtf8(replacement) +
+                                 std::string(search_msg::AskTail);
+    const bool backward = !forward_;
+    for (;;) {
+        if (!FindOnce()) {
+            NotFound();
+            return;
+        }
+        TMessageBoxRequest ask{TMsgDlgType::mtConfirmation, question, mbYes | mbNo | mbAll, mbYes};
+        switch (host.MessageBox(ask)) {
+            case TModalResult::mrYes:
+                if (ed.ReplaceSelection(replacement, backward)) Replaced();
+                break;
+            case TModalResult::mrNo:
+                return;
+            case TModalResult::mrAll:
+                // This hit and every one after it; the loop then finds
+                // nothing and says so.
+                do {
+                    if (ed.ReplaceSelection(replacement, backward)) Replaced();
+                } while (FindOnce());
+                break;
+            default:
+                // The box closed without a button: this hit is skipped.
+                break;
+        }
+    }
+}
+
+void TSearchCommands::FindMarkClear1Click() {
+    TEditorMark& mark = main_.EditorMain().View().ExMarks.FindMark;
+    mark.SetVisible(!mark.Visible());
+}
+
+void TSearchCommands::ComFind1Click() {
+    MainHost& host = main_.Host();
+    TComFindForm1 form(main_.Control(), FindIniName(), host.WindowBounds());
+    form.OnJumped = [this] { main_.ShowCaretPosition(); };
+    form.FormShow(main_.CurrentPath());
+    host.ShowModalForm(form);
+    form.FormClose();
+}
+
+void TSearchCommands::GoLine1Click() {
+    MainHost& host = main_.Host();
+    TGoLineForm1 form(host, main_.Control(), main_.EditorMain().View().Leftbar.ShowNumberMode(), host.WindowBounds());
+    form.FormShow();
+    host.ShowModalForm(form);
+}
+
+void TSearchCommands::GrepSearch1Click() {
+    main_.Host().ShowGrepWindow(main_.Control().SelText());
+}
+
+void TSearchCommands::OpenGrepHit(const std::string& fileName, std::int32_t lineNo) {
+    main_.RunCommand([&] {
+        if (!main_.AskSaveChanges()) return;
+        main_.LoadDocument(fileName, 0);
+        ShowGrepHit(main_.Editor1(), lineNo);
+        main_.Host().FocusEditor();
+    });
+}
 
 }  // namespace tazel

@@ -1,10 +1,29 @@
-// TSearchCommands: the Search menu: find, replace, the comment finder, go-to-line and grep, as menu commands of the main window.
+// TSearchCommands: the Search menu "検索(&S)" of the main window: find,
+// find next and previous, replace (all at once or one by one with a
+// question), the find marks, the comment finder, go-to-line and grep. It
+// keeps the window's search state: the find and replacement texts, the
+// direction and the replacement escape flag.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace tazel {
 
 class TMenuItem;
 class TTazelMain;
+
+// Texts of the boxes (UTF-8; the search texts are put between them).
+namespace search_msg {
+inline constexpr std::string_view NotFoundHead = "検索文字列 \"";
+inline constexpr std::string_view NotFoundTail = "\" は見つかりませんでした。";
+inline constexpr std::string_view AskHead = "検索文字列 \"";
+inline constexpr std::string_view AskMiddle = "\" を、置換候補文字列 \" ";
+inline constexpr std::string_view AskTail = " \" に置き換えますか？";
+inline constexpr std::string_view ReplacedHead = "置換した個数\n";
+inline constexpr std::string_view ReplacedTail = "個";
+}  // namespace search_msg
 
 class TSearchCommands {
 public:
@@ -19,8 +38,47 @@ public:
     // The start-up step of this menu.
     void FormCreate();
 
+    // Menu handlers.
+    void Find1Click();  // the menu opens: enables the items
+    void Find2Click();
+    void FindNext1Click();
+    void FindBack1Click();
+    void Replace1Click();
+    void FindMarkClear1Click();
+    void ComFind1Click();
+    void GoLine1Click();
+    void GrepSearch1Click();
+
+    // Sets the find string, shows the marks as the settings say and looks
+    // for the next or previous hit by the direction; the not-found box when
+    // there is none. `s` is code page 932.
+    void DoFind(const std::string& s);
+    // A double click in the grep window: opens the file (after the question
+    // about unsaved changes) with the line's last row in the middle of the view.
+    void OpenGrepHit(const std::string& fileName, std::int32_t lineNo);
+
+    // The search state (texts in code page 932).
+    const std::string& FindText() const noexcept { return findText_; }
+    const std::string& ReplaceText() const noexcept { return replaceText_; }
+    bool Forward() const noexcept { return forward_; }
+    bool EscapeFlag() const noexcept { return escape_; }
+    std::string FindIniName() const;
+
 private:
-    [[maybe_unused]] TTazelMain& main_;
+    bool FindOnce();
+    void NotFound();
+    void Replaced();
+    TMenuItem& Item(std::string_view name);
+
+    TTazelMain& main_;
+    TMenuItem* menu_ = nullptr;
+    // A cancelled dialog leaves these as they were, so that find next
+    // still looks for the last text found.
+    std::string findText_;
+    std::string replaceText_;
+    bool forward_ = true;
+    bool replaceAll_ = false;
+    bool escape_ = false;
 };
 
 }  // namespace tazel

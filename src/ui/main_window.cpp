@@ -222,6 +222,7 @@ TModalResult MainWindow::MessageBox(const TMessageBoxRequest& r) {
         {mbNo, QMessageBox::No, TModalResult::mrNo},
         {mbOK, QMessageBox::Ok, TModalResult::mrOk},
         {mbCancel, QMessageBox::Cancel, TModalResult::mrCancel},
+        {mbAll, QMessageBox::YesToAll, TModalResult::mrAll},
     };
     QAbstractButton* first = nullptr;
     QAbstractButton* chosenDefault = nullptr;
@@ -233,10 +234,18 @@ TModalResult MainWindow::MessageBox(const TMessageBoxRequest& r) {
     }
     if (!first) first = box.addButton(QMessageBox::Ok);
     box.setDefaultButton(static_cast<QPushButton*>(chosenDefault ? chosenDefault : first));
+    // A box with "All" tells its closing apart from No: a hidden button
+    // takes Escape and the close box.
+    if ((r.buttons & mbAll) && !(r.buttons & mbCancel)) {
+        QPushButton* closer = box.addButton(QMessageBox::Cancel);
+        closer->hide();
+        box.setEscapeButton(closer);
+    }
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     if (!clicked) return TModalResult::mrNone;
     QMessageBox::StandardButton sb = box.standardButton(clicked);
+    if (sb == QMessageBox::Cancel && !(r.buttons & mbCancel)) return TModalResult::mrNone;
     for (const Map& m : maps)
         if (m.button == sb) return m.result;
     return TModalResult::mrNone;
