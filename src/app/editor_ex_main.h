@@ -47,7 +47,7 @@ public:
 
     bool OverWrite() const override { return editor_->OverWrite(); }
     void SetOverWrite(bool value) override { editor_->SetOverWrite(value); }
-    void ClearFindString() override {}
+    void ClearFindString() override { editor_->SetFindString({}); }
     TEditorFountain& Fountain() override { return *fountain_; }
     void ApplySettings(const TMainSettings& settings) override;
 

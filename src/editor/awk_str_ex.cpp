@@ -1,17 +1,275 @@
 // The editor's search component and line-search helpers: see awk_str_ex.h.
 #include "editor/awk_str_ex.h"
 
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/sjis.h"
+#include "search/re_char.h"
+
 namespace tazel {
 
+namespace {
+
+using Byte = unsigned char;
+
+// Lower-case partner of a character code (single byte or lead << 8 | trail).
+unsigned LowerCode(unsigned c) {
+    if (c >= 'A' && c <= 'Z') return c + 0x20;
+    if (c >= 0x8260 && c <= 0x8279) return c + 0x21;  // full-width A-Z
+    if (c >= 0x839F && c <= 0x83B6) return c + 0x20;  // Greek capitals
+    if (c >= 0x8440 && c <= 0x844E) return c + 0x30;  // Cyrillic A .. N
+    if (c >= 0x844F && c <= 0x8460) return c + 0x31;  // Cyrillic O .. YA (0x847F is no letter)
+    return c;
+}
+
+constexpr std::array<Byte, 256> MakeLowerTable() {
+    std::array<Byte, 256> t{};
+    for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = static_cast<Byte>(b >= 'A' && b <= 'Z' ? b + 0x20 : b);
+    return t;
+}
+constexpr std::array<Byte, 256> kLower = MakeLowerTable();
+
+// True when the byte at `pos` (a position after `from`, which is a
+// character boundary) starts a character: the run of lead-byte values
+// right before it has even length.
+bool IsBoundary(std::string_view s, std::size_t from, std::size_t pos) {
+    std::size_t r = pos;
+    while (r > from && IsDBCSLeadByte(static_cast<Byte>(s[r - 1]))) --r;
+    return ((pos - r) & 1) == 0;
+}
+
+// Start of the character that ends right before the boundary `pos`.
+std::size_t PrevCharStart(std::string_view s, std::size_t pos) {
+    if (pos >= 2 && !IsBoundary(s, 0, pos - 1)) return pos - 2;
+    return pos - 1;
+}
+
+int ClassOfCode(unsigned c) {
+    if (c < 0x100) {
+        switch (c) {
+        case 0: case '\t': case '\n': case '\r': case ' ':
+        case '!': case '"': case '#': case '$': case '%': case '&': case '\'': case '(': case ')':
+        case '=': case '~': case '^': case '\\': case '|': case '{': case '}': case '[': case ']':
+        case '`': case '@': case ';': case '+': case ':': case '*': case ',': case '<': case '.':
+        case '>': case '/': case '?': case '_':
+        case 0x80: case 0xA0: case 0xA1: case 0xA4: case 0xA5: case 0xFD: case 0xFE: case 0xFF:
+            return 0;
+        default:
+            break;
+        }
+        if (c < 0x80) return 1;
+        if (c >= 0xA2 && c <= 0xDF) return 2;
+        return 0;  // a lead byte standing alone
+    }
+    if (c >= 0x889F) return 6;
+    if (c >= 0x824F && c <= 0x829A) return 3;
+    if (c >= 0x8340 && c <= 0x8396) return 4;
+    if (c >= 0x829F && c <= 0x82F1) return 5;
+    return 0;
+}
+
+unsigned CodeAt(std::string_view s, std::size_t i) {
+    const auto b = static_cast<Byte>(s[i]);
+    if (CharLengthAt(s, i) == 2) return (static_cast<unsigned>(b) << 8) | static_cast<Byte>(s[i + 1]);
+    return b;
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return c - 'A' + 10;
+}
+
+void AppendCode(std::string& out, unsigned c) {
+    if (c > 0xFF) out += static_cast<char>(c >> 8);
+    out += static_cast<char>(c & 0xFF);
+}
+
+void AppendHexEscape(std::string& out, unsigned c) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "\\x%04X", c & 0xFFFFu);
+    out += buf;
+}
+
+}  // namespace
+
+// ---- TAWKStrEx ----
+
 void TAWKStrEx::SetRegExp(std::string_view pattern) {
-    TAWKStr::SetRegExp(pattern);
+    try {
+        TAWKStr::SetRegExp(pattern);
+    } catch (...) {
+        matcher_ = Matcher();
+        throw;
+    }
     matcher_ = Matcher();
 }
-int TAWKStrEx::FindAll(std::string_view, std::string_view, TSearchInfoList&) { return 0; }
-int SearchCharClass(std::string_view, int) { return 0; }
-bool IsWholeWordAt(std::string_view, std::size_t, std::size_t) { return false; }
-void SearchLowerCase(std::string_view text, std::string& out) { out.assign(text); }
-std::string SearchLowerCase(std::string_view text) { return std::string(text); }
-std::string SearchLowerCasePattern(std::string_view pattern) { return std::string(pattern); }
+
+int TAWKStrEx::FindAll(std::string_view line, std::string_view target, TSearchInfoList& hits) {
+    const char* const base = target.data();
+    const char* const end = base + target.size();
+    const char* p = base;
+    // The rest of a line does not begin a line: after the first call an
+    // anchored pattern is matched inside; other patterns keep the plain
+    // matcher, which finds the same matches faster.
+    TMatcher m = matcher_;
+    const TMatcher rest = matcher_ == &TMatchCORE::MatchAnchored ? &TMatchCORE::MatchInside : matcher_;
+    int count = 0;
+    while (p < end) {
+        const char* s = nullptr;
+        const char* e = nullptr;
+        (this->*m)(p, s, e);
+        m = rest;
+        if (!s || s >= end) {
+            // The matcher stops at a zero byte; the text goes on after it.
+            const void* z = std::memchr(p, 0, static_cast<std::size_t>(end - p));
+            if (!z) break;
+            p = static_cast<const char*>(z) + 1;
+            continue;
+        }
+        if (e > end) e = end;
+        const auto at = static_cast<std::size_t>(s - base);
+        if (e == s) {
+            // No match starts before an empty one, and none but the empty one
+            // at its place: go on after the character there.
+            p = s + CharLengthAt(target, at);
+            continue;
+        }
+        const auto len = static_cast<std::size_t>(e - s);
+        TSearchInfo hit;
+        hit.Start = static_cast<std::int32_t>(at + 1);
+        hit.Length = static_cast<std::int32_t>(len);
+        if (at < line.size()) hit.Str.assign(line.substr(at, len));
+        // Bytes beyond the line are its break, which the target carries.
+        if (at + len > line.size()) {
+            const std::size_t from = std::max(at, line.size());
+            hit.Str.append(target.substr(from, at + len - from));
+        }
+        hits.push_back(std::move(hit));
+        ++count;
+        p = e;
+    }
+    return count;
+}
+
+// ---- character classes ----
+
+int SearchCharClass(std::string_view text, int index) {
+    if (index < 1 || static_cast<std::size_t>(index) > text.size()) return 0;
+    std::size_t i = static_cast<std::size_t>(index - 1);
+    if (!IsBoundary(text, 0, i)) --i;
+    return ClassOfCode(CodeAt(text, i));
+}
+
+bool IsWholeWordAt(std::string_view text, std::size_t start, std::size_t length) {
+    if (length == 0 || start + length > text.size()) return false;
+    const int first = ClassOfCode(CodeAt(text, start));
+    const int before = start == 0 ? 0 : ClassOfCode(CodeAt(text, PrevCharStart(text, start)));
+    if (first == before) return false;
+    const std::size_t endPos = start + length;
+    const int last = ClassOfCode(CodeAt(text, PrevCharStart(text, endPos)));
+    const int after = endPos >= text.size() ? 0 : ClassOfCode(CodeAt(text, endPos));
+    return last != after;
+}
+
+// ---- case folding ----
+
+void SearchLowerCase(std::string_view text, std::string& out) {
+    out.resize(text.size());
+    const auto* s = reinterpret_cast<const Byte*>(text.data());
+    auto* d = reinterpret_cast<Byte*>(out.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        // Runs of ASCII go eight bytes at a time while none has the high bit.
+        while (i + 8 <= n) {
+            std::uint64_t w;
+            std::memcpy(&w, s + i, 8);
+            if (w & 0x8080808080808080ull) break;
+            // Bytes 'A'..'Z' get 0x20 added: a byte b is a capital when
+            // b + (0x80 - 'A') has the high bit and b + (0x80 - 'Z' - 1) has not.
+            const std::uint64_t ge = w + 0x3F3F3F3F3F3F3F3Full;  // high bit: b >= 'A'
+            const std::uint64_t gt = w + 0x2525252525252525ull;  // high bit: b > 'Z'
+            const std::uint64_t caps = ge & ~gt & 0x8080808080808080ull;
+            w |= caps >> 2;
+            std::memcpy(d + i, &w, 8);
+            i += 8;
+        }
+        if (i >= n) break;
+        const Byte b = s[i];
+        if (IsDBCSLeadByte(b) && i + 1 < n) {
+            unsigned code = (static_cast<unsigned>(b) << 8) | s[i + 1];
+            if (b >= 0x82 && b <= 0x84) code = LowerCode(code);
+            d[i] = static_cast<Byte>(code >> 8);
+            d[i + 1] = static_cast<Byte>(code & 0xFF);
+            i += 2;
+        } else {
+            d[i] = kLower[b];
+            ++i;
+        }
+    }
+}
+
+std::string SearchLowerCase(std::string_view text) {
+    std::string out;
+    SearchLowerCase(text, out);
+    return out;
+}
+
+std::string SearchLowerCasePattern(std::string_view p) {
+    std::string out;
+    out.reserve(p.size());
+    std::size_t i = 0;
+    const std::size_t n = p.size();
+    auto copyChar = [&](std::size_t at) {
+        const std::size_t len = CharLengthAt(p, at);
+        AppendCode(out, LowerCode(CodeAt(p, at)));
+        return at + len;
+    };
+    while (i < n) {
+        if (p[i] != '\\') {
+            i = copyChar(i);
+            continue;
+        }
+        if (i + 1 >= n) {  // a trailing backslash: the parser reports it
+            out += '\\';
+            break;
+        }
+        const char c = p[i + 1];
+        if (c == 'x') {
+            std::size_t j = i + 2;
+            unsigned v = 0;
+            while (j < n && j < i + 6 && IsHexDigit(p[j])) v = v * 16 + static_cast<unsigned>(HexValue(p[j++]));
+            if (j > i + 2 && LowerCode(v) != v) AppendHexEscape(out, LowerCode(v));
+            else out.append(p.substr(i, j - i));
+            i = j;
+        } else if (c >= '0' && c <= '7') {
+            std::size_t j = i + 1;
+            unsigned v = 0;
+            while (j < n && j < i + 7 && p[j] >= '0' && p[j] <= '7') v = v * 8 + static_cast<unsigned>(p[j++] - '0');
+            if (v <= 0xFFFF && LowerCode(v) != v) AppendHexEscape(out, LowerCode(v));
+            else out.append(p.substr(i, j - i));
+            i = j;
+        } else if (c >= 'A' && c <= 'Z') {
+            // An escaped capital stands for itself. Its small letter may be
+            // an escape of its own (\b \n \r \t \x): write it bare, which
+            // means the same letter anywhere in a pattern.
+            const char lower = static_cast<char>(c + 0x20);
+            if (std::strchr("bnrtx", lower) == nullptr) out += '\\';
+            out += lower;
+            i += 2;
+        } else {
+            out += '\\';
+            i = copyChar(i + 1);
+        }
+    }
+    return out;
+}
 
 }  // namespace tazel

@@ -29,9 +29,9 @@ enum class TEditorHitStyle { hsSelect, hsDraw, hsCaret };
 // registers itself). Without one, hits are shown as ordinary selections.
 class TEditorExDisplay {
 public:
-    virtual TEditorHitStyle HitStyle() const = 0;
-    // Shows a hit of n bytes that starts at the caret.
-    virtual void SelectHit(int n) = 0;
+    virtual TEditorHitStyle DisplayHitStyle() const = 0;
+    // Shows a hit of n bytes that starts at the caret and brings it into view.
+    virtual void DisplayHit(int n) = 0;
     // The find string or the options changed: repaint the find marks.
     virtual void FindMarksChanged() = 0;
 
@@ -78,7 +78,7 @@ public:
     // ---- how hits are shown ----
     void SetDisplay(TEditorExDisplay* display) noexcept { display_ = display; }
     TEditorExDisplay* Display() const noexcept { return display_; }
-    TEditorHitStyle HitStyle() const { return display_ ? display_->HitStyle() : TEditorHitStyle::hsSelect; }
+    TEditorHitStyle HitStyle() const { return display_ ? display_->DisplayHitStyle() : TEditorHitStyle::hsSelect; }
     // Shows a hit of n bytes at the caret and remembers its length.
     void SelectHit(int n);
     int HitLength() const noexcept { return hitLength_; }
@@ -86,9 +86,10 @@ public:
     void HitToSelection();
 
 private:
-    // The hits of the line; folded text, line and target are kept in
-    // buffers of this object to spare allocations on every line.
-    void LineHits(int firstRow, int lastRow, TSearchInfoList& hits);
+    // The hits of the line of rows firstRow..lastRow; folded text, line and
+    // target are kept in buffers of this object to spare allocations on
+    // every line. `line` receives the line's text.
+    void LineHits(int firstRow, int lastRow, TSearchInfoList& hits, std::string_view& line);
     // The first / last hit of a line that the caret can be put on.
     const TSearchInfo* NextHitInLine(int row, int after);
     const TSearchInfo* PrevHitInLine(int row, int upTo);
@@ -97,6 +98,8 @@ private:
     // Row and byte of a 0-based offset within a document line.
     void LinePosition(int lineStartRow, int offset, int& row, int& byte) const;
     void PrepareRegExp();
+    // FindString as searched: folded unless soMatchCase.
+    const std::string& SearchPattern();
     void RepaintFindMarks() {
         if (display_) display_->FindMarksChanged();
     }
@@ -108,11 +111,9 @@ private:
     TEditorExDisplay* display_ = nullptr;
     int hitLength_ = 0;
 
-    // The pattern last given to the component, and whether it compiled.
-    std::string preparedPattern_;
-    bool preparedFuzzy_ = false;
-    bool prepared_ = false;
-    std::string line_, target_, folded_, pattern_;
+    std::string pattern_;
+    bool patternValid_ = false;
+    std::string line_, target_;
 };
 
 }  // namespace tazel

@@ -131,7 +131,8 @@ std::vector<int> CharStarts(std::string_view s) {
 
 }  // namespace
 
-TEditorView::TEditorView(TEditor& editor) : ed_(editor) {
+TEditorView::TEditorView(TEditor& editor) : ed_(editor), ex_(dynamic_cast<TEditorEx*>(&editor)) {
+    if (ex_) ex_->SetDisplay(this);
     auto relayout = [this](const void*) {
         UpdateLayout();
         InvalidateAll();
@@ -143,7 +144,9 @@ TEditorView::TEditorView(TEditor& editor) : ed_(editor) {
     UpdateLayout();
 }
 
-TEditorView::~TEditorView() = default;
+TEditorView::~TEditorView() {
+    if (ex_ && ex_->Display() == this) ex_->SetDisplay(nullptr);
+}
 
 void TEditorView::SetColor(TColor c) {
     if (c == color_) return;
@@ -187,6 +190,16 @@ void TEditorView::SelectHit(int n) {
     if (hitStyle_ == TEditorHitStyle::hsCaret) ed_.SetSelection(r.EndRow, r.EndCol, r.StartRow, r.StartCol, true);
     else ed_.SetSelection(r.StartRow, r.StartCol, r.EndRow, r.EndCol, true);
     Sync();
+}
+
+void TEditorView::DisplayHit(int n) {
+    SelectHit(n);
+    ScrollCaret();
+    Sync();
+}
+
+void TEditorView::FindMarksChanged() {
+    if (ExMarks.FindMark.Visible()) InvalidateAll();
 }
 
 // ---- layout ----
@@ -612,7 +625,7 @@ void TEditorView::PaintEndMark(Canvas& c, int row, const std::string& text, int 
 }
 
 void TEditorView::PaintExMarks(Canvas& c, TEditorPaintTokenizer*, int row, const std::string& text,
-                               const TRect& clip, bool) {
+                               const TRect& clip, bool selectedRow) {
     const TColumnMap m = ed_.ColumnMap(row);
     const std::string_view raw = ed_.Document().RowText(row);
     const int x0 = textLeft_ - ed_.TopCol() * charWidth_;
@@ -620,6 +633,7 @@ void TEditorView::PaintExMarks(Canvas& c, TEditorPaintTokenizer*, int row, const
     const int w = charWidth_, h = fontHeight_;
     const TRect area = clip.Intersect(TextArea());
     const int firstCol = ed_.TopCol(), lastCol = ed_.TopCol() + visibleCols_;
+    if (ExMarks.FindMark.Visible()) PaintFindMarks(c, row, text, area, selectedRow);
     for (int col = std::max(0, firstCol - 1); col < m.Width() && col <= lastCol; ++col) {
         const char k = m.Kinds[static_cast<std::size_t>(col)];
         const auto b = static_cast<std::size_t>(m.Bytes[static_cast<std::size_t>(col)]);
@@ -652,6 +666,54 @@ void TEditorView::PaintExMarks(Canvas& c, TEditorPaintTokenizer*, int row, const
             DrawText(c, x0 + col * w, y, text.substr(static_cast<std::size_t>(col), len), FontColor(),
                      Or(ExMarks.ParenMark.Color(), FontColor()), {fsBold}, area);
         }
+    }
+}
+
+void TEditorView::PaintFindMarks(Canvas& c, int row, const std::string& text, const TRect& area,
+                                 bool selectedRow) {
+    if (!ex_ || ex_->FindString().empty() || row < 0 || row >= ed_.RowCount() || area.Empty()) return;
+    const TEditorScreenStrings& doc = ed_.Document();
+    // A pattern that does not compile, or anything else that goes wrong
+    // here, leaves the row without marks: painting goes on.
+    try {
+        if (ex_->GetLineHits(row) == 0) return;
+    } catch (...) {
+        return;
+    }
+    int rowStart = 0;
+    if (doc.WordWrap())
+        for (int r = doc.LineStartRow(row); r < row; ++r) rowStart += static_cast<int>(doc.RowText(r).size());
+    const int rowLen = static_cast<int>(doc.RowText(row).size());
+    const TColumnMap m = ed_.ColumnMap(row);
+    // The first column of a byte of the row; bytes the map does not reach
+    // lie beyond the last column.
+    auto colOf = [&](int byte) {
+        if (byte >= m.MappedBytes) return m.Width();
+        return static_cast<int>(std::lower_bound(m.Bytes.begin(), m.Bytes.end(), byte) - m.Bytes.begin());
+    };
+    const int x0 = textLeft_ - ed_.TopCol() * charWidth_;
+    const int y = RowRect(row).Top;
+    const TColor fg = Or(ExMarks.Hit.Color(), FontColor());
+    const TColor bk = Or(ExMarks.Hit.BkColor(), Color());
+    const TColor line = Or(ExMarks.FindMark.Color(), FontColor());
+    for (const TSearchInfo& h : ex_->SearchInfoList()) {
+        const int a = std::max(h.Start - 1, rowStart) - rowStart;
+        const int b = std::min(h.Start - 1 + h.Length, rowStart + rowLen) - rowStart;
+        if (a >= b) continue;  // the hit lies on other rows or is only the break
+        const int col1 = colOf(a), col2 = colOf(b);
+        if (col2 <= col1) continue;
+        const int x1 = x0 + col1 * charWidth_, x2 = x0 + col2 * charWidth_;
+        if (x2 <= area.Left || x1 >= area.Right) continue;
+        if (!selectedRow && col1 < static_cast<int>(text.size())) {
+            const std::string_view piece = std::string_view(text).substr(static_cast<std::size_t>(col1),
+                                                                         static_cast<std::size_t>(col2 - col1));
+            TFontStyles style = fontStyle_;
+            for (TFontStyle s : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+                if (ExMarks.Hit.Style().Contains(s)) style.Include(s);
+            DrawText(c, x1, y, piece, fg, bk, style, area);
+        }
+        const TRect under = TRect{x1, y + fontHeight_ - 1, x2, y + fontHeight_}.Intersect(area);
+        if (!under.Empty()) c.FillRect(under, line);
     }
 }
 

@@ -51,7 +51,7 @@ struct TCaretShape {
     bool Visible = false;
 };
 
-class TEditorView {
+class TEditorView : public TEditorExDisplay {
 public:
     explicit TEditorView(TEditor& editor);
     ~TEditorView();
@@ -84,6 +84,13 @@ public:
     // Selects a hit of `n` bytes at the caret as HitStyle says.
     void SelectHit(int n);
     int HitLength() const noexcept { return hitLength_; }
+
+    // ---- what the control's search asks ----
+    TEditorHitStyle DisplayHitStyle() const override { return hitStyle_; }
+    // SelectHit, then the caret brought into view.
+    void DisplayHit(int n) override;
+    // Repaints everything while the find mark is shown.
+    void FindMarksChanged() override;
 
     // ---- layout ----
     void SetTextMetrics(const TextMetrics& m);
@@ -180,6 +187,9 @@ private:
                       const TRect& clip);
     void PaintExMarks(Canvas& c, TEditorPaintTokenizer* tok, int row, const std::string& text, const TRect& clip,
                       bool selectedRow);
+    // FindMark: every hit of the row's document line that overlaps the row,
+    // redrawn in the Hit colours (not on a selected row) and underlined.
+    void PaintFindMarks(Canvas& c, int row, const std::string& text, const TRect& area, bool selectedRow);
     void PaintVerticalLines(Canvas& c, const TRect& clip);
     void PaintUnderline(Canvas& c);
     void DrawText(Canvas& c, int x, int y, std::string_view bytes, TColor color, TColor bk, TFontStyles style,
@@ -192,6 +202,8 @@ private:
     TRect TextArea() const;
 
     TEditor& ed_;
+    // The control's search, when the control is a TEditorEx.
+    TEditorEx* ex_ = nullptr;
     std::shared_ptr<TEditorPaintSource> source_;
     TColor color_ = clWhite, fontColor_ = clBlack;
     TFontStyles fontStyle_;
