@@ -4,6 +4,7 @@
 #include "cli/grep_command.h"
 #include "cli/jcode_commands.h"
 #include "cli/lines_command.h"
+#include "cli/macro_command.h"
 
 namespace tazel::cli {
 
@@ -14,6 +15,7 @@ const std::vector<Command>& Commands() {
         {"lines", "FILE", RunLines},
         {"fold", "[--width N] [--word-break] [--hang-punctuation] [--kinsoku] [--hang-return] [--tab N] FILE", RunFold},
         {"grep", "[--fuzzy] [--no-subdirs] [--ext LIST] PATTERN FOLDER", RunGrep},
+        {"macro", "MACRO.p2a [FILE] [-o OUT]", RunMacro},
     };
     return table;
 }
