@@ -19,7 +19,7 @@ class TEditor;
 
 class TComFindForm1 : public TModalForm {
 public:
-    static constexpr std::string_view kName = "ComFindForm1";
+    static constexpr std::string_view kName = "TComFindForm1";
     static constexpr std::string_view kCaption = "コメント検索";
 
     // `editor`: the main window's editor control, which must outlive the form.

@@ -28,7 +28,7 @@ struct TSearchBoxes {
 
 class TFindForm1 : public TModalForm {
 public:
-    static constexpr std::string_view kName = "FindForm1";
+    static constexpr std::string_view kName = "TFindForm1";
     static constexpr std::string_view kCaption = "検索";
     static constexpr std::string_view kHelpTopic = "HLP000012";
 
@@ -66,7 +66,7 @@ private:
 
 class TReplaceForm1 : public TModalForm {
 public:
-    static constexpr std::string_view kName = "ReplaceForm1";
+    static constexpr std::string_view kName = "TReplaceForm1";
     static constexpr std::string_view kCaption = "置換";
     static constexpr std::string_view kHelpTopic = "HLP000012";
 

@@ -16,7 +16,7 @@ class TEditor;
 
 class TGoLineForm1 : public TModalForm {
 public:
-    static constexpr std::string_view kName = "GoLineForm1";
+    static constexpr std::string_view kName = "TGoLineForm1";
     static constexpr std::string_view kCaption = "指定行へ移動";
 
     // `mode`: how the left bar numbers (nmLine: document lines, nmRow: rows).

@@ -32,6 +32,7 @@
 #include "app/editor_ex_main.h"
 #include "app/grep_form.h"
 #include "app/program_folder.h"
+#include "app/search_commands.h"
 #include "platform/cp932.h"
 #include "ui/editor_widget.h"
 #include "ui/file_dialogs.h"
@@ -307,11 +308,15 @@ void MainWindow::ShowGrepWindow(std::string_view selectedText) {
         grep_ = new GrepWindow(*this, main_->ProgramFolder() + "Find.ini", WindowBounds(), this);
         grep_->setAttribute(Qt::WA_DeleteOnClose);
         connect(grep_, &QObject::destroyed, this, [this] { grep_ = nullptr; });
+        // A double click opens the file (after the question about unsaved
+        // changes) at the hit's line, centred.
         grep_->Form().OnOpenHit = [this](const std::string& fileName, std::int32_t lineNo) {
-            main_->RunCommand([&] { OpenGrepHit(*main_, *this, fileName, lineNo); });
+            main_->SearchCommands().OpenGrepHit(fileName, lineNo);
         };
     }
-    grep_->ShowWith(selectedText);
+    // A window already open keeps its lists and its search: it only comes
+    // to the front.
+    if (!grep_->isVisible()) grep_->ShowWith(selectedText);
     grep_->show();
     grep_->raise();
     grep_->activateWindow();
