@@ -1,5 +1,6 @@
 // The table of tazel-cli subcommands.
 #include "cli/commands.h"
+#include "cli/find_command.h"
 #include "cli/fold_command.h"
 #include "cli/grep_command.h"
 #include "cli/jcode_commands.h"
@@ -15,6 +16,7 @@ const std::vector<Command>& Commands() {
         {"lines", "FILE", RunLines},
         {"fold", "[--width N] [--word-break] [--hang-punctuation] [--kinsoku] [--hang-return] [--tab N] FILE", RunFold},
         {"grep", "[--fuzzy] [--no-subdirs] [--ext LIST] PATTERN FOLDER", RunGrep},
+        {"find", "[--regexp] [--fuzzy] [--match-case] [--word] PATTERN FILE", RunFind},
         {"macro", "MACRO.p2a [FILE] [-o OUT]", RunMacro},
     };
     return table;
