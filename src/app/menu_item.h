@@ -48,6 +48,8 @@ public:
     TMenuItem& Add(std::string name, std::string caption, std::string shortCut = {}, std::string hint = {});
     TMenuItem& Insert(int index, std::unique_ptr<TMenuItem> item);
     TMenuItem& AddSeparator();
+    // Removes (and destroys) every child item.
+    void Clear() noexcept { items_.clear(); }
     int IndexOf(const TMenuItem* item) const noexcept;
 
     // The item of that name in this subtree (this item included), or null.
