@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <vector>
 
 namespace tazel::detail {
 
@@ -209,44 +210,79 @@ std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
     return rows;
 }
 
-void RowStore::BuildRows(std::unique_ptr<std::string> block, const std::vector<RowPiece>& pieces) {
-    if (pieces.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw std::length_error("行数が多すぎます。");
-    // Refuse what cannot be held before anything changes.
-    std::size_t total = 0;
-    for (const RowPiece& p : pieces) {
-        if (p.length > kMaxRowLength) throw std::length_error("行が長すぎます。");
-        total += p.length;
-    }
-    if (total > block->size()) throw std::length_error("行が長すぎます。");
-    Clear();
-    if (pieces.empty()) return;
-    const std::size_t rows = pieces.size();
+RowFiller::RowFiller(std::size_t rows, std::size_t lineEnds) {
     items_.Reallocate(rows);
     items_.InsertDefault(0, rows, GrowRows);
-    const char* s = block->data();
-    blocks_.push_back(std::move(block));
-    std::size_t at = 0;
-    std::vector<int64_t> ends;
-    for (std::size_t r = 0; r < rows; ++r) {
-        const RowPiece& p = pieces[r];
-        RowItem& item = items_[r];
-        item.SetBorrowedText(s + at, p.length);
-        item.attr = p.attr;
-        item.extra = p.extra;
-        at += p.length;
-        textBytes_ += p.length;
-        if (IsBreak(p.attr)) ++breakRows_;
-        if (IsScanned(p.attr)) maxScanned_ = static_cast<int64_t>(r);
-        if (EndsLine(p.attr)) ends.push_back(static_cast<int64_t>(r) + 1);
+    ends_.Reserve(std::min(lineEnds, rows));
+}
+
+void RowFiller::Add(std::string_view text, uint32_t attr, uint32_t extra) {
+    if (next_ >= items_.size()) throw std::logic_error("RowFiller: more rows than announced");
+    RowItem& item = items_[next_];
+    item.SetBorrowedText(text.data(), text.size());
+    item.attr = attr;
+    item.extra = extra;
+    const auto r = static_cast<int64_t>(next_);
+    textBytes_ += text.size();
+    if ((attr & RowStore::kAttrMask) == 0) ++breakRows_;
+    if ((attr & 0xF0u) != 0) maxScanned_ = r;
+    if ((attr & RowStore::kAttrMask) != RowStore::kWrapped) ends_.InsertRun(ends_.size(), r + 1, 1);
+    ++next_;
+}
+
+RowFiller RowStore::StartRebuild(std::size_t rows, std::size_t lineEnds) {
+    if (rows > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::length_error("行数が多すぎます。");
+    return RowFiller(rows, lineEnds);
+}
+
+void RowStore::FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> block) {
+    if (filler.next_ != filler.items_.size()) throw std::logic_error("RowFiller: fewer rows than announced");
+    // Which blocks the new rows point into: the others are let go, and a row
+    // that points into none of them would dangle.
+    // Addresses compare as integers: the blocks are separate allocations.
+    struct Range {
+        std::uintptr_t begin;
+        std::uintptr_t end;
+        std::size_t index;
+        bool Holds(std::uintptr_t p, std::size_t n) const noexcept { return p >= begin && p < end && n <= end - p; }
+    };
+    auto rangeOf = [](const std::string& b, std::size_t index) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(b.data());
+        return Range{begin, begin + b.size(), index};
+    };
+    std::vector<Range> ranges;
+    ranges.reserve(blocks_.size() + 1);
+    for (std::size_t i = 0; i < blocks_.size(); ++i) ranges.push_back(rangeOf(*blocks_[i], i));
+    if (block) ranges.push_back(rangeOf(*block, blocks_.size()));
+    std::sort(ranges.begin(), ranges.end(), [](const Range& x, const Range& y) { return x.begin < y.begin; });
+    std::vector<bool> used(ranges.size(), false);
+    const Range* hit = nullptr;  // rows mostly come in runs from one block
+    for (std::size_t r = 0; r < filler.items_.size(); ++r) {
+        const std::string_view t = filler.items_[r].Text();
+        if (t.empty()) continue;
+        const auto p = reinterpret_cast<std::uintptr_t>(t.data());
+        if (hit && hit->Holds(p, t.size())) continue;
+        auto it = std::upper_bound(ranges.begin(), ranges.end(), p,
+                                   [](std::uintptr_t q, const Range& x) { return q < x.begin; });
+        hit = it != ranges.begin() && std::prev(it)->Holds(p, t.size()) ? &*std::prev(it) : nullptr;
+        if (!hit) throw std::logic_error("RowFiller: a row outside the kept text");
+        used[static_cast<std::size_t>(hit - ranges.data())] = true;
     }
-    // Consecutive line ends go in as runs.
-    for (std::size_t i = 0; i < ends.size();) {
-        std::size_t j = i + 1;
-        while (j < ends.size() && ends[j] == ends[j - 1] + 1) ++j;
-        ends_.InsertRun(ends_.size(), ends[i], j - i);
-        i = j;
+    std::vector<std::unique_ptr<std::string>> kept;
+    kept.reserve(ranges.size());
+    for (std::size_t k = 0; k < ranges.size(); ++k) {
+        if (!used[k]) continue;
+        const std::size_t i = ranges[k].index;
+        kept.push_back(i < blocks_.size() ? std::move(blocks_[i]) : std::move(block));
     }
+    // Nothing below throws.
+    items_ = std::move(filler.items_);
+    ends_ = std::move(filler.ends_);
+    textBytes_ = filler.textBytes_;
+    breakRows_ = filler.breakRows_;
+    maxScanned_ = filler.maxScanned_;
+    blocks_ = std::move(kept);
 }
 
 }  // namespace tazel::detail

@@ -36,6 +36,9 @@ public:
     ~RowItem() { Release(); }
 
     std::string_view Text() const noexcept { return {text_, len_ & kLenMask}; }
+    // True when the bytes belong to the item (they go with it), false when
+    // they lie in a block of the store.
+    bool OwnsText() const noexcept { return (len_ & kOwned) != 0; }
     std::string_view StateText() const noexcept {
         return state_ ? std::string_view(*state_) : std::string_view();
     }
@@ -101,6 +104,11 @@ public:
         stepIdx_ = 0;
         stepLen_ = 0;
     }
+    // Room for n entries in all, so that appending up to there never moves
+    // the index.
+    void Reserve(std::size_t n) {
+        if (n > v_.capacity()) v_.Reallocate(n);
+    }
 
 private:
     GapVector<int64_t> v_;
@@ -108,12 +116,47 @@ private:
     int64_t stepLen_ = 0;
 };
 
-// One row of a block that RowStore::BuildRows splits: its length (the rows
-// lie end to end in the block) and its two packed words.
-struct RowPiece {
-    std::size_t length = 0;
-    uint32_t attr = 0;
-    uint32_t extra = 0;
+// Calls f(line) for each line of `text` split at CR LF, CR and LF, in
+// order; a final break makes no extra line, an empty text has no line.
+// The views point into `text`.
+template <class F>
+void ForEachBlockLine(std::string_view text, F&& f) {
+    const char* s = text.data();
+    const std::size_t n = text.size();
+    std::size_t p = 0;
+    while (p < n) {
+        std::size_t e = p;
+        while (e < n && s[e] != '\r' && s[e] != '\n') ++e;
+        f(text.substr(p, e - p));
+        p = e;
+        if (p < n) p += (s[p] == '\r' && p + 1 < n && s[p + 1] == '\n') ? 2 : 1;
+    }
+}
+
+// The new rows of RowStore::Rebuild, added in order. A row's bytes are not
+// copied: they must lie in a block the store keeps or in the block handed to
+// Rebuild.
+class RowFiller {
+public:
+    RowFiller(const RowFiller&) = delete;
+    RowFiller& operator=(const RowFiller&) = delete;
+
+    // Adds the next row with its two packed words (data and state text
+    // start empty). Throws std::length_error for a row longer than a row can
+    // be and std::logic_error past the announced number of rows.
+    void Add(std::string_view text, uint32_t attr, uint32_t extra);
+    std::size_t Added() const noexcept { return next_; }
+
+private:
+    friend class RowStore;
+    RowFiller(std::size_t rows, std::size_t lineEnds);
+
+    GapVector<RowItem> items_;
+    LineEndIndex ends_;
+    std::size_t next_ = 0;
+    uint64_t textBytes_ = 0;
+    std::size_t breakRows_ = 0;
+    int64_t maxScanned_ = -1;
 };
 
 class RowStore {
@@ -147,13 +190,25 @@ public:
     // and the rows point into it. Every row is rowBreak; the caller sets the
     // attribute of the last. Returns the number of rows (0 for an empty text).
     std::size_t Build(std::unique_ptr<std::string> block);
-    // Replaces the whole content by the rows `pieces` cut from `block`, laid
-    // end to end without breaks; the rows point into the kept block. Rewraps
-    // of the whole document use it.
-    void BuildRows(std::unique_ptr<std::string> block, const std::vector<RowPiece>& pieces);
+    // Replaces the whole content by the `rows` rows that fill(RowFiller&)
+    // adds, which point into the blocks kept already or into `block` (kept
+    // from then on; may be null). No text is copied, so a rewrap of the whole
+    // document costs the row array and not another copy of the text.
+    // `lineEnds` is the expected number of line-ending rows (room is made for
+    // that many). Blocks no new row points into are let go. When fill throws
+    // or adds another number of rows, or a row points outside the kept
+    // blocks, the store is left as it was.
+    template <class Fill>
+    void Rebuild(std::size_t rows, std::size_t lineEnds, std::unique_ptr<std::string> block, Fill&& fill) {
+        RowFiller filler = StartRebuild(rows, lineEnds);
+        fill(filler);
+        FinishRebuild(filler, std::move(block));
+    }
 
     // Sum of the row lengths, and the number of rows whose attribute is rowBreak.
     uint64_t TextBytes() const noexcept { return textBytes_; }
+    // How many text blocks the rows point into.
+    std::size_t KeptBlocks() const noexcept { return blocks_.size(); }
     std::size_t BreakRows() const noexcept { return breakRows_; }
 
     // Rows that end a line (not wrapped): how many there are, and the k-th
@@ -172,6 +227,10 @@ public:
     void LowerScannedBound(int64_t row) noexcept { maxScanned_ = std::min(maxScanned_, row); }
 
 private:
+    friend class RowFiller;
+    static RowFiller StartRebuild(std::size_t rows, std::size_t lineEnds);
+    void FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> block);
+
     static bool EndsLine(uint32_t w) noexcept { return (w & kAttrMask) != kWrapped; }
     static bool IsBreak(uint32_t w) noexcept { return (w & kAttrMask) == 0; }
     static bool IsScanned(uint32_t w) noexcept { return (w & 0xF0u) != 0; }

@@ -2,6 +2,9 @@
 #include "editor/screen_strings.h"
 
 #include <algorithm>
+#include <deque>
+#include <optional>
+#include <stdexcept>
 
 #include "platform/file_util.h"
 
@@ -40,6 +43,127 @@ void RebuildRows(TheStringList& list, F&& f) {
 }
 
 bool EndsWithBreak(std::string_view s) { return !s.empty() && (s.back() == '\n' || s.back() == '\r'); }
+
+// The bytes of rows [first, last] as one view when they lie end to end in a
+// block of the store, so that the line can be cut where it lies. Bytes that a
+// row owns go with the row, so a line with any of those is not one.
+std::optional<std::string_view> KeptLine(const detail::RowStore& rows, int first, int last) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    for (int i = first; i <= last; ++i) {
+        const detail::RowItem& item = rows[static_cast<std::size_t>(i)];
+        const std::string_view t = item.Text();
+        if (t.empty()) continue;
+        if (item.OwnsText() || (begin && t.data() != end)) return std::nullopt;
+        if (!begin) begin = t.data();
+        end = t.data() + t.size();
+    }
+    if (!begin) return std::string_view();
+    return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+// The document lines (rows of a wrapped line together), each as one view that
+// stays valid while the rows are rebuilt: a line whose rows lie end to end in
+// a kept block is seen where it lies, the others are joined up front into one
+// new block, which the rebuild then keeps. So a rewrap of a loaded file copies
+// no text, and one after edits copies only the edited lines.
+class LineViews {
+public:
+    explicit LineViews(const TEditorScreenStrings& doc) : doc_(doc) {
+        std::size_t bytes = 0;
+        Walk([&](int first, int last, const std::optional<std::string_view>& kept) {
+            ++lines_;
+            if (!kept) bytes += LineBytes(first, last);
+        });
+        if (bytes == 0) return;
+        block_ = std::make_unique<std::string>();
+        block_->reserve(bytes);
+        Walk([&](int first, int last, const std::optional<std::string_view>& kept) {
+            if (!kept)
+                for (int i = first; i <= last; ++i) block_->append(Text(i));
+        });
+        base_ = block_->data();
+    }
+
+    std::size_t Lines() const noexcept { return lines_; }
+    // The block of joined lines for the rebuild to keep (null when every
+    // line is kept where it lies); the views stay valid after it moves.
+    std::unique_ptr<std::string> TakeBlock() noexcept { return std::move(block_); }
+
+    // Calls f(line, firstRow, lastRow) for every line, in order.
+    template <class F>
+    void Each(F&& f) const {
+        std::size_t at = 0;
+        Walk([&](int first, int last, const std::optional<std::string_view>& kept) {
+            if (kept) {
+                f(*kept, first, last);
+            } else {
+                const std::size_t n = LineBytes(first, last);
+                f(std::string_view(base_ + at, n), first, last);
+                at += n;
+            }
+        });
+    }
+
+private:
+    std::string_view Text(int i) const { return doc_.Rows()[static_cast<std::size_t>(i)].Text(); }
+    std::size_t LineBytes(int first, int last) const {
+        std::size_t n = 0;
+        for (int i = first; i <= last; ++i) n += Text(i).size();
+        return n;
+    }
+    template <class F>
+    void Walk(F&& f) const {
+        const int n = doc_.Count();
+        for (int r = 0; r < n;) {
+            const int end = doc_.LineEndRow(r);
+            f(r, end, KeptLine(doc_.Rows(), r, end));
+            r = end + 1;
+        }
+    }
+
+    const TEditorScreenStrings& doc_;
+    std::size_t lines_ = 0;
+    std::unique_ptr<std::string> block_;
+    const char* base_ = nullptr;
+};
+
+// The rows that cutting the lines gave, kept in one pass so that each line is
+// cut once: the rows are counted before the row array is made, and then
+// replayed over the same lines. A deque grows without moving what it holds,
+// so its peak is what it keeps (4 bytes a row).
+class RowCuts {
+public:
+    void Cut(const TWordWrapper& wrapper, std::string_view line) {
+        wrapper.CutLine(line, [this](std::string_view row, bool wrapped) {
+            if (row.size() > kLength) throw std::length_error("行が長すぎます。");
+            cuts_.push_back(static_cast<uint32_t>(row.size()) | (wrapped ? kWrapped : 0u));
+        });
+    }
+    std::size_t Rows() const noexcept { return cuts_.size(); }
+
+    // Calls f(row, wrapped) for the rows of `line`, the next line cut, in
+    // order; the rows are views into `line`.
+    template <class F>
+    void Replay(std::string_view line, F&& f) {
+        std::size_t at = 0;
+        for (bool wrapped = true; wrapped;) {
+            if (next_ >= cuts_.size()) throw std::logic_error("RowCuts: more lines than cut");
+            const uint32_t c = cuts_[next_++];
+            const std::size_t n = c & kLength;
+            wrapped = (c & kWrapped) != 0;
+            if (n > line.size() - at) throw std::logic_error("RowCuts: a row beyond its line");
+            f(line.substr(at, n), wrapped);
+            at += n;
+        }
+    }
+
+private:
+    static constexpr uint32_t kWrapped = 0x80000000u;
+    static constexpr uint32_t kLength = 0x7FFFFFFFu;
+    std::deque<uint32_t> cuts_;
+    std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -342,13 +466,6 @@ int TEditorScreenStrings::RewrapStartRow(int row) {
     return first;
 }
 
-void TEditorScreenStrings::InstallRows(std::unique_ptr<std::string> block,
-                                       const std::vector<detail::RowPiece>& pieces) {
-    Changing();
-    MutableRows().BuildRows(std::move(block), pieces);
-    Changed();
-}
-
 void TEditorScreenStrings::WrapAll() {
     const int n = Count();
     TAttachedEditor* owner = OwnerEditor();
@@ -356,9 +473,8 @@ void TEditorScreenStrings::WrapAll() {
     for (TAttachedEditor* e : editors_) e->CancelSelection();
     RebuildRows(*this, [&] {
         const TWordWrapper& wrapper = Wrapper();
-        // Most documents have no line wider than the wrap width, and
-        // then nothing is cut: rebuilding would only hold the whole text
-        // and the rows twice for a moment (a large file on opening).
+        // Most documents have no line wider than the wrap width, and then
+        // nothing is cut and nothing needs rebuilding.
         bool unchanged = true;
         for (int r = 0; r < n && unchanged;) {
             const int end = LineEndRow(r);
@@ -367,40 +483,32 @@ void TEditorScreenStrings::WrapAll() {
         }
         if (unchanged) return;
         const uint8_t lastAttribute = RowAttribute(n - 1);
-        auto block = std::make_unique<std::string>();
-        block->reserve(static_cast<std::size_t>(Rows().TextBytes()));
-        std::vector<detail::RowPiece> pieces;
-        pieces.reserve(static_cast<std::size_t>(n) + static_cast<std::size_t>(Rows().TextBytes()) / 64);
-        std::string joined;
-        std::vector<TRowMarks> marks;
-        for (int r = 0; r < n;) {
-            const int end = LineEndRow(r);
-            std::string_view line;
-            marks.clear();
-            if (end == r) {
-                line = RowText(r);
-            } else {
-                joined.clear();
-                for (int i = r; i <= end; ++i) joined += RowText(i);
-                line = joined;
-            }
-            for (int i = r; i <= end; ++i) marks.push_back(RowMarks(i));
-            const std::size_t firstPiece = pieces.size();
-            wrapper.CutLine(line, [&](std::string_view row, bool wrapped) {
-                block->append(row);
-                pieces.push_back({row.size(), wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak}, 0});
+        LineViews lines(*this);
+        // The new row array is made at its final size: cut first.
+        RowCuts cuts;
+        lines.Each([&](std::string_view line, int, int) { cuts.Cut(wrapper, line); });
+        Changing();
+        MutableRows().Rebuild(cuts.Rows(), lines.Lines(), lines.TakeBlock(), [&](detail::RowFiller& filler) {
+            lines.Each([&](std::string_view line, int first, int last) {
+                int made = 0;
+                cuts.Replay(line, [&](std::string_view row, bool wrapped) {
+                    // Marks stay where they were on the line: new row i
+                    // takes old row i's, the last new row (the one not
+                    // wrapped) takes what is left over.
+                    const int old = first + made++;
+                    uint32_t marks = 0;
+                    if (wrapped) {
+                        if (old <= last) marks = RowMarks(old);
+                    } else {
+                        for (int i = old; i <= last; ++i) marks |= RowMarks(i);
+                    }
+                    uint32_t attr = wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak};
+                    if (!wrapped && last == n - 1) attr = lastAttribute;
+                    filler.Add(row, attr, marks << 16);
+                });
             });
-            // Marks stay where they were on the line: new row i takes
-            // old row i's, the last new row takes what is left over.
-            const std::size_t made = pieces.size() - firstPiece;
-            for (std::size_t i = 0; i < marks.size(); ++i) {
-                auto& extra = pieces[firstPiece + std::min(i, made - 1)].extra;
-                extra |= static_cast<uint32_t>(marks[i]) << 16;
-            }
-            r = end + 1;
-        }
-        pieces.back().attr = lastAttribute;
-        InstallRows(std::move(block), pieces);
+        });
+        Changed();
     });
 }
 
@@ -411,24 +519,17 @@ void TEditorScreenStrings::UnwrapAll() {
     for (TAttachedEditor* e : editors_) e->CancelSelection();
     RebuildRows(*this, [&] {
         const uint8_t oldLast = RowAttribute(n - 1);
-        auto block = std::make_unique<std::string>();
-        block->reserve(static_cast<std::size_t>(Rows().TextBytes()));
-        std::vector<detail::RowPiece> pieces;
-        for (int r = 0; r < n;) {
-            const int end = LineEndRow(r);
-            detail::RowPiece piece;
-            for (int i = r; i <= end; ++i) {
-                const std::string_view t = RowText(i);
-                block->append(t);
-                piece.length += t.size();
-                piece.extra |= static_cast<uint32_t>(RowMarks(i)) << 16;
-            }
-            piece.attr = rowBreak;
-            pieces.push_back(piece);
-            r = end + 1;
-        }
-        pieces.back().attr = oldLast == rowWrapped ? uint32_t{rowEof} : uint32_t{oldLast};
-        InstallRows(std::move(block), pieces);
+        const uint32_t lastAttribute = oldLast == rowWrapped ? uint32_t{rowEof} : uint32_t{oldLast};
+        LineViews lines(*this);
+        Changing();
+        MutableRows().Rebuild(lines.Lines(), lines.Lines(), lines.TakeBlock(), [&](detail::RowFiller& filler) {
+            lines.Each([&](std::string_view line, int first, int last) {
+                uint32_t marks = 0;
+                for (int i = first; i <= last; ++i) marks |= RowMarks(i);
+                filler.Add(line, last == n - 1 ? lastAttribute : uint32_t{rowBreak}, marks << 16);
+            });
+        });
+        Changed();
     });
 }
 
@@ -592,12 +693,45 @@ std::string TEditorScreenStrings::GetText() const {
 
 void TEditorScreenStrings::TakeText(std::unique_ptr<std::string> block) {
     const bool noFinalBreak = !block->empty() && !EndsWithBreak(*block);
-    Changing();
-    const std::size_t rows = MutableRows().Build(std::move(block));
-    if (noFinalBreak && rows > 0) SetRowAttribute(static_cast<int>(rows) - 1, rowEof);
-    Changed();
-    if (wordWrap_) WrapAll();
+    const TAttachedEditor* owner = OwnerEditor();
+    if (wordWrap_ && !block->empty() && !(owner && owner->Loading())) {
+        // Cut at once, so that the unwrapped rows never exist beside the
+        // wrapped ones (a large file on opening).
+        TakeWrappedText(std::move(block), noFinalBreak ? rowEof : rowBreak);
+    } else {
+        Changing();
+        const std::size_t rows = MutableRows().Build(std::move(block));
+        if (noFinalBreak && rows > 0) SetRowAttribute(static_cast<int>(rows) - 1, rowEof);
+        Changed();
+    }
     InitStates();
+}
+
+void TEditorScreenStrings::TakeWrappedText(std::unique_ptr<std::string> block, uint8_t lastAttribute) {
+    for (TAttachedEditor* e : editors_) e->CancelSelection();
+    RebuildRows(*this, [&] {
+        const TWordWrapper& wrapper = Wrapper();
+        const std::string_view text = *block;
+        RowCuts cuts;
+        std::size_t lines = 0;
+        detail::ForEachBlockLine(text, [&](std::string_view line) {
+            cuts.Cut(wrapper, line);
+            ++lines;
+        });
+        Changing();
+        MutableRows().Rebuild(cuts.Rows(), lines, std::move(block), [&](detail::RowFiller& filler) {
+            std::size_t left = lines;
+            detail::ForEachBlockLine(text, [&](std::string_view line) {
+                const bool lastLine = --left == 0;
+                cuts.Replay(line, [&](std::string_view row, bool wrapped) {
+                    uint32_t attr = wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak};
+                    if (!wrapped && lastLine) attr = lastAttribute;
+                    filler.Add(row, attr, 0);
+                });
+            });
+        });
+        Changed();
+    });
 }
 
 void TEditorScreenStrings::SetTextRows(std::string text) {

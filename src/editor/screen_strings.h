@@ -142,8 +142,8 @@ private:
     // The first row to rewrap when the rows from `row` change: rows further
     // back are cut the same whatever follows them.
     int RewrapStartRow(int row);
-    // Replaces every row by the pieces of `block`, one line at a time.
-    void InstallRows(std::unique_ptr<std::string> block, const std::vector<detail::RowPiece>& pieces);
+    // TakeText with word wrap on: the text cut into rows straight away.
+    void TakeWrappedText(std::unique_ptr<std::string> block, uint8_t lastAttribute);
     // Re-applying the current mode to every row: the tail of SetWordWrap.
     void Rewrap();
 
