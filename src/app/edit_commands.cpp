@@ -2,6 +2,10 @@
 // comment jump list, quoted and box paste and the text conversions.
 #include "app/edit_commands.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "app/edit_conversions.h"
 #include "app/menu_item.h"
 #include "app/path_util.h"
@@ -285,7 +289,12 @@ void TEditCommands::SetMarkClick(int n) {
         set.Checked = true;
     }
     marks_[static_cast<std::size_t>(n)] = set.Checked;
+    // The jump item follows at once, so that its shortcut works before the
+    // popup has been opened again.
+    TMenuItem& jump = Item(JumpMarkName(n));
+    jump.Checked = jump.Enabled = set.Checked;
     Changed(set);
+    Changed(jump);
 }
 
 void TEditCommands::JumpMarkClick(int n) {

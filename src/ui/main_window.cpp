@@ -1,9 +1,12 @@
 // The Qt main window bound to the main window logic.
 #include "ui/main_window.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDialog>
@@ -376,8 +379,17 @@ void MainWindow::FocusEditor() { editor_->setFocus(); }
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (!main_ || (watched != editor_ && watched != editor_->viewport())) return QMainWindow::eventFilter(watched, e);
     switch (e->type()) {
+        case QEvent::ContextMenu:
+            // The editor's context menu is the main window's PopupMenu1.
+            ShowPopupMenu(static_cast<QContextMenuEvent*>(e)->globalPos());
+            return true;
         case QEvent::KeyPress:
         {
+            if (TMenuItem* item = PopupShortcutItem(*static_cast<QKeyEvent*>(e))) {
+                main_->MenuClick(*item);
+                editor_->viewport()->update();
+                return true;
+            }
             // After the control has taken the key. Escape also stops a
             // running macro, which polls the event loop while it runs.
             const bool escape = static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape;
@@ -417,6 +429,49 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
             break;
     }
     return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::ShowPopupMenu(const QPoint& globalPos) {
+    TMenuItem& popup = main_->PopupMenu();
+    main_->MenuPopup(popup);
+    // Built for this showing only: the comment jump list changes every time.
+    QMenu menu(this);
+    Binding& binding = bindings_[&popup];
+    binding.menu = &menu;
+    binding.action = menu.menuAction();
+    SyncChildren(popup, &menu, binding);
+    menu.exec(globalPos);
+    std::function<void(const TMenuItem&)> unbind = [&](const TMenuItem& item) {
+        bindings_.erase(&item);
+        for (const auto& child : item.Children()) unbind(*child);
+    };
+    unbind(popup);
+    editor_->viewport()->update();
+}
+
+TMenuItem* MainWindow::PopupShortcutItem(const QKeyEvent& e) {
+    // The popup's own shortcuts (the bookmarks, Shift+Ctrl+digit and
+    // Ctrl+digit) work while the editor has the focus. With Shift held the
+    // key is a symbol on most layouts, so the digit comes from the key's
+    // position (X key codes 10-19 are 1..9, 0 on PC keyboards).
+    const Qt::KeyboardModifiers m = e.modifiers();
+    if (!(m & Qt::ControlModifier) || (m & Qt::AltModifier)) return nullptr;
+    int digit = -1;
+    if (e.key() >= Qt::Key_0 && e.key() <= Qt::Key_9) {
+        digit = e.key() - Qt::Key_0;
+    } else if (e.nativeScanCode() >= 10 && e.nativeScanCode() <= 19) {
+        digit = static_cast<int>(e.nativeScanCode() - 9) % 10;
+    }
+    if (digit < 0) return nullptr;
+    const std::string text = std::string(m & Qt::ShiftModifier ? "Shift+" : "") + "Ctrl+" + std::to_string(digit);
+    std::function<TMenuItem*(TMenuItem&)> find = [&](TMenuItem& item) -> TMenuItem* {
+        for (const auto& child : item.Children()) {
+            if (child->ShortCut == text && child->Visible) return child.get();
+            if (TMenuItem* found = find(*child)) return found;
+        }
+        return nullptr;
+    };
+    return find(main_->PopupMenu());
 }
 
 bool MainWindow::OpenAddress(std::string_view address) {

@@ -16,6 +16,8 @@
 #include "app/tazel_main.h"
 
 class QAction;
+class QKeyEvent;
+class QPoint;
 
 class QLabel;
 class QMenu;
@@ -86,6 +88,9 @@ private:
     void SyncItem(const TMenuItem& item);
     void SyncChildren(const TMenuItem& item, QMenu* menu, Binding& binding);
     void UpdateAction(const TMenuItem& item, QAction* action);
+    // The editor's context menu (PopupMenu1) and its shortcuts.
+    void ShowPopupMenu(const QPoint& globalPos);
+    TMenuItem* PopupShortcutItem(const QKeyEvent& event);
 
     TEditorWidget* editor_ = nullptr;  // owned by the window as its central widget
     std::unique_ptr<TTazelMain> main_;

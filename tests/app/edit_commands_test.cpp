@@ -299,7 +299,7 @@ TEST_F(EditTest, BookmarkJumpAndMoveToAnotherRow) {
     Doc("r0\r\nr1\r\nr2\r\nr3", 4);
     Click("mnuSetMark5");
     E().SetSelStart(12);  // row 3
-    OpenPopup();
+    // Its shortcut works at once, before the popup has been opened.
     Click("mnuJumpMark5");
     EXPECT_EQ(E().Row(), 1);
     // Setting it on another row moves it there and keeps the check.
