@@ -23,7 +23,7 @@ std::string Document(int lines) {
     std::string text;
     text.reserve(static_cast<std::size_t>(lines) * (kLineLength + 2));
     for (int i = 0; i < lines; ++i) {
-        char head[16];
+        char head[32];
         std::snprintf(head, sizeof head, "line %05d ", i);
         std::string line = head;
         while (line.size() < kLineLength) line += static_cast<char>('a' + line.size() % 26);
@@ -50,6 +50,9 @@ void BM_MacroUpperCaseLines(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
     const std::string text = Document(lines);
     const std::string program = UpperProgram(lines);
+    std::string expected = text;
+    for (char& c : expected)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     for (auto _ : state) {
         state.PauseTiming();
         tazel::TEditorExMain editor;
@@ -63,8 +66,7 @@ void BM_MacroUpperCaseLines(benchmark::State& state) {
         pp1.Execute();
         state.PauseTiming();
         const std::string result = editor.Editor().Lines().Text();
-        if (result.size() != text.size() || result.compare(0, 10, "LINE 00000") != 0 ||
-            result.compare(result.size() - kLineLength, 10, "LINE " + std::to_string(lines - 1)) != 0) {
+        if (result != expected) {
             state.SkipWithError("wrong result");
             return;
         }

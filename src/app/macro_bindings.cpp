@@ -160,33 +160,32 @@ void TMacroBindings::PP1StrFuncParam(const std::string&, int Index, const TMacro
                                      std::string& ResultValue) {
     Err_CD = 0;
     namespace ix = macro_index;
+    const std::size_t limit = pp1_.MaxStringLength;
     switch (Index) {
-    case ix::GetSelText: ResultValue = editor_.SelText(); return;
-    case ix::TokenString: ResultValue = editor_.TokenAtCaret(); return;
-    case ix::Han2Zen:
-        ResultValue = HalfToFull ? HalfToFull(StrArg(Argument, 0)) : StrArg(Argument, 0);
-        return;
-    case ix::Zen2Han:
-        ResultValue = FullToHalf ? FullToHalf(StrArg(Argument, 0)) : StrArg(Argument, 0);
-        return;
+    case ix::GetSelText: ResultValue = editor_.SelText(); break;
+    case ix::TokenString: ResultValue = editor_.TokenAtCaret(); break;
+    case ix::Han2Zen: ResultValue = HalfToFull ? HalfToFull(StrArg(Argument, 0)) : StrArg(Argument, 0); break;
+    case ix::Zen2Han: ResultValue = FullToHalf ? FullToHalf(StrArg(Argument, 0)) : StrArg(Argument, 0); break;
     case ix::StringReplace: {
         const std::int64_t flag = IntArg(Argument, 3);
         ResultValue = ReplaceText(StrArg(Argument, 0), StrArg(Argument, 1), StrArg(Argument, 2),
                                   flag == 1 || flag == 3, flag == 2 || flag == 3);
-        if (ResultValue.size() > pp1_.MaxStringLength) throw EMacroError(TMacroMsg::StringTooLong);
-        return;
+        break;
     }
-    case ix::GetEditorText: ResultValue = editor_.Lines().Text(); return;
-    case ix::ExpandTab: ResultValue = ExpandTabLines(editor_, StrArg(Argument, 0)); return;
+    case ix::GetEditorText: ResultValue = editor_.Lines().Text(); break;
+    case ix::ExpandTab: ResultValue = ExpandTabLines(editor_, StrArg(Argument, 0)); break;
     case ix::StringOfChar:
         try {
-            ResultValue = RepeatFirstByte(StrArg(Argument, 0), IntArg(Argument, 1), pp1_.MaxStringLength);
+            ResultValue = RepeatFirstByte(StrArg(Argument, 0), IntArg(Argument, 1), limit);
         } catch (const std::length_error&) {
             throw EMacroError(TMacroMsg::StringTooLong);
         }
-        return;
+        break;
     default: Err_CD = -1; return;
     }
+    // The interpreter bounds the strings a macro builds; results made here
+    // (a replace-all, expanded tabs) are bounded the same way.
+    if (ResultValue.size() > limit) throw EMacroError(TMacroMsg::StringTooLong);
 }
 
 void TMacroBindings::PP1IntObjParam(const std::string&, int Index, std::uint8_t GS_Mode, int& Err_CD,

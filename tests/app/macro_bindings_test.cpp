@@ -228,8 +228,14 @@ TEST_F(MacroBindingsTest, AnIndexOutsideTheTablesIsAnInternalError) {
     }
 }
 
-TEST_F(MacroBindingsTest, AHugeStringOfCharStopsTheRunInsteadOfExhaustingMemory) {
+TEST_F(MacroBindingsTest, OverlongResultsStopTheRunInsteadOfExhaustingMemory) {
     EXPECT_EQ(Run("Print(StringOfChar('x',$7FFFFFFFFFFF))"), "文字列が長すぎます");
+    pp.MaxStringLength = 64;
+    for (const char* macro : {"Print(StringReplace(StringOfChar('a',40),'a','bb',1))",
+                              "Print(ExpandTab(StringOfChar(#9,10)))"}) {
+        SCOPED_TRACE(macro);
+        EXPECT_EQ(Run(macro), "文字列が長すぎます");
+    }
     EXPECT_EQ(Text(), "");
 }
 
