@@ -158,6 +158,18 @@ int TAWKStrEx::FindAll(std::string_view line, std::string_view target, TSearchIn
     return count;
 }
 
+bool TAWKStrEx::IgnoresCase() {
+    const TRE_DFA& d = DFA();
+    for (unsigned c = 'A'; c <= 'Z'; ++c)
+        if (d.ClassOfByte(static_cast<Byte>(c)) != d.ClassOfByte(static_cast<Byte>(c + 0x20))) return false;
+    const std::pair<unsigned, unsigned> blocks[] = {{0x8260, 0x8279}, {0x839F, 0x83B6}, {0x8440, 0x8460}};
+    for (const auto& [from, to] : blocks)
+        for (unsigned c = from; c <= to; ++c)
+            if (d.ClassOfCode(static_cast<std::uint16_t>(c)) != d.ClassOfCode(static_cast<std::uint16_t>(LowerCode(c))))
+                return false;
+    return true;
+}
+
 // ---- character classes ----
 
 int SearchCharClass(std::string_view text, int index) {
@@ -180,39 +192,126 @@ bool IsWholeWordAt(std::string_view text, std::size_t start, std::size_t length)
 
 // ---- case folding ----
 
+namespace {
+
+// What lower-casing does at a byte that starts a character: 0 nothing (a
+// single byte that stays), 1 a capital, 2 a lead byte whose characters all
+// stay, 3 a lead byte with capitals among its characters.
+constexpr std::array<Byte, 256> MakeFoldAction() {
+    std::array<Byte, 256> t{};
+    for (int b = 0; b < 256; ++b) {
+        const auto i = static_cast<std::size_t>(b);
+        if (b >= 'A' && b <= 'Z') t[i] = 1;
+        else if (b >= 0x82 && b <= 0x84) t[i] = 3;
+        else if (IsDBCSLeadByte(static_cast<Byte>(b))) t[i] = 2;
+    }
+    return t;
+}
+constexpr std::array<Byte, 256> kFoldAction = MakeFoldAction();
+
+// For the lead bytes 0x82..0x84: what to add to each trail byte.
+constexpr std::array<std::array<Byte, 256>, 3> MakeTrailDelta() {
+    std::array<std::array<Byte, 256>, 3> t{};
+    for (int trail = 0; trail < 256; ++trail)
+        for (int k = 0; k < 3; ++k) {
+            const unsigned code = (static_cast<unsigned>(0x82 + k) << 8) | static_cast<unsigned>(trail);
+            unsigned lower = code;
+            if (code >= 0x8260 && code <= 0x8279) lower = code + 0x21;
+            else if (code >= 0x839F && code <= 0x83B6) lower = code + 0x20;
+            else if (code >= 0x8440 && code <= 0x844E) lower = code + 0x30;
+            else if (code >= 0x844F && code <= 0x8460) lower = code + 0x31;
+            t[static_cast<std::size_t>(k)][static_cast<std::size_t>(trail)] = static_cast<Byte>(lower - code);
+        }
+    return t;
+}
+constexpr std::array<std::array<Byte, 256>, 3> kTrailDelta = MakeTrailDelta();
+
+}  // namespace
+
 void SearchLowerCase(std::string_view text, std::string& out) {
-    out.resize(text.size());
-    const auto* s = reinterpret_cast<const Byte*>(text.data());
+    out.assign(text);
     auto* d = reinterpret_cast<Byte*>(out.data());
-    const std::size_t n = text.size();
+    const std::size_t n = out.size();
     std::size_t i = 0;
     while (i < n) {
         // Runs of ASCII go eight bytes at a time while none has the high bit.
         while (i + 8 <= n) {
             std::uint64_t w;
-            std::memcpy(&w, s + i, 8);
+            std::memcpy(&w, d + i, 8);
             if (w & 0x8080808080808080ull) break;
-            // Bytes 'A'..'Z' get 0x20 added: a byte b is a capital when
-            // b + (0x80 - 'A') has the high bit and b + (0x80 - 'Z' - 1) has not.
-            const std::uint64_t ge = w + 0x3F3F3F3F3F3F3F3Full;  // high bit: b >= 'A'
-            const std::uint64_t gt = w + 0x2525252525252525ull;  // high bit: b > 'Z'
+            // A byte b is a capital when b + (0x80 - 'A') has the high bit
+            // and b + (0x80 - 'Z' - 1) has not; no byte carries into the next.
+            const std::uint64_t ge = w + 0x3F3F3F3F3F3F3F3Full;
+            const std::uint64_t gt = w + 0x2525252525252525ull;
             const std::uint64_t caps = ge & ~gt & 0x8080808080808080ull;
-            w |= caps >> 2;
-            std::memcpy(d + i, &w, 8);
+            if (caps) {
+                w |= caps >> 2;
+                std::memcpy(d + i, &w, 8);
+            }
             i += 8;
         }
         if (i >= n) break;
-        const Byte b = s[i];
-        if (IsDBCSLeadByte(b) && i + 1 < n) {
-            unsigned code = (static_cast<unsigned>(b) << 8) | s[i + 1];
-            if (b >= 0x82 && b <= 0x84) code = LowerCode(code);
-            d[i] = static_cast<Byte>(code >> 8);
-            d[i + 1] = static_cast<Byte>(code & 0xFF);
-            i += 2;
-        } else {
-            d[i] = kLower[b];
+        const Byte b = d[i];
+        switch (kFoldAction[b]) {
+        case 0:
             ++i;
+            break;
+        case 1:
+            d[i] = static_cast<Byte>(b + 0x20);
+            ++i;
+            break;
+        case 3:
+            if (i + 1 < n) d[i + 1] = static_cast<Byte>(d[i + 1] + kTrailDelta[b - 0x82u][d[i + 1]]);
+            i += 2;
+            break;
+        default:
+            i += 2;
+            break;
         }
+    }
+}
+
+bool HasCaseLetters(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); i += CharLengthAt(text, i)) {
+        const unsigned c = CodeAt(text, i);
+        if (LowerCode(c) != c) return true;
+        if (c >= 'a' && c <= 'z') return true;
+        if ((c >= 0x8281 && c <= 0x829A) || (c >= 0x83BF && c <= 0x83D6) || (c >= 0x8470 && c <= 0x8491)) return true;
+    }
+    return false;
+}
+
+bool IsAsciiText(std::string_view text) {
+    for (char c : text)
+        if (static_cast<Byte>(c) >= 0x80) return false;
+    return true;
+}
+
+std::size_t FindAsciiNoCase(std::string_view text, std::string_view p, std::size_t from) {
+    const std::size_t n = text.size(), m = p.size();
+    if (m == 0) return from <= n ? from : std::string_view::npos;
+    if (m > n) return std::string_view::npos;
+    const std::size_t lastStart = n - m;
+    const auto c0 = static_cast<Byte>(p[0]);
+    const bool letter = c0 >= 'a' && c0 <= 'z';
+    const char* base = text.data();
+    // The next occurrences of the first character in either case; each
+    // stream only moves forward, so the text is scanned once per case.
+    auto next = [&](Byte c, std::size_t at) -> std::size_t {
+        if (at > lastStart) return std::string_view::npos;
+        const void* f = std::memchr(base + at, c, lastStart + 1 - at);
+        return f ? static_cast<std::size_t>(static_cast<const char*>(f) - base) : std::string_view::npos;
+    };
+    std::size_t lo = next(c0, from);
+    std::size_t up = letter ? next(static_cast<Byte>(c0 - 0x20), from) : std::string_view::npos;
+    for (;;) {
+        const std::size_t at = std::min(lo, up);
+        if (at == std::string_view::npos) return at;
+        std::size_t k = 1;
+        while (k < m && kLower[static_cast<Byte>(base[at + k])] == static_cast<Byte>(p[k])) ++k;
+        if (k == m) return at;
+        if (at == lo) lo = next(c0, at + 1);
+        else up = next(static_cast<Byte>(c0 - 0x20), at + 1);
     }
 }
 

@@ -37,6 +37,10 @@ public:
     // one character at a time. Answers the number of hits added.
     virtual int FindAll(std::string_view line, std::string_view target, TSearchInfoList& hits);
 
+    // Whether the current pattern treats every capital letter exactly as
+    // its small letter: then lower-casing the text changes no match.
+    bool IgnoresCase();
+
 private:
     TMatcher matcher_ = &TMatchCORE::MatchPlain;
 };
@@ -57,6 +61,16 @@ bool IsWholeWordAt(std::string_view text, std::size_t start, std::size_t length)
 // to the text's size.
 void SearchLowerCase(std::string_view text, std::string& out);
 std::string SearchLowerCase(std::string_view text);
+
+// Whether the text has a letter that lower-casing changes or produces:
+// without one, case-insensitive search is plain byte search.
+bool HasCaseLetters(std::string_view text);
+// Whether every byte is below 0x80.
+bool IsAsciiText(std::string_view text);
+// The first position at or after `from` where `lowerPattern` (lower-case
+// ASCII) occurs in `text` without regard to ASCII case, or npos. Positions
+// inside double-byte characters are not excluded.
+std::size_t FindAsciiNoCase(std::string_view text, std::string_view lowerPattern, std::size_t from);
 
 // The same for a regular expression: escapes keep their meaning, so `\B`
 // (a literal B) becomes `b`, not the backspace escape `\b`, and a code

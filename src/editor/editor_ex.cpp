@@ -48,6 +48,7 @@ void TEditorEx::SetFindString(std::string_view value) {
     if (value == findString_) return;
     findString_.assign(value);
     patternValid_ = false;
+    analyzedDfa_ = nullptr;
     RepaintFindMarks();
 }
 
@@ -62,6 +63,7 @@ void TEditorEx::SetExSearchOptions(TExSearchOptions value) {
     }
     searchOptions_ = stored;
     patternValid_ = false;
+    analyzedDfa_ = nullptr;
     RepaintFindMarks();
 }
 
@@ -70,6 +72,13 @@ const std::string& TEditorEx::SearchPattern() {
         if (searchOptions_ & soMatchCase) pattern_ = findString_;
         else if (searchOptions_ & soRegexp) pattern_ = SearchLowerCasePattern(findString_);
         else pattern_ = SearchLowerCase(findString_);
+        // Without letters in the pattern, or with match case, a line is
+        // searched as it is; an ASCII pattern is compared without regard to
+        // ASCII case in the line itself (at a character start ASCII bytes
+        // are single characters); only other patterns need the folded line.
+        plainMode_ = TLineMode::Raw;
+        if (!(searchOptions_ & soMatchCase) && HasCaseLetters(pattern_))
+            plainMode_ = IsAsciiText(pattern_) ? TLineMode::Ascii : TLineMode::Folded;
         patternValid_ = true;
     }
     return pattern_;
@@ -80,9 +89,22 @@ void TEditorEx::PrepareRegExp() {
     const bool fuzzy = (searchOptions_ & soFuzzy) != 0;
     // The component keeps its compiled patterns; asking it again for the
     // same one would still expand the pattern on every line.
-    if (!p.empty() && awk_->RegExp() == p && awk_->UseFuzzyCharDic() == fuzzy) return;
-    if (awk_->UseFuzzyCharDic() != fuzzy) awk_->SetUseFuzzyCharDic(fuzzy);
-    awk_->SetRegExp(p);
+    if (p.empty() || awk_->RegExp() != p || awk_->UseFuzzyCharDic() != fuzzy) {
+        analyzedDfa_ = nullptr;
+        if (awk_->UseFuzzyCharDic() != fuzzy) awk_->SetUseFuzzyCharDic(fuzzy);
+        awk_->SetRegExp(p);
+    }
+    if (analyzedDfa_ == &awk_->DFA()) return;
+    const bool matchCase = (searchOptions_ & soMatchCase) != 0;
+    regexFold_ = !matchCase && !awk_->IgnoresCase();
+    // Every match starts with the pattern's literal prefix, if it has one.
+    const std::string& prefix = awk_->DFA().LiteralPrefix();
+    prefixMode_.reset();
+    if (!prefix.empty() && prefix.find_first_of("\r\n") == std::string::npos) {
+        if (matchCase || !HasCaseLetters(prefix)) prefixMode_ = TLineMode::Raw;
+        else if (IsAsciiText(prefix)) prefixMode_ = TLineMode::Ascii;
+    }
+    analyzedDfa_ = &awk_->DFA();
 }
 
 void TEditorEx::LineHits(int firstRow, int lastRow, TSearchInfoList& hits, std::string_view& line) {
@@ -96,30 +118,43 @@ void TEditorEx::LineHits(int firstRow, int lastRow, TSearchInfoList& hits, std::
         line = line_;
     }
     if (findString_.empty()) return;
-    const bool matchCase = (searchOptions_ & soMatchCase) != 0;
     if (searchOptions_ & soRegexp) {
         PrepareRegExp();
-        if (matchCase) target_.assign(line);
-        else SearchLowerCase(line, target_);
+        // A line without the literal prefix needs neither folding nor
+        // matching.
+        if (prefixMode_) {
+            const std::string& prefix = awk_->DFA().LiteralPrefix();
+            const bool may = *prefixMode_ == TLineMode::Raw
+                                 ? memmem(line.data(), line.size(), prefix.data(), prefix.size()) != nullptr
+                                 : FindAsciiNoCase(line, prefix, 0) != std::string_view::npos;
+            if (!may) return;
+        }
+        if (regexFold_) SearchLowerCase(line, target_);
+        else target_.assign(line);
         // So that $ and \r\n can match at the line's end.
         if (doc.RowAttribute(lastRow) != rowEof) target_ += "\r\n";
         awk_->FindAll(line, target_, hits);
         return;
     }
     const std::string& p = SearchPattern();
+    const TLineMode mode = plainMode_;
     std::string_view t = line;
-    if (!matchCase) {
+    if (mode == TLineMode::Folded) {
         SearchLowerCase(line, target_);
         t = target_;
     }
+    auto find = [&](std::size_t from) -> std::size_t {
+        if (mode == TLineMode::Ascii) return FindAsciiNoCase(t, p, from);
+        const void* f = memmem(t.data() + from, t.size() - from, p.data(), p.size());
+        return f ? static_cast<std::size_t>(static_cast<const char*>(f) - t.data()) : std::string_view::npos;
+    };
     const bool wholeWord = (searchOptions_ & soWholeWord) != 0;
     const std::size_t m = p.size();
     std::size_t from = 0;     // next search position, a character boundary
     std::size_t boundary = 0;  // a known character boundary at or before `from`
     while (from + m <= t.size()) {
-        const void* f = memmem(t.data() + from, t.size() - from, p.data(), m);
-        if (!f) break;
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(f) - t.data());
+        const std::size_t at = find(from);
+        if (at == std::string_view::npos) break;
         // Walk back over lead-byte values to a known boundary: an odd run
         // means `at` is a trail byte. The hit's end must be a boundary too.
         std::size_t r = at;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -113,6 +114,12 @@ private:
 
     std::string pattern_;
     bool patternValid_ = false;
+    // How a line is searched, worked out once per pattern and options.
+    enum class TLineMode { Raw, Ascii, Folded };
+    TLineMode plainMode_ = TLineMode::Raw;
+    const void* analyzedDfa_ = nullptr;  // the compiled pattern the next two describe
+    bool regexFold_ = true;
+    std::optional<TLineMode> prefixMode_;  // how to look for the literal prefix; none: don't
     std::string line_, target_;
 };
 
