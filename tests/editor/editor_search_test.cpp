@@ -3,11 +3,13 @@
 // classes for whole words, case folding of texts and patterns).
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "editor/editor_ex.h"
 #include "editor/editor_view.h"
+#include "platform/sjis.h"
 #include "search/re_char.h"
 
 namespace tazel::test {
@@ -142,6 +144,11 @@ TEST_F(SearchFixture, LineHits) {
         {"xabcABC", "ABC", soMatchCase, 0, "5:3"},
         {"aaaa", "aa", 0, 0, "1:2 3:2"},                      // no overlaps
         {kKataA + "A", "A", soMatchCase, 0, "3:1"},           // never on a trail byte
+        {kKataA + "a", "A", 0, 0, "3:1"},
+        {"\x82\x81" "B", "\x82\x60" "b", 0, 0, "1:3"},      // ａB for Ａb
+        {"xNeedle5", "needle[0-9]", soRegexp, 0, "2:7"},
+        {"xNeedle5", "needle[0-9]", soRegexp | soMatchCase, 0, ""},
+        {"xAb", "ab", soRegexp | soFuzzy, 0, "2:2"},
         {"abc\r\nd", "c\r\n", soRegexp, 0, "3:3"},            // through the break
         {"d\r\nabc", "c\r\n", soRegexp, 1, ""},               // the last line has none
         {"xabc\r\nabcx", "abc$", soRegexp, 0, "2:3"},
@@ -164,6 +171,55 @@ TEST_F(SearchFixture, LineHits) {
         Set(c.text);
         Search(c.find, c.options);
         EXPECT_EQ(LineHits(c.row), c.hits) << c.find << " in " << c.text;
+    }
+}
+
+// The shortcuts (searching the line unfolded, skipping lines without the
+// literal prefix) must find exactly what folding everything finds.
+TEST(SearchDifferentialTest, ShortcutsAgreeWithFoldingEverything) {
+    const std::vector<std::string> pieces = {"a", "A", "b", "N", "n", " ", "-", "_", kKataA, "\x83\x61",
+                                             "\x82\x60", "\x82\x81", kKanji, "e", "E"};
+    const std::vector<std::string> rePieces = {"a", "B", "[a-c]", "n+", kKataA, "e*", ".", "(a|N)", "[^a]", "\\x41",
+                                               "\x82\x60", "ee"};
+    std::mt19937 rng(7);
+    auto pick = [&](const std::vector<std::string>& from, int lo, int hi) {
+        std::string s;
+        for (int k = std::uniform_int_distribution<int>(lo, hi)(rng); k > 0; --k)
+            s += from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(rng)];
+        return s;
+    };
+    TEditorEx ed;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string text = pick(pieces, 0, 12);
+        ed.Lines().SetText(text);
+        const bool regexp = i % 2 == 1;
+        const TExSearchOptions options = regexp ? (soRegexp | (i % 4 == 3 ? soFuzzy : 0u)) : (i % 4 == 2 ? soWholeWord : 0u);
+        const std::string pattern = regexp ? pick(rePieces, 1, 3) : pick(pieces, 1, 3);
+        ed.SetExSearchOptions(options);
+        ed.SetFindString(pattern);
+        ed.GetLineHits(0);
+        const std::string folded = SearchLowerCase(text);
+        TSearchInfoList want;
+        if (regexp) {
+            TAWKStrEx ref;
+            ref.SetUseFuzzyCharDic((options & soFuzzy) != 0);
+            ref.SetRegExp(SearchLowerCasePattern(pattern));
+            ref.FindAll(text, folded, want);
+        } else {
+            const std::string p = SearchLowerCase(pattern);
+            for (std::size_t at = 0; at < folded.size();) {
+                std::size_t end = at;
+                while (end < at + p.size() && end < folded.size()) end += CharLengthAt(folded, end);
+                if (folded.compare(at, p.size(), p) == 0 && end == at + p.size() &&
+                    (!(options & soWholeWord) || IsWholeWordAt(folded, at, p.size()))) {
+                    want.push_back({static_cast<int>(at + 1), static_cast<int>(p.size()), text.substr(at, p.size())});
+                    at = end;
+                } else {
+                    at += CharLengthAt(folded, at);
+                }
+            }
+        }
+        ASSERT_EQ(Hits(ed.SearchInfoList()), Hits(want)) << "pattern " << pattern << " text " << text << " options " << options;
     }
 }
 
