@@ -56,7 +56,12 @@ std::vector<std::string> ReadHistory(const TIniFile& ini, std::string_view secti
     const int count = std::clamp(ini.ReadInteger(section, countKey, 0), 0, static_cast<int>(limit));
     std::vector<std::string> items;
     items.reserve(static_cast<std::size_t>(count));
-    for (int i = 1; i <= count; ++i) items.push_back(ini.ReadString(section, "Text" + std::to_string(i), ""));
+    for (int i = 1; i <= count; ++i) {
+        // A count larger than the keys (a file edited by hand) gives no
+        // empty entries: an empty text is never kept in a history.
+        std::string s = ini.ReadString(section, "Text" + std::to_string(i), "");
+        if (!s.empty()) items.push_back(std::move(s));
+    }
     return items;
 }
 

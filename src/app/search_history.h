@@ -35,7 +35,8 @@ std::string EscapeLineBreaks(std::string_view text);
 // trail byte of a double-byte character.
 std::string ReplaceAllSjis(std::string_view text, std::string_view from, std::string_view to);
 
-// Reads `countKey` entries named Text1... of `section` (at most `limit`).
+// Reads `countKey` entries named Text1... of `section` (at most `limit`),
+// leaving out empty ones.
 std::vector<std::string> ReadHistory(const TIniFile& ini, std::string_view section, std::string_view countKey,
                                      std::size_t limit);
 // Writes the count and each entry in double quotes; values already in the

@@ -123,6 +123,13 @@ TEST_F(SearchCommandsTest, OpeningTheMenuEnablesFindNextOnlyWithAFindString) {
     popup();
     EXPECT_TRUE(enabled("FindNext1"));
     EXPECT_FALSE(enabled("FindMarkClear1"));
+
+    // Opening a document forgets the find string.
+    const std::string path = docs.Write("a.txt", "abc").string();
+    M().RunCommand([&] { M().LoadDocument(path, 0); });
+    popup();
+    EXPECT_FALSE(enabled("FindNext1"));
+    EXPECT_FALSE(enabled("FindBack1"));
 }
 
 TEST_F(SearchCommandsTest, FindSelectsTheHitAndFindNextGoesOnAfterACancelledDialog) {

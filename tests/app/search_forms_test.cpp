@@ -49,6 +49,17 @@ TEST_F(SearchFormsTest, FindDialogShowsSelectionFirstThenHistory) {
     EXPECT_FALSE(fresh.FindClearEnabled()) << "nothing to clear";
 }
 
+TEST_F(SearchFormsTest, HandEditedCountsGiveNoEmptyOrExtraEntries) {
+    WriteHistory("Search", "TCount", 2, "h");
+    Ini().WriteInteger("Search", "TCount", 5);  // more than there are keys
+    TFindForm1 form(IniPath(), main);
+    form.FormShow("");
+    EXPECT_EQ(form.FindItems, (std::vector<std::string>{"h1", "h2"}));
+    WriteHistory("Search", "TCount", 40, "h");
+    form.FormShow("");
+    EXPECT_EQ(form.FindItems.size(), 32u) << "no more than a history holds";
+}
+
 TEST_F(SearchFormsTest, HistoryKeepsThirtyTwoEntriesNewestFirst) {
     WriteHistory("Search", "TCount", 32, "h");
     TFindForm1 form(IniPath(), main);
