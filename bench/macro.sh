@@ -12,10 +12,13 @@ for b in bench_macro bench_macro_bindings; do
 done | awk -F, '
   /_median"?,/ {
     name = $1; gsub(/"/, "", name); sub(/_median$/, "", name); sub(/\/manual_time$/, "", name)
-    ms = $3 + 0; if ($5 ~ /ns/) ms /= 1e6; else if ($5 ~ /us/) ms /= 1e3; else if ($5 ~ /^"?s/) ms *= 1e3
+    scale = 1; if ($5 ~ /ns/) scale = 1e-6; else if ($5 ~ /us/) scale = 1e-3; else if ($5 ~ /^"?s/) scale = 1e3
+    ms = $3 * scale; cpu = $4 * scale
     n = split(name, parts, "/"); arg = parts[2] + 0; base = parts[1]
     med[name] = ms
-    printf "%-40s median %10.1f ms", name, ms
+    # CPU time beside the wall time: the machine may be busy with other work
+    # (a subprocess peer shows its own CPU only in the wall time).
+    printf "%-40s median %10.1f ms (cpu %8.1f ms)", name, ms, cpu
     if (arg > 0) printf "   %8.3f us per pass/line", ms * 1000 / arg
     printf "\n"
     order[++count] = name

@@ -114,6 +114,10 @@ void TMacroCommands::EscapePressed() {
     if (pp1_.Running()) pp1_.Stop();
 }
 
+void TMacroCommands::FormClose() {
+    if (pp1_.Running()) pp1_.Stop();
+}
+
 bool TMacroCommands::Running() const { return pp1_.Running(); }
 
 std::string TMacroCommands::MacroFolder() const { return main_.ProgramFolder() + "MACRO/"; }

@@ -33,6 +33,9 @@ public:
     void FormCreate();
     // Escape in the editor: stops a running macro.
     void EscapePressed();
+    // The window closes: a macro still running is stopped, as a paused one
+    // would otherwise keep the program alive with no window to press Escape in.
+    void FormClose();
     bool Running() const;
 
     // "マクロ読み込み(&L)...": the macro list dialog.

@@ -303,6 +303,7 @@ void TTazelMain::FormShow(const std::vector<std::string>& args) {
 }
 
 void TTazelMain::FormClose() {
+    macro_->FormClose();
     RunCommand([this] {
         TIniFile ini(MainSettingsFileName());
         if (!host_.WindowIsNormal()) {

@@ -207,6 +207,17 @@ TEST_F(MacroCommandsTest, EscapeDuringPauseEndsTheRun) {
     EXPECT_EQ(Text(), "aa");
 }
 
+TEST_F(MacroCommandsTest, ClosingTheWindowStopsAPausedMacro) {
+    WriteMacro("p.p2a", "Print('a');Pause;Print('b')");
+    int pumps = 0;
+    host.onProcessMessages = [&] {
+        if (++pumps == 3) main->FormClose();
+    };
+    OpenDialog([](TMacroForm1& f) { return f.ListDblClick(0); });
+    EXPECT_EQ(Text(), "a");
+    EXPECT_FALSE(M().Running());
+}
+
 TEST_F(MacroCommandsTest, AMacroRunStartedDuringARunIsRefused) {
     WriteMacro("p.p2a", "Print('a');ProcessMessages;Print('b')");
     bool inner = false;
