@@ -379,6 +379,13 @@ void MainWindow::FocusEditor() { editor_->setFocus(); }
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (!main_ || (watched != editor_ && watched != editor_->viewport())) return QMainWindow::eventFilter(watched, e);
     switch (e->type()) {
+        case QEvent::ShortcutOverride:
+            // As the menus of the original platform do before a shortcut
+            // runs: the menus above its item run their opening handlers, so
+            // that an item disabled when its menu last opened is enabled now
+            // if it may run.
+            PrepareShortcut(*static_cast<QKeyEvent*>(e));
+            break;
         case QEvent::ContextMenu:
             // The editor's context menu is the main window's PopupMenu1.
             ShowPopupMenu(static_cast<QContextMenuEvent*>(e)->globalPos());
@@ -447,6 +454,24 @@ void MainWindow::ShowPopupMenu(const QPoint& globalPos) {
     };
     unbind(popup);
     editor_->viewport()->update();
+}
+
+void MainWindow::PrepareShortcut(const QKeyEvent& e) {
+    const QKeySequence pressed(e.keyCombination());
+    std::function<TMenuItem*(TMenuItem&)> find = [&](TMenuItem& item) -> TMenuItem* {
+        for (const auto& child : item.Children()) {
+            if (!child->ShortCut.empty() &&
+                QKeySequence::fromString(Q(child->ShortCut), QKeySequence::PortableText) == pressed)
+                return child.get();
+            if (TMenuItem* found = find(*child)) return found;
+        }
+        return nullptr;
+    };
+    TMenuItem* item = find(main_->MainMenu());
+    if (!item) return;
+    std::vector<TMenuItem*> chain;
+    for (TMenuItem* p = item->Parent(); p && p != &main_->MainMenu(); p = p->Parent()) chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) main_->MenuPopup(**it);
 }
 
 TMenuItem* MainWindow::PopupShortcutItem(const QKeyEvent& e) {

@@ -91,6 +91,9 @@ private:
     // The editor's context menu (PopupMenu1) and its shortcuts.
     void ShowPopupMenu(const QPoint& globalPos);
     TMenuItem* PopupShortcutItem(const QKeyEvent& event);
+    // Runs the opening handlers of the menus above the main-menu item that
+    // has the pressed key as its shortcut.
+    void PrepareShortcut(const QKeyEvent& event);
 
     TEditorWidget* editor_ = nullptr;  // owned by the window as its central widget
     std::unique_ptr<TTazelMain> main_;

@@ -1,6 +1,7 @@
 // The editor's context menu in the Qt main window: right-click shows the
-// logic's PopupMenu1, and the bookmark shortcuts reach its items while the
-// editor has the focus.
+// logic's PopupMenu1, the bookmark shortcuts reach its items while the
+// editor has the focus, and a main-menu shortcut first lets its menu update
+// the item's enabling.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -73,6 +74,26 @@ TEST_F(EditPopupTest, BookmarkShortcutsReachThePopupItems) {
     QTest::keyClick(&Widget(), Qt::Key_3, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_FALSE(Item("mnuSetMark3").Checked);
     EXPECT_FALSE(e.RowMarks(1) & (1u << 3));
+}
+
+TEST_F(EditPopupTest, ShortcutOfAnItemDisabledWhenItsMenuLastOpened) {
+    // The Edit menu opened with nothing to redo: Repeat1 was disabled then.
+    window->Main().EditorMain().SetText("abc");
+    window->Main().MenuPopup(window->Main().MenuItem("Edit1"));
+    ASSERT_FALSE(window->Main().MenuItem("Repeat1").Enabled);
+    TEditorEx& e = window->Main().Control();
+    e.SetSelStart(0);
+    e.SetSelLength(1);
+    e.DeleteSelection();
+    e.Undo();
+    ASSERT_TRUE(e.CanRedo());
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Widget().setFocus();
+    QTest::keyClick(&Widget(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_TRUE(window->Main().MenuItem("Repeat1").Enabled);
+    EXPECT_TRUE(window->ActionOf(window->Main().MenuItem("Repeat1"))->isEnabled());
+    EXPECT_EQ(e.Lines().Text(), "bc");
 }
 
 }  // namespace
