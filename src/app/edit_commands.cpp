@@ -270,7 +270,6 @@ void TEditCommands::QPaste1Click() {
         block += "\r\n";
     }
     if (block.empty()) return;
-    e.SetSelectionMode(false);
     e.SetSelTextBuf(block);
 }
 
@@ -332,13 +331,58 @@ void TEditCommands::ComJumpClick(int line) {
 
 // ---------------------------------------------------------------- conversions
 
-void TEditCommands::ReplaceSelection(std::string_view text) {
+void TEditCommands::ReplaceSelection(const std::function<std::string(std::string_view)>& convert) {
     TEditorEx& e = main_.Control();
-    if (e.SelectionMode() && e.Selected()) {
-        e.SetSelTextBox(text);
-    } else {
-        e.SetSelTextBuf(text);
+    if (!(e.SelectionMode() && e.Selected())) {
+        e.SetSelTextBuf(convert(e.SelText()));
+        return;
     }
+    // A box: its piece of every row is converted, and the rows it spans are
+    // replaced as a whole in one change (one undo step); the box mode stays.
+    const TSelRange r = e.SelectionRange();
+    const int last = std::min(r.EndRow, e.RowCount() - 1);
+    if (r.StartRow > last) return;
+    struct Piece {
+        std::string row;
+        std::size_t b1, b2;
+    };
+    std::vector<Piece> pieces;
+    std::string box;
+    for (int row = r.StartRow; row <= last; ++row) {
+        Piece p{e.Rows(row), 0, 0};
+        p.b1 = std::min(static_cast<std::size_t>(std::max(e.ColToByte(row, r.StartCol), 0)), p.row.size());
+        p.b2 = std::min(static_cast<std::size_t>(std::max(e.ColToByte(row, r.EndCol), 0)), p.row.size());
+        p.b2 = std::max(p.b2, p.b1);
+        if (row > r.StartRow) box += "\r\n";
+        box += p.row.substr(p.b1, p.b2 - p.b1);
+        pieces.push_back(std::move(p));
+    }
+    const std::string converted = convert(box);
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = converted.find("\r\n", from);
+        parts.push_back(std::string_view(converted).substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) break;
+        from = at + 2;
+    }
+    if (parts.size() != pieces.size()) {
+        // The conversion changed the number of lines: the box as such.
+        e.SetSelTextBox(converted);
+        return;
+    }
+    std::string rows;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const Piece& p = pieces[i];
+        rows.append(p.row, 0, p.b1);
+        rows.append(parts[i]);
+        rows.append(p.row, p.b2, std::string::npos);
+        const int row = r.StartRow + static_cast<int>(i);
+        if (row < last && e.RowAttributes(row) == rowBreak) rows += "\r\n";
+    }
+    e.SetSelectionMode(false);
+    e.SetSelection(r.StartRow, 0, last, e.DisplayWidth(e.Rows(last)));
+    e.SetSelTextBuf(rows);
+    e.SetSelectionMode(true);
 }
 
 void TEditCommands::ConvertSelection(const std::function<std::string(std::string_view)>& convert) {
@@ -346,7 +390,7 @@ void TEditCommands::ConvertSelection(const std::function<std::string(std::string
     e.Lines().BeginUpdate();
     try {
         if (e.SelText().empty()) e.SelectAll();
-        ReplaceSelection(convert(e.SelText()));
+        ReplaceSelection(convert);
     } catch (...) {
         e.Lines().EndUpdate();
         throw;
@@ -357,7 +401,7 @@ void TEditCommands::ConvertSelection(const std::function<std::string(std::string
 void TEditCommands::ConvertCode(const std::function<std::string(std::string_view)>& convert) {
     TEditorEx& e = main_.Control();
     if (e.SelLength() <= 0) return;
-    ReplaceSelection(convert(e.SelText()));
+    ReplaceSelection(convert);
 }
 
 void TEditCommands::mnuCodeChangeE2SClick() { ConvertCode([](std::string_view s) { return EucToSjis(s); }); }
@@ -366,13 +410,12 @@ void TEditCommands::mnuCodeChangeJ2SClick() { ConvertCode([](std::string_view s)
 void TEditCommands::mnuCodeChangeU2SClick() {
     TEditorEx& e = main_.Control();
     if (e.SelLength() <= 0) return;
-    const std::optional<std::string> sjis = Utf8ToSjis(e.SelText());
     // Malformed UTF-8 leaves the selection as it is (instead of emptying it).
-    if (!sjis) {
+    if (!Utf8ToSjis(e.SelText())) {
         main_.Host().Beep(TBeepKind::Plain);
         return;
     }
-    ReplaceSelection(*sjis);
+    ReplaceSelection([](std::string_view s) { return Utf8ToSjis(s).value_or(std::string(s)); });
 }
 
 }  // namespace tazel

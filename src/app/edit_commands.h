@@ -76,9 +76,9 @@ private:
     TMenuItem& Item(std::string_view name);
     void Changed(TMenuItem& item);
     bool ClipboardHasText();
-    // Replaces the selection by `text` as the selection's kind asks: a box by
-    // a box, a stream by a stream.
-    void ReplaceSelection(std::string_view text);
+    // Replaces the selection by what `convert` makes of it, in one change:
+    // a stream by a stream, a box by a box.
+    void ReplaceSelection(const std::function<std::string(std::string_view)>& convert);
     void ConvertCode(const std::function<std::string(std::string_view)>& convert);
 
     TTazelMain& main_;

@@ -197,6 +197,16 @@ TEST_F(EditTest, ConversionOfABoxSelectionStaysABox) {
     E().SetSelection(0, 0, 1, 2);
     Click("LtoU1");
     EXPECT_EQ(Text(), "AB12\r\nCD34\r\n");
+    EXPECT_TRUE(E().SelectionMode());
+    E().Undo();
+    EXPECT_EQ(Text(), "ab12\r\ncd34\r\n");
+
+    // Widening changes the rows' lengths; the columns outside stay.
+    Doc("xab1\r\nycd2\r\n");
+    E().SetSelectionMode(true);
+    E().SetSelection(0, 1, 1, 3);
+    Click("HanToZen1");
+    EXPECT_EQ(Text(), "x\x82\x81\x82\x82" "1\r\ny\x82\x83\x82\x84" "2\r\n"s);
 }
 
 // ---------------------------------------------------------------- pastes
