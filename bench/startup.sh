@@ -57,6 +57,8 @@ target=$((megabytes * 1000 * 1000))
 while [ "$(stat -c %s "$big")" -lt "$target" ]; do cat "$work/block" >>"$big"; done
 big_size=$(stat -c %s "$big")
 echo "file: $big_size bytes of Shift_JIS ($((big_size / block_size)) blocks of $block_size)"
+# Other work on the machine slows the timed runs: say how busy it was.
+echo "load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 now_ns() { date +%s%N; }
 
@@ -122,6 +124,7 @@ for n in $(seq "$runs"); do
     [ "$t" != timeout ] && { big_t+=("$t"); big_m+=("$m"); }
 done
 
+echo "load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg)"
 et=$(printf '%s\n' "${empty_t[@]}" | median %.3f)
 em=$(printf '%s\n' "${empty_m[@]}" | median %d)
 bt=$(printf '%s\n' "${big_t[@]}" | median %.3f)
