@@ -90,8 +90,10 @@ private:
     int wrapByte_;
     const std::bitset<256>* delimiters_;
     std::string_view text_;
-    std::array<char, 512> kinds_{};
-    std::array<uint32_t, 512> start_{};  // byte index of the column's character
+    // Left unfilled: a cursor is made for every line cut, and only the
+    // columns up to width_ are ever read, all written by Reset first.
+    std::array<char, 512> kinds_;
+    std::array<uint32_t, 512> start_;  // byte index of the column's character
     int width_ = 0;
     int col_ = 1;
     bool complete_ = true;
