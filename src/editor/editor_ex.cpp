@@ -124,9 +124,10 @@ void TEditorEx::LineHits(int firstRow, int lastRow, TSearchInfoList& hits, std::
         // matching.
         if (prefixMode_) {
             const std::string& prefix = awk_->DFA().LiteralPrefix();
-            const bool may = *prefixMode_ == TLineMode::Raw
-                                 ? memmem(line.data(), line.size(), prefix.data(), prefix.size()) != nullptr
-                                 : FindAsciiNoCase(line, prefix, 0) != std::string_view::npos;
+            const bool may = line.size() >= prefix.size() &&
+                             (*prefixMode_ == TLineMode::Raw
+                                  ? memmem(line.data(), line.size(), prefix.data(), prefix.size()) != nullptr
+                                  : FindAsciiNoCase(line, prefix, 0) != std::string_view::npos);
             if (!may) return;
         }
         if (regexFold_) SearchLowerCase(line, target_);
@@ -182,6 +183,7 @@ int TEditorEx::GetLineHits(int row) {
     const int last = doc.WordWrap() ? doc.LineEndRow(row) : row;
     std::string_view line;
     LineHits(first, last, hits_, line);
+    lineLength_ = static_cast<int>(line.size());
     return static_cast<int>(hits_.size());
 }
 
@@ -202,6 +204,10 @@ void TEditorEx::LinePosition(int lineStartRow, int offset, int& row, int& byte) 
 }
 
 bool TEditorEx::Reachable(int lineStartRow, const TSearchInfo& hit) {
+    // The caret cannot stand between CR and LF: a hit that starts at the LF
+    // or ends at it could not be shown, and the next search would find it
+    // again.
+    if (hit.Start - 1 > lineLength_ || hit.Start - 1 + hit.Length == lineLength_ + 1) return false;
     if (Document().WordWrap()) return true;
     if (hit.Start > kMaxHitStart) return false;
     // TABs and double-byte characters widen the row: the caret must still

@@ -30,14 +30,12 @@ enum class TEditorHitStyle { hsSelect, hsDraw, hsCaret };
 // registers itself). Without one, hits are shown as ordinary selections.
 class TEditorExDisplay {
 public:
+    virtual ~TEditorExDisplay() = default;
     virtual TEditorHitStyle DisplayHitStyle() const = 0;
     // Shows a hit of n bytes that starts at the caret and brings it into view.
     virtual void DisplayHit(int n) = 0;
     // The find string or the options changed: repaint the find marks.
     virtual void FindMarksChanged() = 0;
-
-protected:
-    ~TEditorExDisplay() = default;
 };
 
 class TEditorEx : public TOleddEditor {
@@ -94,6 +92,7 @@ private:
     // The first / last hit of a line that the caret can be put on.
     const TSearchInfo* NextHitInLine(int row, int after);
     const TSearchInfo* PrevHitInLine(int row, int upTo);
+    // Whether the caret can be put on the hit (of the line last examined).
     bool Reachable(int lineStartRow, const TSearchInfo& hit);
     void ShowHit(int lineStartRow, const TSearchInfo& hit, bool backward);
     // Row and byte of a 0-based offset within a document line.
@@ -109,6 +108,7 @@ private:
     TExSearchOptions searchOptions_ = 0;
     std::unique_ptr<TAWKStrEx> awk_;
     TSearchInfoList hits_;
+    int lineLength_ = 0;  // of the line GetLineHits examined last
     TEditorExDisplay* display_ = nullptr;
     int hitLength_ = 0;
 

@@ -148,6 +148,7 @@ TEST_F(SearchFixture, LineHits) {
         {"\x82\x81" "B", "\x82\x60" "b", 0, 0, "1:3"},      // ａB for Ａb
         {"xNeedle5", "needle[0-9]", soRegexp, 0, "2:7"},
         {"xNeedle5", "needle[0-9]", soRegexp | soMatchCase, 0, ""},
+        {"\r\nab", "ab", soRegexp | soMatchCase, 0, ""},           // an empty line
         {"xAb", "ab", soRegexp | soFuzzy, 0, "2:2"},
         {"abc\r\nd", "c\r\n", soRegexp, 0, "3:3"},            // through the break
         {"d\r\nabc", "c\r\n", soRegexp, 1, ""},               // the last line has none
@@ -338,6 +339,27 @@ TEST_F(SearchFixture, FindThroughLineBreakSelectsIt) {
     Search("c\\r\\n", soRegexp);
     ASSERT_TRUE(ed.FindNext());
     EXPECT_EQ(ed.SelText(), "c\r\n");
+}
+
+TEST_F(SearchFixture, HitsInsideTheLineBreakAreSkipped) {
+    // The caret cannot stand between CR and LF: such hits are never shown,
+    // and the search moves on instead of finding them again and again.
+    struct Case {
+        std::string find;
+        int found;
+    } cases[] = {{"\\n", 0}, {"\\r", 0}, {"c\\r", 0}, {"\\r\\n", 2}, {"c\\r\\n", 1}};
+    for (const Case& c : cases) {
+        Set("abc\r\nd\r\n");
+        Search(c.find, soRegexp);
+        int n = 0;
+        while (n < 10 && ed.FindNext()) ++n;
+        EXPECT_EQ(n, c.found) << c.find;
+        ed.CleanSelection();
+        ed.SetRowCol(2, 0);
+        n = 0;
+        while (n < 10 && ed.FindPrev()) ++n;
+        EXPECT_EQ(n, c.found) << c.find;
+    }
 }
 
 TEST_F(SearchFixture, EmptyFindStringFindsNothing) {
