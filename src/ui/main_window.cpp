@@ -145,6 +145,10 @@ void MainWindow::SyncChildren(const TMenuItem& item, QMenu* menu, Binding& bindi
                 b.action = b.menu->menuAction();
                 TMenuItem* mutableChild = const_cast<TMenuItem*>(child);
                 connect(b.menu, &QMenu::aboutToShow, this, [this, mutableChild] { main_->MenuPopup(*mutableChild); });
+            } else if (child->IsSeparator()) {
+                // A plain separator: an action with the caption "-" would
+                // show the dash in some styles.
+                b.action = menu->addSeparator();
             } else {
                 b.action = menu->addAction(Caption(*child));
                 TMenuItem* mutableChild = const_cast<TMenuItem*>(child);
