@@ -135,6 +135,13 @@ int TAWKStrEx::FindAll(std::string_view line, std::string_view target, TSearchIn
         }
         if (e > end) e = end;
         const auto at = static_cast<std::size_t>(s - base);
+        // The matcher takes a lead byte before a zero byte for a character
+        // of its own; in the text the two are one character, which a hit
+        // must not split.
+        if (e < end && *e == '\0' && e > s && !IsBoundary(target, at, static_cast<std::size_t>(e - base))) {
+            p = e;
+            continue;
+        }
         if (e == s) {
             // No match starts before an empty one, and none but the empty one
             // at its place: go on after the character there.

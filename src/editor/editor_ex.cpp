@@ -183,7 +183,7 @@ int TEditorEx::GetLineHits(int row) {
     const int last = doc.WordWrap() ? doc.LineEndRow(row) : row;
     std::string_view line;
     LineHits(first, last, hits_, line);
-    lineLength_ = static_cast<int>(line.size());
+    lineView_ = line;
     return static_cast<int>(hits_.size());
 }
 
@@ -207,7 +207,13 @@ bool TEditorEx::Reachable(int lineStartRow, const TSearchInfo& hit) {
     // The caret cannot stand between CR and LF: a hit that starts at the LF
     // or ends at it could not be shown, and the next search would find it
     // again.
-    if (hit.Start - 1 > lineLength_ || hit.Start - 1 + hit.Length == lineLength_ + 1) return false;
+    const int len = static_cast<int>(lineView_.size());
+    const int start = hit.Start - 1, end = hit.Start - 1 + hit.Length;
+    if (start > len || end == len + 1) return false;
+    // Nor can it stand inside a character.
+    if (IsTrailByteAt(lineView_, static_cast<std::size_t>(start)) ||
+        (end < len && IsTrailByteAt(lineView_, static_cast<std::size_t>(end))))
+        return false;
     if (Document().WordWrap()) return true;
     if (hit.Start > kMaxHitStart) return false;
     // TABs and double-byte characters widen the row: the caret must still

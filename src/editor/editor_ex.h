@@ -108,7 +108,7 @@ private:
     TExSearchOptions searchOptions_ = 0;
     std::unique_ptr<TAWKStrEx> awk_;
     TSearchInfoList hits_;
-    int lineLength_ = 0;  // of the line GetLineHits examined last
+    std::string_view lineView_;  // the line GetLineHits examined last
     TEditorExDisplay* display_ = nullptr;
     int hitLength_ = 0;
 

@@ -165,6 +165,7 @@ TEST_F(SearchFixture, LineHits) {
         {"xbB", "\\B", soRegexp, 0, "2:1 3:1"},               // an escaped capital, case folded
         {"xbB", "\\B", soRegexp | soMatchCase, 0, "3:1"},
         {std::string("a\0ab", 4), "b", soRegexp, 0, "4:1"},   // the search goes on after a zero byte
+        {std::string("a\xea\0b", 4), ".", soRegexp, 0, "1:1 4:1"},  // a lead byte and a zero byte are one character
         {"ab", "", 0, 0, ""},
         {"ab", "b", 0, 5, ""},                                // rows outside the document
     };
