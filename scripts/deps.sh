@@ -3,7 +3,7 @@
 # skipping the update and the install when everything is there already.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
-          qt6-base-dev qt6-base-dev-tools libgl-dev fonts-vlgothic
+          qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-vlgothic
           googletest libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev
           nkf xvfb xauth xdotool imagemagick tidy)

@@ -224,23 +224,30 @@ TModalResult MainWindow::MessageBox(const TMessageBoxRequest& r) {
         TMsgDlgBtn bit;
         QMessageBox::StandardButton button;
         TModalResult result;
+        const char* caption;
     };
+    // The captions are set here rather than left to a translation file,
+    // which a system may lack: the buttons read in Japanese everywhere.
     const Map maps[] = {
-        {mbYes, QMessageBox::Yes, TModalResult::mrYes},
-        {mbNo, QMessageBox::No, TModalResult::mrNo},
-        {mbOK, QMessageBox::Ok, TModalResult::mrOk},
-        {mbCancel, QMessageBox::Cancel, TModalResult::mrCancel},
-        {mbAll, QMessageBox::YesToAll, TModalResult::mrAll},
+        {mbYes, QMessageBox::Yes, TModalResult::mrYes, "はい(&Y)"},
+        {mbNo, QMessageBox::No, TModalResult::mrNo, "いいえ(&N)"},
+        {mbOK, QMessageBox::Ok, TModalResult::mrOk, "OK"},
+        {mbCancel, QMessageBox::Cancel, TModalResult::mrCancel, "キャンセル"},
+        {mbAll, QMessageBox::YesToAll, TModalResult::mrAll, "すべて(&A)"},
     };
     QAbstractButton* first = nullptr;
     QAbstractButton* chosenDefault = nullptr;
     for (const Map& m : maps) {
         if (!(r.buttons & m.bit)) continue;
         QPushButton* b = box.addButton(m.button);
+        b->setText(QString::fromUtf8(m.caption));
         if (!first) first = b;
         if (r.defaultButton == m.bit) chosenDefault = b;
     }
-    if (!first) first = box.addButton(QMessageBox::Ok);
+    if (!first) {
+        first = box.addButton(QMessageBox::Ok);
+        first->setText(QStringLiteral("OK"));
+    }
     box.setDefaultButton(static_cast<QPushButton*>(chosenDefault ? chosenDefault : first));
     // A box with "All" tells its closing apart from No: a hidden button
     // takes Escape and the close box.
