@@ -29,20 +29,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 2; }
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-export TAZEL_HOME="$work/home"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$TAZEL_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$(dirname "${BASH_SOURCE[0]}")/../scripts/private_x.sh"
+start_private_x "$work" || { echo "Xvfb did not start" >&2; exit 2; }
 
 # The big file: HTML lines with kanji, kana, half-width kana and ASCII, CRLF.
 big="$work/big.html"

@@ -10,30 +10,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_input.h"
 #include "editor/editor.h"
 
 namespace {
 
 using namespace tazel;
-
-class Input {
-public:
-    Input(const uint8_t* d, std::size_t n) : d_(d), n_(n) {}
-    bool empty() const { return p_ >= n_; }
-    uint8_t Byte() { return p_ < n_ ? d_[p_++] : 0; }
-    int Int(int range) { return static_cast<int>((Byte() | (Byte() << 8)) % range); }
-    std::string Text() {
-        const std::size_t len = Byte() % 16;
-        std::string s;
-        for (std::size_t i = 0; i < len && p_ < n_; ++i) s += static_cast<char>(d_[p_++]);
-        return s;
-    }
-
-private:
-    const uint8_t* d_;
-    std::size_t n_;
-    std::size_t p_ = 0;
-};
 
 void Check(bool ok) {
     if (!ok) std::abort();
@@ -53,7 +35,7 @@ int64_t Recount(const TEditor& ed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    Input in(data, size);
+    TFuzzInput in(data, size);
     TEditor ed;
     ed.SetUndoListMax(1 << 20);
     ed.Caret().SetTabSpaceCount(in.Byte() % 9);
@@ -63,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     ed.Caret().SetKeepCaret(flags & 4);
     ed.Caret().SetFreeRow(flags & 8);
     ed.SetVisibleRows(in.Byte() % 8);
-    ed.Lines().SetText(in.Text() + in.Text());
+    ed.Lines().SetText(in.Text(15) + in.Text(15));
     ed.Document().WrapOption().SetWrapByte(20);
     // Switching word wrap empties the history: undoing everything then
     // goes back to the text of that moment.
@@ -77,9 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         case 2: ed.SetRow(in.Int(n + 3) - 1); break;
         case 3: ed.SetCol(in.Int(1100) - 10); break;
         case 4: ed.SetSelectionMode(in.Byte() & 1); break;
-        case 5: ed.SetOverWrite(in.Byte() & 1); ed.InsertText(in.Text()); break;
-        case 6: ed.SetSelTextBuf(in.Text()); break;
-        case 7: ed.SetSelTextBox(in.Text() + "\r\n" + in.Text()); break;
+        case 5: ed.SetOverWrite(in.Byte() & 1); ed.InsertText(in.Text(15)); break;
+        case 6: ed.SetSelTextBuf(in.Text(15)); break;
+        case 7: ed.SetSelTextBox(in.Text(15) + "\r\n" + in.Text(15)); break;
         case 8: ed.DeleteSelection(); break;
         case 9: ed.TabIndent(); break;
         case 10: ed.TabUnIndent(); break;

@@ -9,30 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "editor/editor_strings.h"
 #include "editor/screen_strings.h"
 
 namespace {
 
 using namespace tazel;
-
-class Input {
-public:
-    Input(const uint8_t* d, std::size_t n) : d_(d), n_(n) {}
-    bool empty() const { return p_ >= n_; }
-    uint8_t Byte() { return p_ < n_ ? d_[p_++] : 0; }
-    std::string Text() {
-        const std::size_t len = Byte() % 24;
-        std::string s;
-        for (std::size_t i = 0; i < len && p_ < n_; ++i) s += static_cast<char>(d_[p_++]);
-        return s;
-    }
-
-private:
-    const uint8_t* d_;
-    std::size_t n_;
-    std::size_t p_ = 0;
-};
 
 std::string Normalize(std::string_view s) {
     std::string out;
@@ -88,10 +71,10 @@ void CheckInvariants(const TEditorScreenStrings& doc, const TEditorStrings& line
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    Input in(data, size);
+    TFuzzInput in(data, size);
     TEditorScreenStrings doc;
     TEditorStrings lines(doc);
-    std::string ref = in.Text();
+    std::string ref = in.Text(23);
     lines.SetText(ref);
     ref = Normalize(ref);
     bool exact = true;  // the reference is followed while no row is marked wrapped
@@ -103,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         switch (op) {
             case 0:
             case 1: {
-                const std::string text = in.Text();
+                const std::string text = in.Text(23);
                 if (exact && a >= 0 && b >= 0 && a + b <= n && (b > 0 || !text.empty())) {
                     const bool eofLast = !ref.empty() && !EndsWithCrLf(ref);
                     if (!(b == 0 && a == n && eofLast)) {
@@ -114,13 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                 doc.ReplaceRows(a, b, text);
                 break;
             }
-            case 2: lines.Add(in.Text()); exact = false; break;
+            case 2: lines.Add(in.Text(23)); exact = false; break;
             case 3:
-                try { lines.Insert(a, in.Text()); } catch (const EStringListError&) {}
+                try { lines.Insert(a, in.Text(23)); } catch (const EStringListError&) {}
                 exact = false;
                 break;
             case 4:
-                try { lines.Put(a, in.Text()); } catch (const EStringListError&) {}
+                try { lines.Put(a, in.Text(23)); } catch (const EStringListError&) {}
                 exact = false;
                 break;
             case 5:

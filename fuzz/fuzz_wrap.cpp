@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_input.h"
 #include "editor/editor_strings.h"
 #include "editor/screen_strings.h"
 #include "editor/word_wrap.h"
@@ -18,40 +19,6 @@
 namespace {
 
 using namespace tazel;
-
-class Input {
-public:
-    Input(const uint8_t* d, std::size_t n) : d_(d), n_(n) {}
-    uint8_t Byte() { return p_ < n_ ? d_[p_++] : 0; }
-    std::string Text(std::size_t max) {
-        const std::size_t len = Byte() % (max + 1);
-        std::string s;
-        for (std::size_t i = 0; i < len && p_ < n_; ++i) s += static_cast<char>(d_[p_++]);
-        return s;
-    }
-    bool empty() const { return p_ >= n_; }
-
-private:
-    const uint8_t* d_;
-    std::size_t n_;
-    std::size_t p_ = 0;
-};
-
-class Editor final : public TAttachedEditor {
-public:
-    explicit Editor(int tab) : tab_(tab) {}
-    void LinesChanged(TEditorScreenStrings&) override {}
-    int Row() const override { return 0; }
-    int Col() const override { return 0; }
-    void SetRow(int) override {}
-    void SetRowCol(int, int) override {}
-    int TopRow() const override { return 0; }
-    void SetTopRow(int) override {}
-    int TabSpaceCount() const override { return tab_; }
-
-private:
-    int tab_;
-};
 
 void Check(bool ok) {
     if (!ok) std::abort();
@@ -100,7 +67,7 @@ void CheckLine(const TWordWrapper& w, std::string_view line, int tab, int width)
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    Input in(data, size);
+    TFuzzInput in(data, size);
     const unsigned flags = in.Byte();
     const int width = 20 + in.Byte() % 40;
     const int tab = 1 + in.Byte() % 8;
@@ -119,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
 
     // The same text in a wrapped document, edited row by row.
-    Editor ed(tab);
+    TTabOnlyEditor ed(tab);
     TEditorScreenStrings doc;
     doc.AttachEditor(ed);
     Configure(doc.WrapOption(), flags, width, sets);
@@ -134,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (in.Byte() % 5 == 0 && n > 0) doc.Undo();
         else doc.ReplaceRows(row, count, t);
     }
-    Editor fed(tab);
+    TTabOnlyEditor fed(tab);
     TEditorScreenStrings fresh;
     fresh.AttachEditor(fed);
     Configure(fresh.WrapOption(), flags, width, sets);

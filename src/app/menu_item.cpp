@@ -43,6 +43,14 @@ const TMenuItem* TMenuItem::Find(std::string_view name) const noexcept {
     return nullptr;
 }
 
+TMenuItem* TMenuItem::FindIf(const std::function<bool(const TMenuItem&)>& pred) noexcept {
+    for (const auto& child : items_) {
+        if (pred(*child)) return child.get();
+        if (TMenuItem* found = child->FindIf(pred)) return found;
+    }
+    return nullptr;
+}
+
 bool TMenuItem::Click() {
     if (!Enabled || !OnClick) return false;
     OnClick(*this);

@@ -55,6 +55,8 @@ public:
     // The item of that name in this subtree (this item included), or null.
     TMenuItem* Find(std::string_view name) noexcept;
     const TMenuItem* Find(std::string_view name) const noexcept;
+    // The first item below this one, in menu order, for which `pred` holds.
+    TMenuItem* FindIf(const std::function<bool(const TMenuItem&)>& pred) noexcept;
 
     // Runs OnClick when the item is enabled; returns whether it ran.
     bool Click();

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "editor/editor_ex.h"
 #include "jcode/file_text.h"
-#include "platform/cp932.h"
 #include "platform/file_util.h"
 #include "search/re_char.h"
 
@@ -19,35 +19,22 @@ constexpr const char* kUsage = "usage: tazel-cli find [--regexp] [--fuzzy] [--ma
 
 int RunFind(const Args& args, std::ostream& out, std::ostream& err) {
     TExSearchOptions options = 0;
-    std::vector<std::string> operands;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--") {
-            operands.insert(operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-            break;
-        }
+    const auto operands = SplitArguments(args, "find", kUsage, err, false, [&](const std::string& a, const TTakeValue&) {
         if (a == "--regexp") options |= soRegexp;
         else if (a == "--fuzzy") options |= soFuzzy;
         else if (a == "--match-case") options |= soMatchCase;
         else if (a == "--word") options |= soWholeWord;
-        else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-            err << "tazel-cli find: unknown option: " << a << '\n' << kUsage;
-            return 2;
-        } else {
-            operands.push_back(a);
-        }
-    }
-    if (operands.size() != 2) {
+        else return TOptionAnswer::Unknown;
+        return TOptionAnswer::Known;
+    });
+    if (!operands) return 2;
+    if (operands->size() != 2) {
         err << kUsage;
         return 2;
     }
-    std::size_t replaced = 0;
-    const std::string pattern = Utf8ToCp932(operands[0], &replaced);
-    if (replaced != 0) {
-        err << "tazel-cli find: the pattern has characters that Shift_JIS cannot hold\n";
-        return 2;
-    }
-    const std::string& file = operands[1];
+    const auto pattern = PatternOperand((*operands)[0], "find", err);
+    if (!pattern) return 2;
+    const std::string& file = (*operands)[1];
     TEditorEx ed;
     try {
         TDecodedText decoded = DecodeFileText(ReadFileBytes(file), ocAuto);
@@ -61,7 +48,7 @@ int RunFind(const Args& args, std::ostream& out, std::ostream& err) {
         return 2;
     }
     ed.SetExSearchOptions(options);
-    ed.SetFindString(pattern);
+    ed.SetFindString(*pattern);
     std::size_t found = 0;
     try {
         std::string buf;

@@ -18,23 +18,6 @@ namespace {
 const char* const kUsage =
     "usage: tazel-cli fold [--width N] [--word-break] [--hang-punctuation] [--kinsoku] [--hang-return] [--tab N] FILE\n";
 
-// The document asks its owner editor for the TAB width; this one has only that.
-class TFoldEditor final : public TAttachedEditor {
-public:
-    explicit TFoldEditor(int tab) : tab_(tab) {}
-    void LinesChanged(TEditorScreenStrings&) override {}
-    int Row() const override { return 0; }
-    int Col() const override { return 0; }
-    void SetRow(int) override {}
-    void SetRowCol(int, int) override {}
-    int TopRow() const override { return 0; }
-    void SetTopRow(int) override {}
-    int TabSpaceCount() const override { return tab_; }
-
-private:
-    int tab_;
-};
-
 bool ParseInt(const std::string& s, int& value) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, value);
@@ -90,7 +73,7 @@ int RunFold(const Args& args, std::ostream& out, std::ostream& err) {
         // The TAB width as the editor's caret options take it.
         TEditorCaret caret;
         caret.SetTabSpaceCount(tab);
-        TFoldEditor editor(caret.TabSpaceCount());
+        TTabOnlyEditor editor(caret.TabSpaceCount());
         TEditorScreenStrings doc;
         doc.AttachEditor(editor);
         TEditorWrapOption& option = doc.WrapOption();

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp932.h"
+#include "cli/arguments.h"
 #include "search/file_list_up.h"
 #include "search/grep.h"
 
@@ -20,37 +20,28 @@ constexpr const char* kUsage = "usage: tazel-cli grep [--fuzzy] [--no-subdirs] [
 int RunGrep(const Args& args, std::ostream& out, std::ostream& err) {
     bool fuzzy = false, recurse = true;
     std::string ext;
-    std::vector<std::string> operands;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--") {
-            operands.insert(operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-            break;
-        }
+    const auto operands = SplitArguments(args, "grep", kUsage, err, false, [&](const std::string& a, const TTakeValue& takeValue) {
         if (a == "--fuzzy") {
             fuzzy = true;
         } else if (a == "--no-subdirs") {
             recurse = false;
         } else if (a == "--ext") {
-            if (++i == args.size()) {
-                err << kUsage;
-                return 2;
-            }
-            ext = args[i];
+            const std::string* value = takeValue();
+            if (!value) return TOptionAnswer::MissingValue;
+            ext = *value;
         } else if (a.rfind("--ext=", 0) == 0) {
             ext = a.substr(6);
-        } else if (a.size() > 1 && a[0] == '-' && a[1] == '-') {
-            err << "tazel-cli grep: unknown option: " << a << '\n' << kUsage;
-            return 2;
         } else {
-            operands.push_back(a);
+            return TOptionAnswer::Unknown;
         }
-    }
-    if (operands.size() != 2) {
+        return TOptionAnswer::Known;
+    });
+    if (!operands) return 2;
+    if (operands->size() != 2) {
         err << kUsage;
         return 2;
     }
-    const std::string& folder = operands[1];
+    const std::string& folder = (*operands)[1];
     if (folder.empty()) {
         err << grep_msg::NoFolder << '\n';
         return 2;
@@ -60,17 +51,13 @@ int RunGrep(const Args& args, std::ostream& out, std::ostream& err) {
         err << grep_msg::FolderNotFound(folder) << '\n';
         return 2;
     }
-    std::size_t replaced = 0;
-    const std::string pattern = Utf8ToCp932(operands[0], &replaced);
-    if (replaced != 0) {
-        err << "tazel-cli grep: the pattern has characters that Shift_JIS cannot hold\n";
-        return 2;
-    }
+    const auto pattern = PatternOperand((*operands)[0], "grep", err);
+    if (!pattern) return 2;
 
     TGrep grep;
     try {
         grep.SetUseFuzzyCharDic(fuzzy);
-        grep.SetRegExp(pattern);
+        grep.SetRegExp(*pattern);
     } catch (const ERegExpParser& e) {
         err << e.what() << '\n';
         return 2;

@@ -11,6 +11,7 @@
 #include "app/macro_form.h"
 #include "app/main_host.h"
 #include "app/tazel_main.h"
+#include "cli/arguments.h"
 #include "jcode/file_text.h"
 #include "platform/file_util.h"
 
@@ -116,27 +117,16 @@ void SizeView(TEditorView& view, int cols, int rows) {
 }  // namespace
 
 int RunMacro(const Args& args, std::ostream& out, std::ostream& err) {
-    std::vector<std::string> operands;
     std::optional<std::string> outPath;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--") {
-            operands.insert(operands.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
-            break;
-        }
-        if (a == "-o") {
-            if (++i == args.size()) {
-                err << kUsage;
-                return 2;
-            }
-            outPath = args[i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            err << "tazel-cli macro: unknown option: " << a << '\n' << kUsage;
-            return 2;
-        } else {
-            operands.push_back(a);
-        }
-    }
+    const auto parsed = SplitArguments(args, "macro", kUsage, err, true, [&](const std::string& a, const TTakeValue& takeValue) {
+        if (a != "-o") return TOptionAnswer::Unknown;
+        const std::string* value = takeValue();
+        if (!value) return TOptionAnswer::MissingValue;
+        outPath = *value;
+        return TOptionAnswer::Known;
+    });
+    if (!parsed) return 2;
+    const std::vector<std::string>& operands = *parsed;
     if (operands.empty() || operands.size() > 2) {
         err << kUsage;
         return 2;

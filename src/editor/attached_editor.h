@@ -54,4 +54,22 @@ public:
     virtual void EndLinesUpdate() {}
 };
 
+// An editor with no caret or view, only a TAB width: what a document needs
+// to wrap text outside a window (the command line, the fuzzers).
+class TTabOnlyEditor final : public TAttachedEditor {
+public:
+    explicit TTabOnlyEditor(int tab) : tab_(tab) {}
+    void LinesChanged(TEditorScreenStrings&) override {}
+    int Row() const override { return 0; }
+    int Col() const override { return 0; }
+    void SetRow(int) override {}
+    void SetRowCol(int, int) override {}
+    int TopRow() const override { return 0; }
+    void SetTopRow(int) override {}
+    int TabSpaceCount() const override { return tab_; }
+
+private:
+    int tab_;
+};
+
 }  // namespace tazel

@@ -190,6 +190,7 @@ void MainWindow::SyncItem(const TMenuItem& item) {
 
 void MainWindow::MenuChanged(const TMenuItem& item) {
     if (!main_) return;
+    shortcutItemsStale_ = true;
     // Menus not yet bound are bound by a change of the whole tree.
     if (&item != &main_->MainMenu() && !bindings_.count(&item)) {
         SyncItem(main_->MainMenu());
@@ -468,21 +469,24 @@ void MainWindow::ShowPopupMenu(const QPoint& globalPos) {
 }
 
 void MainWindow::PrepareShortcut(const QKeyEvent& e) {
-    const QKeySequence pressed(e.keyCombination());
-    std::function<TMenuItem*(TMenuItem&)> find = [&](TMenuItem& item) -> TMenuItem* {
-        for (const auto& child : item.Children()) {
-            if (!child->ShortCut.empty() &&
-                QKeySequence::fromString(Q(child->ShortCut), QKeySequence::PortableText) == pressed)
-                return child.get();
-            if (TMenuItem* found = find(*child)) return found;
-        }
-        return nullptr;
-    };
-    TMenuItem* item = find(main_->MainMenu());
+    if (shortcutItemsStale_) {
+        shortcutItems_.clear();
+        main_->MainMenu().FindIf([this](const TMenuItem& item) {
+            if (!item.ShortCut.empty() && !item.Name.empty())
+                shortcutItems_.emplace(
+                    QKeySequence::fromString(Q(item.ShortCut), QKeySequence::PortableText).toString(QKeySequence::PortableText),
+                    item.Name);
+            return false;
+        });
+        shortcutItemsStale_ = false;
+    }
+    auto it = shortcutItems_.find(QKeySequence(e.keyCombination()).toString(QKeySequence::PortableText));
+    if (it == shortcutItems_.end()) return;
+    TMenuItem* item = main_->MainMenu().Find(it->second);
     if (!item) return;
     std::vector<TMenuItem*> chain;
     for (TMenuItem* p = item->Parent(); p && p != &main_->MainMenu(); p = p->Parent()) chain.push_back(p);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) main_->MenuPopup(**it);
+    for (auto c = chain.rbegin(); c != chain.rend(); ++c) main_->MenuPopup(**c);
 }
 
 TMenuItem* MainWindow::PopupShortcutItem(const QKeyEvent& e) {
@@ -500,14 +504,8 @@ TMenuItem* MainWindow::PopupShortcutItem(const QKeyEvent& e) {
     }
     if (digit < 0) return nullptr;
     const std::string text = std::string(m & Qt::ShiftModifier ? "Shift+" : "") + "Ctrl+" + std::to_string(digit);
-    std::function<TMenuItem*(TMenuItem&)> find = [&](TMenuItem& item) -> TMenuItem* {
-        for (const auto& child : item.Children()) {
-            if (child->ShortCut == text && child->Visible) return child.get();
-            if (TMenuItem* found = find(*child)) return found;
-        }
-        return nullptr;
-    };
-    return find(main_->PopupMenu());
+    return main_->PopupMenu().FindIf(
+        [&](const TMenuItem& item) { return item.ShortCut == text && item.Visible; });
 }
 
 bool MainWindow::OpenAddress(std::string_view address) {

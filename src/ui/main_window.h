@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QString>
 
 #include <array>
 #include <map>
@@ -99,6 +100,11 @@ private:
     std::unique_ptr<TTazelMain> main_;
     std::array<QLabel*, 8> panels_{};
     std::map<const TMenuItem*, Binding> bindings_;
+    // The main menu's shortcuts (as Qt writes them) and the names of their
+    // items, first in menu order: looked up on every key press, so made once
+    // per change of the menu tree rather than parsed per key.
+    std::map<QString, std::string> shortcutItems_;
+    bool shortcutItemsStale_ = true;
     bool closing_ = false;
     GrepWindow* grep_ = nullptr;  // deleted on close
 };

@@ -27,25 +27,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A private X server on the first free display, reported through a file.
-Xvfb -displayfd 9 -screen 0 1280x1024x24 -nolisten tcp -noreset 9>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.05
-done
-if [ ! -s "$work/display" ]; then
+# A private X server on the first free display.
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private_x.sh"
+if ! start_private_x "$work"; then
     echo "e2e: Xvfb did not start" >&2
-    cat "$work/xvfb.log" >&2
     exit 2
 fi
-export DISPLAY=":$(head -1 "$work/display")"
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb
-export TAZEL_HOME="$work/home"
-export XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$TAZEL_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 
 passed=0
 failed=0
