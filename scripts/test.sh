@@ -7,6 +7,12 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/deps.sh"
 jobs=$(nproc)
+# A compiler cache, when the machine has one, lets repeated runs skip what has
+# not changed.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR=$(mktemp -d)
@@ -17,7 +23,7 @@ export TAZEL_HOME="$home"
 trap 'rm -rf "$XDG_RUNTIME_DIR" "$home"' EXIT
 
 echo "== build (warnings are errors)"
-cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_WERROR=ON
+cmake -S "$root" -B "$root/build-test" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAZEL_WERROR=ON "${launcher[@]}"
 cmake --build "$root/build-test" -j "$jobs"
 echo "== tests"
 ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
@@ -29,7 +35,7 @@ fi
 
 echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$root/build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTAZEL_WERROR=ON \
-      -DTAZEL_SANITIZE=ON -DTAZEL_GUI=OFF -DTAZEL_BENCH=OFF
+      -DTAZEL_SANITIZE=ON -DTAZEL_GUI=OFF -DTAZEL_BENCH=OFF "${launcher[@]}"
 cmake --build "$root/build-asan" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$root/build-asan" -j "$jobs" -L core --output-on-failure
@@ -37,7 +43,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 if command -v clang++ >/dev/null; then
   echo "== fuzz targets (short run each)"
   CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DTAZEL_FUZZ=ON -DTAZEL_GUI=OFF -DTAZEL_TESTS=OFF -DTAZEL_BENCH=OFF
+      -DTAZEL_FUZZ=ON -DTAZEL_GUI=OFF -DTAZEL_TESTS=OFF -DTAZEL_BENCH=OFF "${launcher[@]}"
   cmake --build "$root/build-fuzz" -j "$jobs"
   for f in "$root"/build-fuzz/fuzz/fuzz_*; do
     [ -x "$f" ] || continue
