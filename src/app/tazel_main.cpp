@@ -759,19 +759,9 @@ void TTazelMain::Editor1DropFiles(const std::vector<std::string>& files) {
     if (files.empty()) return;
     const std::string& file = files.front();
     std::string link = IsUntitled(path_) ? ExtractFileName(file) : RelativeLink(path_, file);
-    std::string ext = UpperAscii(ExtractFileExt(file));
-    bool image = true;
-    TImageSize size;
-    if (ext == ".JPG" || ext == ".JPEG")
-        size = ReadJpegSize(file);
-    else if (ext == ".GIF")
-        size = ReadGifSize(file);
-    else if (ext == ".PNG")
-        size = ReadPngSize(file);
-    else
-        image = false;
-    if (image) {
-        editor_->SetSelTextBuf(Utf8ToCp932(ImageTag(link, size)));
+    const std::optional<TImageSize> size = ReadImageSizeByExtension(file);
+    if (size) {
+        editor_->SetSelTextBuf(Utf8ToCp932(ImageTag(link, *size)));
     } else if (AskSaveChanges()) {
         // A stray drop must not throw away unsaved edits unasked.
         LoadDocument(file, 0);

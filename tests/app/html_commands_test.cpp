@@ -529,17 +529,15 @@ TEST_F(HtmlMenuTest, MenuLayout) {
     }
     EXPECT_EQ(StripAccessKey(M().MenuItem("mnuAmpersand1").Caption), "&(A)");
 
-    // Every command of this menu has a handler; the submenus of other
-    // commands are there, disabled, until those commands come.
+    // Every command of this menu has a handler; the registered tags' submenu
+    // is there, disabled, until there are registered tags.
     for (const auto& sub : M().MenuItem("HTMLTag1").Children()) {
         for (const auto& item : sub->Children()) {
             if (item->IsSeparator()) continue;
             EXPECT_TRUE(item->OnClick || !item->Enabled) << item->Name;
         }
     }
-    for (const char* name : {"mnuImage1", "mnuList1", "mnuLink1", "mnuTable1", "mnuRsvTag0", "mnuTextStyle1",
-                             "mnuIframe1"})
-        EXPECT_FALSE(M().MenuItem(name).Enabled) << name;
+    EXPECT_FALSE(M().MenuItem("mnuRsvTag0").Enabled);
 }
 
 TEST_F(HtmlMenuTest, CommandRefreshesTheStatusBar) {
