@@ -721,6 +721,25 @@ TEST_F(MainTest, DroppedImageGetsATagWithARelativeSource) {
     EXPECT_EQ(host.title, "*a.html - Tazel");
 }
 
+TEST_F(MainTest, DroppedCameraPhotoAndWebpGetTheirSizes) {
+    // A camera's layout: Exif (with a 16 x 8 thumbnail of its own) and no
+    // JFIF header before the photo's frame header of 640 x 480.
+    const std::string thumb("\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x08\x00\x10\x01\x01\x11\x00\xFF\xD9", 17);
+    std::string exif = std::string("Exif\0\0MM\0\x2A", 10) + std::string(2000, '\0') + thumb;
+    const std::size_t n = exif.size() + 2;
+    const std::string photo = std::string("\xFF\xD8\xFF\xE1", 4) + static_cast<char>(n >> 8) +
+                              static_cast<char>(n & 0xFF) + exif +
+                              std::string("\xFF\xC0\x00\x0B\x08\x01\xE0\x02\x80\x01\x01\x11\x00", 13);
+    Start();
+    M().Editor1DropFiles({docs.Write("IMG_0001.JPG", photo).string()});
+    EXPECT_EQ(M().Editor1().GetText(), "<img src=\"IMG_0001.JPG\" width=\"640\" height=\"480\" alt=\"\">");
+    M().Editor1().SetText("");
+    const std::string webp = std::string("RIFF\x16\x00\x00\x00WEBPVP8L\x0A\x00\x00\x00\x2F", 21) +
+                             std::string("\x63\x40\x0C\x00", 4);  // 100 x 50
+    M().Editor1DropFiles({docs.Write("a.webp", webp).string()});
+    EXPECT_EQ(M().Editor1().GetText(), "<img src=\"a.webp\" width=\"100\" height=\"50\" alt=\"\">");
+}
+
 TEST_F(MainTest, DroppedTextFileOpens) {
     Start();
     std::string txt = Doc("drop.txt", "dropped");
