@@ -13,22 +13,14 @@
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"
-#include "../platform/temp_dir.h"
+#include "main_fixture.h"
 
 namespace tazel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A host whose event processing can act like a user pressing a button.
-class Host : public TScriptedHost {
-public:
-    std::function<void()> onProcessMessages;
-    void ProcessMessages() override {
-        TScriptedHost::ProcessMessages();
-        if (onProcessMessages) onProcessMessages();
-    }
-};
+using Host = test::PumpingHost;
 
 class GrepFormTest : public testing::Test {
 protected:
@@ -287,15 +279,13 @@ TEST_F(GrepFormTest, FolderBrowserAndDoubleClick) {
     EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{Docs() + "/a.txt", 3}}));
 }
 
-TEST(GrepHit, OpensTheFileWithTheLineInTheMiddleOfTheView) {
-    test::TempDir home, docs;
+using GrepHit = test::MainWindowTest;
+
+TEST_F(GrepHit, OpensTheFileWithTheLineInTheMiddleOfTheView) {
     std::string text;
     for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\r\n";
     const std::string path = docs.Write("long.txt", text).string();
-    TScriptedHost host;
-    TTazelMain main(host, home.path().string() + "/");
-    main.FormCreate();
-    main.FormShow({});
+    TTazelMain& main = Start();
     const int focused = host.focusRequests;
     for (int line : {150, 1, 300}) {
         OpenGrepHit(main, host, path, line);
