@@ -95,6 +95,31 @@ TEST_F(GrepFormTest, SettingsAndHistoriesAreReadBack) {
     EXPECT_EQ(f.FolderText, "/one");
 }
 
+TEST_F(GrepFormTest, HistoriesKeepNoEmptyEntriesAndNoLineBreaksInTheFile) {
+    // A count larger than the entries (a file edited by hand) gives no
+    // empty list rows.
+    TIniFile ini = Ini();
+    ini.WriteString("Search", "TCount", "3");
+    ini.WriteString("Search", "Text1", "\"a\"");
+    ini.WriteString("Search", "Text3", "\"b\"");
+    ini.WriteString("Grep", "DCount", "2");
+    ini.WriteString("Grep", "Dir2", "/d");
+    TGrepForm1& f = Form();
+    f.FormShow("");
+    EXPECT_EQ(f.GrepItems, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(f.FolderItems, (std::vector<std::string>{"/d"}));
+
+    // A pasted pattern with a line break cannot break the settings file.
+    f.GrepText = "hit\r\nx";
+    f.FolderText = Docs();
+    f.GrepSearchBtn1Click();
+    EXPECT_EQ(Ini().ReadString("Search", "Text1", ""), "hit  x");
+    EXPECT_EQ(Ini().ReadString("Search", "Text2", ""), "a");
+    EXPECT_EQ(home.Read("Find.ini").find("hit\r"), std::string::npos);
+    EXPECT_EQ(Ini().ReadString("Grep", "Dir1", ""), Docs());
+    EXPECT_EQ(home.Read("Find.ini").find("Dir1=\""), std::string::npos) << "folders are written without quotes";
+}
+
 TEST_F(GrepFormTest, FolderMistakesWarnWithoutSearching) {
     TGrepForm1& f = Form();
     f.FormShow("");
