@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,6 +43,11 @@ protected:
         return *form;
     }
     TIniFile Ini() { return TIniFile(home / "Find.ini"); }
+    // Writes {section, key, value} rows into "Find.ini".
+    void Put(std::initializer_list<std::array<const char*, 3>> rows) {
+        TIniFile ini = Ini();
+        for (const auto& r : rows) ini.WriteString(r[0], r[1], r[2]);
+    }
     std::string Docs() { return docs.path().string(); }
 
     struct State {
@@ -70,18 +76,17 @@ TEST_F(GrepFormTest, FreshSettingsAndTheSelectionFirst) {
 }
 
 TEST_F(GrepFormTest, SettingsAndHistoriesAreReadBack) {
-    TIniFile ini = Ini();
-    ini.WriteString("Win", "GTop", "5");
-    ini.WriteString("Win", "GLeft", "6");
-    ini.WriteString("Grep", "Fuzzy", "0");
-    ini.WriteString("Grep", "SubDirOn", "0");
-    ini.WriteString("Grep", "ExtStr", "txt");
-    ini.WriteString("Grep", "DCount", "2");
-    ini.WriteString("Grep", "Dir1", "/one");
-    ini.WriteString("Grep", "Dir2", "/two");
-    ini.WriteString("Search", "TCount", "2");
-    ini.WriteString("Search", "Text1", "\" pad \"");
-    ini.WriteString("Search", "Text2", "\"x\"");
+    Put({{"Win", "GTop", "5"},
+         {"Win", "GLeft", "6"},
+         {"Grep", "Fuzzy", "0"},
+         {"Grep", "SubDirOn", "0"},
+         {"Grep", "ExtStr", "txt"},
+         {"Grep", "DCount", "2"},
+         {"Grep", "Dir1", "/one"},
+         {"Grep", "Dir2", "/two"},
+         {"Search", "TCount", "2"},
+         {"Search", "Text1", "\" pad \""},
+         {"Search", "Text2", "\"x\""}});
     TGrepForm1& f = Form();
     f.FormShow("");
     EXPECT_EQ(f.Top, 5);
@@ -98,12 +103,11 @@ TEST_F(GrepFormTest, SettingsAndHistoriesAreReadBack) {
 TEST_F(GrepFormTest, HistoriesKeepNoEmptyEntriesAndNoLineBreaksInTheFile) {
     // A count larger than the entries (a file edited by hand) gives no
     // empty list rows.
-    TIniFile ini = Ini();
-    ini.WriteString("Search", "TCount", "3");
-    ini.WriteString("Search", "Text1", "\"a\"");
-    ini.WriteString("Search", "Text3", "\"b\"");
-    ini.WriteString("Grep", "DCount", "2");
-    ini.WriteString("Grep", "Dir2", "/d");
+    Put({{"Search", "TCount", "3"},
+         {"Search", "Text1", "\"a\""},
+         {"Search", "Text3", "\"b\""},
+         {"Grep", "DCount", "2"},
+         {"Grep", "Dir2", "/d"}});
     TGrepForm1& f = Form();
     f.FormShow("");
     EXPECT_EQ(f.GrepItems, (std::vector<std::string>{"a", "b"}));
