@@ -147,7 +147,7 @@ std::string THtmlCommands::TagIniFileName() const { return main_.ProgramFolder()
 
 std::string THtmlCommands::XhtmlEnd() const { return main_.Settings().XhtmlEnd(); }
 
-std::string THtmlCommands::SelText() { return main_.Control().SelText(); }
+std::string THtmlCommands::SelText() { return main_.Editor1().Control().SelText(); }
 
 // ---------------------------------------------------------------- menu
 
@@ -304,7 +304,7 @@ void THtmlCommands::FormCreate() {
 // ---------------------------------------------------------------- commands
 
 void THtmlCommands::Insert(const TTagInsertion& insertion) {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     e.SetSelTextBuf(insertion.Text);
     if (insertion.CaretBack > 0) e.SetSelStart(e.SelStart() - insertion.CaretBack);
 }
@@ -356,7 +356,7 @@ void THtmlCommands::mnuScript3Click() {
 }
 
 std::string THtmlCommands::IndentUnit() const {
-    const TEditorCaret& caret = main_.Control().Caret();
+    const TEditorCaret& caret = main_.Editor1().Control().Caret();
     return tazel::IndentUnit(caret.SoftTab(), caret.TabSpaceCount());
 }
 
@@ -378,7 +378,7 @@ void THtmlCommands::mnuAhref1Click() {
 }
 
 void THtmlCommands::mnuListClick(TListKind kind) {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     if (e.SelLength() < 1)
         Insert(ListSkeleton(kind, IndentUnit()));
     else

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/text_operations.h"
+#include "platform/text_lines.h"
 
 namespace tazel {
 
@@ -97,7 +98,7 @@ TTagInsertion ListSkeleton(TListKind kind, std::string_view indent) {
 TTagInsertion ListFromLines(TListKind kind, std::string_view selection, std::string_view indent) {
     const std::string tag(ListTag(kind));
     std::string text = "<" + tag + ">\r\n";
-    for (const std::string& line : SplitTextLines(selection)) text += ListItem(kind, indent, line);
+    for (std::string_view line : SplitLines(selection)) text += ListItem(kind, indent, line);
     text += "</" + tag + ">";
     return {std::move(text), 0};
 }
@@ -113,7 +114,8 @@ TTagInsertion BasicTable(std::string_view indent) {
 std::string CsvTable(std::string_view csv, bool cellPerLine) {
     const std::string separator = cellPerLine ? "\r\n\t\t" : "";
     std::string text = "<table border=\"1\" cellspacing=\"2\" cellpadding=\"4\" summary=\"\">\r\n";
-    for (std::string line : SplitTextLines(csv)) {
+    for (std::string_view piece : SplitLines(csv)) {
+        std::string line(piece);
         line = ReplaceText(line, "'", "", true, false);
         line = ReplaceText(line, "\"", "", true, false);
         line = ReplaceText(line, ",", "</td>" + separator + "<td>", true, false);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/css_form.h"
+#include "app/file_commands.h"
 #include "app/mail_form.h"
 #include "app/menu_item.h"
 #include "platform/cp932.h"
@@ -219,7 +220,7 @@ TEST_F(StructureTest, ImageOfASavedDocumentIsLinkedRelatively) {
                                         "viewBox=\"0 0 64 32\"></svg>\n");
     home.Write("site/docs/a.html", "");
     Start();
-    M().LoadDocument((home / "site/docs/a.html").string(), 0);
+    M().FileCommands().LoadDocument((home / "site/docs/a.html").string(), 0);
     host.plainOpenAnswers.push_back(svg.string());
     Click("mnuImg1");
     EXPECT_EQ(Text(), "<img src=\"../img/logo.SVG\" width=\"64\" height=\"32\" alt=\"\">");
@@ -250,7 +251,7 @@ TEST_F(StructureTest, LinkToAFileWrapsTheSelection) {
     EXPECT_EQ(Text(), "<a href=\"" + (home / "site/b.html").string() + "\"></a>");
     EXPECT_EQ(static_cast<std::int64_t>(Text().size()) - Caret(), 4);
 
-    M().LoadDocument((home / "site/docs/a.html").string(), 0);
+    M().FileCommands().LoadDocument((home / "site/docs/a.html").string(), 0);
     host.plainOpenAnswers.push_back((home / "site/b.html").string());
     Prepare("", "top", "");
     Click("mnuAhref1");
