@@ -16,22 +16,14 @@
 namespace tazel {
 namespace {
 
+using test::Expand;
+using test::Expected;
 using test::HtmlMenuTest;
+using test::Mode;
+using test::Names;
+using test::Row;
 
 // ---------------------------------------------------------------- one row per command
-
-enum class Mode { Both, Html, Xhtml };
-
-// The text a command puts in place of the selection: {S} stands for the
-// selection, {XH} for the XHTML ending, "|" for where the caret lands (at the
-// end when there is none). `selected` empty: the same as `empty` (the
-// command drops the selection).
-struct Row {
-    std::string item;
-    Mode mode;
-    std::string empty;
-    std::string selected;
-};
 
 Row Wrap(std::string item, std::string start, std::string end) {
     return {item, Mode::Both, start + "|" + end, start + "{S}" + end + "|"};
@@ -142,24 +134,6 @@ std::vector<Row> Rows() {
     };
     rows.insert(rows.end(), text.begin(), text.end());
     return rows;
-}
-
-std::string Replace(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
-        s.replace(p, from.size(), to);
-    return s;
-}
-
-struct Expected {
-    std::string text;
-    std::int64_t caret;
-};
-Expected Expand(const std::string& pattern, std::string_view sel, std::string_view xh) {
-    std::string t = Replace(Replace(pattern, "{S}", sel), "{XH}", xh);
-    const std::size_t bar = t.find('|');
-    if (bar == std::string::npos) return {t, static_cast<std::int64_t>(t.size())};
-    t.erase(bar, 1);
-    return {t, static_cast<std::int64_t>(bar)};
 }
 
 TEST_F(HtmlMenuTest, EveryCommandInsertsItsTextAndPlacesTheCaret) {
@@ -456,13 +430,6 @@ TEST_F(BaseTagTest, WrittenTemplateIsReadBackAtTheNextStart) {
 }
 
 // ---------------------------------------------------------------- the menu
-
-// Names of a submenu's items in order ("-" for a separator).
-std::vector<std::string> Names(const TMenuItem& menu) {
-    std::vector<std::string> out;
-    for (const auto& item : menu.Children()) out.push_back(item->IsSeparator() ? "-" : item->Name);
-    return out;
-}
 
 TEST_F(HtmlMenuTest, MenuLayout) {
     Start();

@@ -19,19 +19,12 @@
 namespace tazel {
 namespace {
 
+using test::Expand;
+using test::Expected;
 using test::HtmlMenuTest;
-
-enum class Mode { Both, Html, Xhtml };
-
-// {S} the selection, {XH} the XHTML ending, {I} the indent unit, "|" the
-// caret (at the end when there is none). `selected` empty: the command
-// drops the selection and inserts `empty`.
-struct Row {
-    std::string item;
-    Mode mode;
-    std::string empty;
-    std::string selected;
-};
+using test::Mode;
+using test::Names;
+using test::Row;
 
 Row Same(std::string item, std::string pattern, Mode mode = Mode::Both) {
     return {std::move(item), mode, pattern, pattern};
@@ -63,24 +56,6 @@ std::vector<Row> Rows() {
          "<dl>\r\n{I}<dt></dt>\r\n{I}{I}<dd>{S}</dd>\r\n</dl>|"},
         {"mnuTable2", Mode::Both, table, ""},
     };
-}
-
-std::string Replace(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
-        s.replace(p, from.size(), to);
-    return s;
-}
-
-struct Expected {
-    std::string text;
-    std::int64_t caret;
-};
-Expected Expand(const std::string& pattern, std::string_view sel, std::string_view xh, std::string_view indent) {
-    std::string t = Replace(Replace(Replace(pattern, "{S}", sel), "{XH}", xh), "{I}", indent);
-    const std::size_t bar = t.find('|');
-    if (bar == std::string::npos) return {t, static_cast<std::int64_t>(t.size())};
-    t.erase(bar, 1);
-    return {t, static_cast<std::int64_t>(bar)};
 }
 
 class StructureTest : public HtmlMenuTest {
@@ -559,12 +534,6 @@ TEST_F(MailTest, CancelInsertsNothing) {
 }
 
 // ---------------------------------------------------------------- the menu
-
-std::vector<std::string> Names(const TMenuItem& menu) {
-    std::vector<std::string> out;
-    for (const auto& item : menu.Children()) out.push_back(item->IsSeparator() ? "-" : item->Name);
-    return out;
-}
 
 TEST_F(StructureTest, SubmenusWithTheirItems) {
     Start();

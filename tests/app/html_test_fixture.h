@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/html_commands.h"
+#include "app/menu_item.h"
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
@@ -50,5 +52,46 @@ protected:
     }
     std::int64_t Caret() { return E().SelStart(); }
 };
+
+// ---------------------------------------------------------------- tables of commands
+
+enum class Mode { Both, Html, Xhtml };
+
+// The text a command puts in place of the selection: {S} stands for the
+// selection, {XH} for the XHTML ending, {I} for the indent unit, "|" for
+// where the caret lands (at the end when there is none). `selected` empty:
+// the same as `empty` (the command drops the selection).
+struct Row {
+    std::string item;
+    Mode mode;
+    std::string empty;
+    std::string selected;
+};
+
+inline std::string Replace(std::string s, std::string_view from, std::string_view to) {
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
+    return s;
+}
+
+struct Expected {
+    std::string text;
+    std::int64_t caret;
+};
+inline Expected Expand(const std::string& pattern, std::string_view sel, std::string_view xh,
+                       std::string_view indent = "\t") {
+    std::string t = Replace(Replace(Replace(pattern, "{S}", sel), "{XH}", xh), "{I}", indent);
+    const std::size_t bar = t.find('|');
+    if (bar == std::string::npos) return {t, static_cast<std::int64_t>(t.size())};
+    t.erase(bar, 1);
+    return {t, static_cast<std::int64_t>(bar)};
+}
+
+// Names of a submenu's items in order ("-" for a separator).
+inline std::vector<std::string> Names(const TMenuItem& menu) {
+    std::vector<std::string> out;
+    for (const auto& item : menu.Children()) out.push_back(item->IsSeparator() ? "-" : item->Name);
+    return out;
+}
 
 }  // namespace tazel::test

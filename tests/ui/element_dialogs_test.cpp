@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "../platform/temp_dir.h"
+#include "dialog_test_util.h"
 #include "app/main_settings.h"
 #include "app/scripted_host.h"
 #include "editor/editor.h"
@@ -30,25 +31,13 @@
 namespace tazel {
 namespace {
 
-bool HasLabel(const QWidget& w, const char* text) {
-    for (const QLabel* l : w.findChildren<QLabel*>())
-        if (l->text() == QString::fromUtf8(text)) return true;
-    return false;
-}
+using test::HasLabel;
+using test::WhenShown;
 
 QStringList GroupTitles(const QWidget& w) {
     QStringList out;
     for (const QGroupBox* g : w.findChildren<QGroupBox*>()) out << g->title();
     return out;
-}
-
-template <class D>
-void WhenShown(std::function<void(D&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        act(*d);
-    });
 }
 
 class ElementDialogsTest : public testing::Test {
