@@ -19,8 +19,6 @@
 namespace tazel {
 namespace {
 
-using test::Expand;
-using test::Expected;
 using test::HtmlMenuTest;
 using test::Mode;
 using test::Names;
@@ -66,36 +64,7 @@ protected:
     }
 };
 
-TEST_F(StructureTest, EveryCommandInsertsItsTextAndPlacesTheCaret) {
-    const std::vector<std::string> selections = {"", "abc", "a\x82\xa0" /* あ */};
-    const std::string before = "X\r\n\x82\xa2" /* い */, after = "Y\r\nZ";
-    for (bool xhtml : {false, true}) {
-        Start(xhtml);
-        const std::string xh = xhtml ? " /" : "";
-        for (bool softTab : {false, true}) {
-            Indent(softTab);
-            const std::string indent = softTab ? "    " : "\t";
-            for (const Row& row : Rows()) {
-                if ((row.mode == Mode::Html && xhtml) || (row.mode == Mode::Xhtml && !xhtml)) continue;
-                for (const std::string& sel : selections) {
-                    SCOPED_TRACE(row.item + (xhtml ? " XHTML" : " HTML") + (softTab ? " SoftTab" : " TAB") +
-                                 " selection \"" + sel + "\"");
-                    Prepare(before, sel, after);
-                    Click(row.item);
-                    const std::string& pattern = sel.empty() || row.selected.empty() ? row.empty : row.selected;
-                    const Expected want = Expand(pattern, sel, xh, indent);
-                    EXPECT_EQ(Text(), before + want.text + after);
-                    EXPECT_EQ(Caret(), static_cast<std::int64_t>(before.size()) + want.caret);
-                    EXPECT_EQ(E().SelLength(), 0);
-                    EXPECT_TRUE(M().Modified());
-                    // One replacement: one undo step gives the document back.
-                    E().Undo();
-                    EXPECT_EQ(Text(), before + sel + after);
-                }
-            }
-        }
-    }
-}
+TEST_F(StructureTest, EveryCommandInsertsItsTextAndPlacesTheCaret) { ExpectRows(Rows(), true); }
 
 TEST_F(StructureTest, CaretMovesBackByTheCountsOfTheTemplates) {
     // Bytes from the caret to the end of the inserted text, counted by hand

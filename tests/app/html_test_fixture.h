@@ -32,27 +32,6 @@ inline std::tm FixedClock() {
     return t;
 }
 
-class HtmlMenuTest : public MainWindowTest {
-protected:
-    TTazelMain& Start(bool xhtml = false) {
-        MainWindowTest::Start();
-        // As the settings dialog leaves it on OK.
-        main_->Settings().XhtmlOn = xhtml;
-        main_->HtmlCommands().SetClock(FixedClock);
-        return *main_;
-    }
-
-    // The document becomes before + sel + after with `sel` selected (the
-    // caret after `before` when it is empty), unmodified.
-    void Prepare(std::string_view before, std::string_view sel, std::string_view after) {
-        M().Editor1().SetText(std::string(before) + std::string(sel) + std::string(after));
-        E().SetSelStart(static_cast<std::int64_t>(before.size()));
-        if (!sel.empty()) E().SetSelLength(static_cast<std::int64_t>(sel.size()));
-        M().SetModified(false);
-    }
-    std::int64_t Caret() { return E().SelStart(); }
-};
-
 // ---------------------------------------------------------------- tables of commands
 
 enum class Mode { Both, Html, Xhtml };
@@ -93,5 +72,62 @@ inline std::vector<std::string> Names(const TMenuItem& menu) {
     for (const auto& item : menu.Children()) out.push_back(item->IsSeparator() ? "-" : item->Name);
     return out;
 }
+
+class HtmlMenuTest : public MainWindowTest {
+protected:
+    TTazelMain& Start(bool xhtml = false) {
+        MainWindowTest::Start();
+        // As the settings dialog leaves it on OK.
+        main_->Settings().XhtmlOn = xhtml;
+        main_->HtmlCommands().SetClock(FixedClock);
+        return *main_;
+    }
+
+    // The document becomes before + sel + after with `sel` selected (the
+    // caret after `before` when it is empty), unmodified.
+    void Prepare(std::string_view before, std::string_view sel, std::string_view after) {
+        M().Editor1().SetText(std::string(before) + std::string(sel) + std::string(after));
+        E().SetSelStart(static_cast<std::int64_t>(before.size()));
+        if (!sel.empty()) E().SetSelLength(static_cast<std::int64_t>(sel.size()));
+        M().SetModified(false);
+    }
+    std::int64_t Caret() { return E().SelStart(); }
+
+    // Every row with no selection and two selections (one with a double-byte
+    // character: the caret rules count bytes) between other text, in both
+    // XHTML modes; with `softTabs` also with the editor indenting by four
+    // blanks. Each command is one replacement: one undo gives the text back.
+    void ExpectRows(const std::vector<Row>& rows, bool softTabs) {
+        const std::vector<std::string> selections = {"", "abc", "a\x82\xa0" /* あ */};
+        const std::string before = "X\r\n\x82\xa2" /* い */, after = "Y\r\nZ";
+        for (bool xhtml : {false, true}) {
+            Start(xhtml);
+            const std::string xh = xhtml ? " /" : "";
+            for (bool softTab : {false, true}) {
+                if (softTab && !softTabs) continue;
+                E().Caret().SetSoftTab(softTab);
+                E().Caret().SetTabSpaceCount(4);
+                const std::string indent = softTab ? "    " : "\t";
+                for (const Row& row : rows) {
+                    if ((row.mode == Mode::Html && xhtml) || (row.mode == Mode::Xhtml && !xhtml)) continue;
+                    for (const std::string& sel : selections) {
+                        SCOPED_TRACE(row.item + (xhtml ? " XHTML" : " HTML") + (softTab ? " SoftTab" : " TAB") +
+                                     " selection \"" + sel + "\"");
+                        Prepare(before, sel, after);
+                        Click(row.item);
+                        const std::string& pattern = sel.empty() || row.selected.empty() ? row.empty : row.selected;
+                        const Expected want = Expand(pattern, sel, xh, indent);
+                        EXPECT_EQ(Text(), before + want.text + after);
+                        EXPECT_EQ(Caret(), static_cast<std::int64_t>(before.size()) + want.caret);
+                        EXPECT_EQ(E().SelLength(), 0);
+                        EXPECT_TRUE(M().Modified());
+                        E().Undo();
+                        EXPECT_EQ(Text(), before + sel + after);
+                    }
+                }
+            }
+        }
+    }
+};
 
 }  // namespace tazel::test
