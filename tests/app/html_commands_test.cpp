@@ -436,11 +436,7 @@ TEST_F(HtmlMenuTest, MenuLayout) {
     EXPECT_EQ(Names(M().MenuItem("mnuStylesheet1")), (V{"mnuTextStyle1", "mnuGijiclass1"}));
 
     // Captions and hints where a slip would show.
-    struct {
-        const char* name;
-        const char* caption;
-        const char* hint;
-    } const items[] = {
+    const test::MenuText items[] = {
         {"mnuBaseTag1", "基本タグ(&B)", "ヘッダ・ボディを含めた基本タグを挿入する"},
         {"mnuDoctype1", "DOCTYPE宣言(&D)", "HTMLのバージョン宣言"},
         {"mnuHeader1", "ヘッダ(&H)", "ヘッダに記述するタグ"},

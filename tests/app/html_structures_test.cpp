@@ -513,11 +513,7 @@ TEST_F(StructureTest, SubmenusWithTheirItems) {
     EXPECT_EQ(Names(M().MenuItem("mnuLink1")),
               (V{"mnuAhref1", "mnuMailto1", "-", "mnuAhref2", "mnuBrank1", "mnuAname1"}));
     EXPECT_EQ(Names(M().MenuItem("mnuTable1")), (V{"mnuCSVtoTable1", "-", "mnuTable2"}));
-    struct {
-        const char* name;
-        const char* caption;
-        const char* hint;
-    } const items[] = {
+    const test::MenuText items[] = {
         {"mnuImage1", "イメージ・オブジェクト(&I)", "画像・その他のオブジェクトの挿入に関連するタグ"},
         {"mnuImg1", "<img>画像選択(&S)...", "画像ファイルを選択してタグを挿入する"},
         {"mnuImg2", "<img>イメージ(&G)", "画像を埋め込むタグ"},

@@ -66,6 +66,13 @@ inline Expected Expand(const std::string& pattern, std::string_view sel, std::st
     return {t, static_cast<std::int64_t>(bar)};
 }
 
+// A menu item's caption and hint, as a row of a table.
+struct MenuText {
+    const char* name;
+    const char* caption;
+    const char* hint;
+};
+
 // Names of a submenu's items in order ("-" for a separator).
 inline std::vector<std::string> Names(const TMenuItem& menu) {
     std::vector<std::string> out;
