@@ -30,9 +30,6 @@ EditHtmlDialog::EditHtmlDialog(TEditHtmlForm1& form, QWidget* parent) : QDialog(
     img2_ = box("イメージタグ<img>のコメントアウト");
     ancker_ = box("アンカータグ<a href>のアドレス部分を残す");
     other_ = box("すべてのタグを削除");
-    // The dependent boxes stand indented under the box they depend on.
-    img2_->setContentsMargins(20, 0, 0, 0);
-    ancker_->setContentsMargins(20, 0, 0, 0);
 
     allOn_ = new QPushButton(U("全てOn"), this);
     allOff_ = new QPushButton(U("全てOff"), this);
