@@ -118,6 +118,10 @@ struct Samples {
         for (std::size_t i = 0; i < move.size(); ++i) total[i] = move[i] + key[i];
         state.counters["move_and_key_ms"] = median(total);
         state.counters["move_and_key_cpu_ms"] = median(cpu);
+        // The first repetition is the only one on a document as opened
+        // (later ones find room its undone key left): the slowest shows it.
+        state.counters["move_and_key_max_ms"] = *std::max_element(total.begin(), total.end());
+        state.counters["move_and_key_cpu_max_ms"] = *std::max_element(cpu.begin(), cpu.end());
         state.counters["settle_steps"] = steps;
         state.counters["longest_step_ms"] = longestStep;
     }
