@@ -21,19 +21,8 @@ for tool in Xvfb xdotool iconv cmp; do
     command -v "$tool" >/dev/null || { echo "huge e2e: missing $tool" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
 . "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private_x.sh"
-start_private_x "$work" || { echo "huge e2e: Xvfb did not start" >&2; exit 2; }
+start_x_session || { echo "huge e2e: Xvfb did not start" >&2; exit 2; }
 
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }
