@@ -296,6 +296,14 @@ protected:
 TEST_F(CssDialogTest, RuleFromTheFilledFields) {
     Start();
     host.bounds = {30, 40, 800, 600};
+    // Selector p, class note, colour red and size 12 px.
+    const auto pNote = [](TCssForm1& f) {
+        f.Selector = "p";
+        f.ClassName = "note";
+        f.Value("ColorEdit1") = "#FF0000";
+        f.Value("FontSizeEdit1") = "12";
+        f.Value("SizeBox1") = "px";
+    };
     struct {
         const char* name;
         bool ret;
@@ -303,23 +311,9 @@ TEST_F(CssDialogTest, RuleFromTheFilledFields) {
         std::function<void(TCssForm1&)> fill;
         std::string want;
     } const cases[] = {
-        {"p.note example", true, false,
-         [](TCssForm1& f) {
-             f.Selector = "p";
-             f.ClassName = "note";
-             f.Value("ColorEdit1") = "#FF0000";
-             f.Value("FontSizeEdit1") = "12";
-             f.Value("SizeBox1") = "px";
-         },
+        {"p.note example", true, false, pNote,
          "p.note{\r\n\tcolor:#FF0000;\r\n\tfont-size:12px;\r\n}"},
-        {"p.note on one line", false, false,
-         [](TCssForm1& f) {
-             f.Selector = "p";
-             f.ClassName = "note";
-             f.Value("ColorEdit1") = "#FF0000";
-             f.Value("FontSizeEdit1") = "12";
-             f.Value("SizeBox1") = "px";
-         },
+        {"p.note on one line", false, false, pNote,
          "p.note{color:#FF0000;font-size:12px;}"},
         {"every field empty, line breaks on", true, false, [](TCssForm1&) {}, "\r\n"},
         {"every field empty, line breaks off", false, false, [](TCssForm1&) {}, ""},
