@@ -117,6 +117,8 @@ public:
 
 private:
     void SyncRecentMenu();
+    // A new document shows its start, whatever the old one showed.
+    void ShowFromTop();
 
     TTazelMain& main_;
     std::string path_{UntitledName};
