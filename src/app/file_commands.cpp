@@ -239,6 +239,21 @@ void TFileCommands::New1Click() {
     main_.SearchCommands().DocumentReset();
 }
 
+void TFileCommands::NewNamedDocument(const std::string& path) {
+    const std::string folder = ExtractFileDir(path);
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        main_.Host().Beep(TBeepKind::Exclamation);
+        main_.Ask(TMsgDlgType::mtWarning,
+                  "フォルダ「" + folder + "」が見つかりません。\n「" + path + "」を作ることができません。", mbOK);
+        return;
+    }
+    New1Click();
+    path_ = path;
+    ApplyFileTypeView(path);
+    main_.RefreshStatus();
+}
+
 void TFileCommands::Open1Click() {
     if (!AskSaveChanges()) return;
     auto chosen = main_.Host().ExecuteOpenDialogEx({std::string(kOpenFilter), main_.DialogFolder()});

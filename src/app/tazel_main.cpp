@@ -216,11 +216,15 @@ void TTazelMain::FormShow(const std::vector<std::string>& args) {
     host_.FocusEditor();
     if (args.empty()) return;
     std::error_code ec;
-    if (!fs::is_regular_file(args[0], ec)) return;
     // The document and the recent-file list keep full paths.
     fs::path full = fs::absolute(args[0], ec);
     std::string path = ec ? args[0] : full.lexically_normal().string();
-    RunCommand([&] { files_->LoadDocument(path, 0); });
+    if (fs::is_regular_file(path, ec)) {
+        RunCommand([&] { files_->LoadDocument(path, 0); });
+    } else if (!fs::exists(fs::symlink_status(path, ec))) {
+        // "tazel newpage.html": a page to be written, as other editors do.
+        RunCommand([&] { files_->NewNamedDocument(path); });
+    }
 }
 
 void TTazelMain::FormClose() {
