@@ -55,7 +55,7 @@ TEST_F(MainTest, FirstStartWithoutSettingsGivesTheDefaults) {
     EXPECT_TRUE(s.LeftBar);
     EXPECT_TRUE(s.Ruler);
     EXPECT_EQ(s.TabCount, 2);
-    EXPECT_EQ(s.UndoMax, 64);
+    EXPECT_EQ(s.UndoMax, 1000);
     EXPECT_EQ(s.ClTag, 0xFF0000u);
     EXPECT_EQ(s.FontName, "FixedSys");
     EXPECT_EQ(s.SrhWd1.substr(s.SrhWd1.size() - 2), "q=");
@@ -235,6 +235,22 @@ TEST_F(MainTest, CommandLineFileIsOpenedAndOtherArgumentsIgnored) {
     M().FormShow({docs.path().string()});  // a folder is not a file
     EXPECT_EQ(M().CurrentPath(), UntitledName);
     EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainTest, AFreshSettingsFileUndoesAHundredTypedCharacters) {
+    Start();
+    const std::string sentence(100, 'a');
+    for (char c : sentence) Type(std::string(1, c));
+    ASSERT_EQ(M().Editor1().GetText(), sentence);
+    for (int i = 0; i < 100; ++i) Click("Undo1");
+    EXPECT_EQ(M().Editor1().GetText(), "") << "every typed character is undone";
+
+    // The old default of 64 steps lost the start of the sentence.
+    Ini().WriteInteger("Editor", "UndoMax", 64);
+    Start();
+    for (char c : sentence) Type(std::string(1, c));
+    for (int i = 0; i < 100; ++i) Click("Undo1");
+    EXPECT_EQ(M().Editor1().GetText(), std::string(36, 'a'));
 }
 
 TEST_F(MainTest, CommandLineFileThatDoesNotExistYetIsANewNamedDocument) {
