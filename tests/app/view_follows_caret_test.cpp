@@ -37,7 +37,16 @@ protected:
         if (shownTop != top) return ::testing::AssertionFailure() << "the view shows " << shownTop << ", not " << top;
         return ::testing::AssertionSuccess();
     }
-    void AnswerWith(std::function<TModalResult(TModalForm&)> answer) { host.OnModalForm = std::move(answer); }
+    // Chooses `item`; its dialog, a `Form`, is filled by `fill`, which
+    // presses the button.
+    template <class Form>
+    void Through(std::string_view item, std::function<TModalResult(Form&)> fill) {
+        host.OnModalForm = [fill](TModalForm& f) {
+            auto* form = dynamic_cast<Form*>(&f);
+            return form ? fill(*form) : TModalResult::mrCancel;
+        };
+        Click(item);
+    }
 
     std::string longDoc;
     int shownTop = -1;
@@ -65,25 +74,19 @@ TEST_F(ViewFollowsCaretTest, CommandsThatMoveTheCaretBringItIntoView) {
         std::function<void()> run;
     };
     auto replaceAll = [this] {
-        AnswerWith([](TModalForm& f) {
-            auto* form = dynamic_cast<TReplaceForm1*>(&f);
-            if (!form) return TModalResult::mrCancel;
-            form->FindText = "row 250";
-            form->RepText = "line 250";
-            return form->ReplaceAllBtn1Click();
+        Through<TReplaceForm1>("Replace1", [](TReplaceForm1& form) {
+            form.FindText = "row 250";
+            form.RepText = "line 250";
+            return form.ReplaceAllBtn1Click();
         });
-        Click("Replace1");
     };
     const std::vector<Case> cases = {
         {"go to line",
          [this] {
-             AnswerWith([](TModalForm& f) {
-                 auto* form = dynamic_cast<TGoLineForm1*>(&f);
-                 if (!form) return TModalResult::mrCancel;
-                 form->GoLineText = "250";
-                 return form->GoBtn1Click();
+             Through<TGoLineForm1>("GoLine1", [](TGoLineForm1& form) {
+                 form.GoLineText = "250";
+                 return form.GoBtn1Click();
              });
-             Click("GoLine1");
          }},
         {"replace all", replaceAll},
         {"undo",
@@ -103,13 +106,10 @@ TEST_F(ViewFollowsCaretTest, CommandsThatMoveTheCaretBringItIntoView) {
          }},
         {"find on the last row",
          [this] {
-             AnswerWith([](TModalForm& f) {
-                 auto* form = dynamic_cast<TFindForm1*>(&f);
-                 if (!form) return TModalResult::mrCancel;
-                 form->FindText = "row 299";
-                 return form->FindBtn1Click();
+             Through<TFindForm1>("Find2", [](TFindForm1& form) {
+                 form.FindText = "row 299";
+                 return form.FindBtn1Click();
              });
-             Click("Find2");
          }},
         {"bookmark jump",
          [this] {
