@@ -193,6 +193,16 @@ void TFileCommands::ApplyFileTypeView(std::string_view path) {
     f.SetHexPrefix(type.hexPrefix);
     if (type.commentColor) f.Colors().Comment().SetColor(s.ClCom);
     if (type.intColor) f.Colors().Int().SetColor(s.ClEOF);
+    // Rows already scanned keep the states of the old set-up (an untitled
+    // page saved as .html would go on colouring as plain text).
+    main_.Editor1().RescanColours();
+}
+
+void TFileCommands::ShowFromTop() {
+    TMainEditor& e = main_.Editor1();
+    e.SetSelStart(0);
+    e.SetTopRow(0);
+    e.ScrollCaret();
 }
 
 // ---------------------------------------------------------------- documents
@@ -215,6 +225,7 @@ bool TFileCommands::AskSaveChanges() {
 void TFileCommands::New1Click() {
     if (!AskSaveChanges()) return;
     main_.Editor1().Clear();
+    ShowFromTop();
     path_ = std::string(UntitledName);
     readOnlySuffix_.clear();
     replacedOnOpen_ = 0;
@@ -226,6 +237,21 @@ void TFileCommands::New1Click() {
     ApplyFileTypeView(UntitledName);
     main_.EditCommands().DocumentReset();
     main_.SearchCommands().DocumentReset();
+}
+
+void TFileCommands::NewNamedDocument(const std::string& path) {
+    const std::string folder = ExtractFileDir(path);
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        main_.Host().Beep(TBeepKind::Exclamation);
+        main_.Ask(TMsgDlgType::mtWarning,
+                  "フォルダ「" + folder + "」が見つかりません。\n「" + path + "」を作ることができません。", mbOK);
+        return;
+    }
+    New1Click();
+    path_ = path;
+    ApplyFileTypeView(path);
+    main_.RefreshStatus();
 }
 
 void TFileCommands::Open1Click() {
@@ -254,7 +280,7 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
     readOnlySuffix_ = readOnly ? std::string(kReadOnlySuffix) : std::string();
     if (main_.Settings().CTmSp) fileTime_ = FileTimeOf(path);
     ApplyFileTypeView(path);
-    main_.Editor1().SetSelStart(0);
+    ShowFromTop();
     path_ = path;
     modified_ = false;
     replacedOnOpen_ = decoded.Replaced;

@@ -41,7 +41,7 @@ private:
 
 std::string ReadHead(const std::string& path, std::size_t limit) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw EFOpenError("ファイル \"" + path + "\" を開けません: " + std::strerror(errno));
+    if (fd < 0) throw EFOpenError("ファイル \"" + path + "\" を開けません: " + SystemErrorText(errno));
     std::string out(limit, '\0');
     std::size_t got = 0;
     while (got < limit) {

@@ -73,7 +73,7 @@ struct TMainSettings {
     bool TabIdt = false;
     bool SpaceIdt = false;
     bool SoftTab = false;
-    int UndoMax = 64;
+    int UndoMax = 1000;
     bool NumMode = true;
     bool VerLine = true;  // Editor/VerLine
     bool LockOn = true;

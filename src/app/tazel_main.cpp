@@ -117,6 +117,11 @@ TModalResult TTazelMain::Ask(TMsgDlgType type, std::string_view text, unsigned b
 }
 
 void TTazelMain::RunCommand(const std::function<void()>& command) {
+    // A command that moves the caret or changes the text leaves the caret
+    // in view; one that only scrolls (or does nothing to the editor) leaves
+    // the view where the user put it.
+    const int row = editor_->Row(), col = editor_->Col();
+    const std::uint64_t edits = edits_;
     try {
         command();
     } catch (const std::exception& e) {
@@ -125,6 +130,8 @@ void TTazelMain::RunCommand(const std::function<void()>& command) {
         ShowError("予期しないエラーが発生しました。");
     }
     try {
+        if (editor_->Row() != row || editor_->Col() != col || edits_ != edits) editor_->ScrollCaret();
+        editor_->SyncView();
         RefreshStatus();
     } catch (...) {
         // The status bar is only a view; a failure to fill it must not
@@ -209,11 +216,15 @@ void TTazelMain::FormShow(const std::vector<std::string>& args) {
     host_.FocusEditor();
     if (args.empty()) return;
     std::error_code ec;
-    if (!fs::is_regular_file(args[0], ec)) return;
     // The document and the recent-file list keep full paths.
     fs::path full = fs::absolute(args[0], ec);
     std::string path = ec ? args[0] : full.lexically_normal().string();
-    RunCommand([&] { files_->LoadDocument(path, 0); });
+    if (fs::is_regular_file(path, ec)) {
+        RunCommand([&] { files_->LoadDocument(path, 0); });
+    } else if (!fs::exists(fs::symlink_status(path, ec))) {
+        // "tazel newpage.html": a page to be written, as other editors do.
+        RunCommand([&] { files_->NewNamedDocument(path); });
+    }
 }
 
 void TTazelMain::FormClose() {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -79,7 +80,10 @@ public:
     void OverWrite1Click();
 
     // Events.
-    void Editor1Change() { SetModified(true); }
+    void Editor1Change() {
+        ++edits_;
+        SetModified(true);
+    }
     void Editor1KeyDown(bool escape = false);
     void Editor1KeyUp();
     void Editor1SelectionModeChange();
@@ -149,6 +153,8 @@ private:
 
     std::array<std::string, 8> panels_;
     std::string title_;
+    // Edits of the text so far, to tell whether a command changed it.
+    std::uint64_t edits_ = 0;
     std::map<std::string, std::vector<std::string>, std::less<>> keywords_;
 };
 

@@ -832,8 +832,11 @@ void TEditorView::HorizontalScrollAction(TScrollCode code, int thumb) {
 }
 
 void TEditorView::ScrollCaret() {
+    // The control's count of whole rows, which the layout sets and the
+    // commands centring a row use too.
+    const int rows = std::max(1, ed_.VisibleRows());
     if (ed_.Row() < ed_.TopRow()) ed_.SetTopRow(ed_.Row());
-    else if (ed_.Row() >= ed_.TopRow() + visibleRows_) ed_.SetTopRow(ed_.Row() - visibleRows_ + 1);
+    else if (ed_.Row() >= ed_.TopRow() + rows) ed_.SetTopRow(ed_.Row() - rows + 1);
     if (ed_.Col() < ed_.TopCol()) ed_.SetTopCol(ed_.Col());
     else if (visibleCols_ > 0 && ed_.Col() >= ed_.TopCol() + visibleCols_)
         ed_.SetTopCol(std::min(ed_.Col() - visibleCols_ + 1, MaxTopCol()));

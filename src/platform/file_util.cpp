@@ -16,7 +16,7 @@ namespace tazel {
 
 namespace {
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) { return SystemErrorText(err); }
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
 
@@ -43,6 +43,32 @@ private:
 };
 
 }  // namespace
+
+std::string SystemErrorText(int err) {
+    const char* text = nullptr;
+    switch (err) {
+    case EACCES:
+    case EPERM: text = "アクセスが拒否されました"; break;
+    case ENOENT: text = "ファイルまたはフォルダが見つかりません"; break;
+    case ENOSPC: text = "ディスクの空き容量が足りません"; break;
+    case EDQUOT: text = "ディスクの使用量の上限を超えました"; break;
+    case EROFS: text = "読み取り専用のファイルシステムです"; break;
+    case EISDIR: text = "フォルダです"; break;
+    case ENOTDIR: text = "パスの途中がフォルダではありません"; break;
+    case EEXIST: text = "既に存在します"; break;
+    case ENAMETOOLONG: text = "名前が長すぎます"; break;
+    case EMFILE:
+    case ENFILE: text = "開いているファイルが多すぎます"; break;
+    case EIO: text = "入出力エラーが発生しました"; break;
+    case ELOOP: text = "シンボリックリンクが多すぎます"; break;
+    case EBUSY:
+    case ETXTBSY: text = "使用中です"; break;
+    case EFBIG: text = "ファイルが大きすぎます"; break;
+    default: break;
+    }
+    const std::string system = std::strerror(err);
+    return text ? std::string(text) + " (" + system + ")" : system;
+}
 
 void ResizeLargeBuffer(std::string& buffer, std::size_t size) {
     constexpr std::size_t kHuge = std::size_t{2} << 20;

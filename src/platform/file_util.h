@@ -11,6 +11,11 @@
 namespace tazel {
 
 // Raised by the file helpers; the message names the file and the reason.
+// The system's error text for `err` (an errno value) as the user reads it:
+// Japanese for the errors a user meets with files, followed by the system's
+// own text in brackets ("アクセスが拒否されました (Permission denied)").
+std::string SystemErrorText(int err);
+
 class EInOutError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

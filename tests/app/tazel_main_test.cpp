@@ -55,7 +55,7 @@ TEST_F(MainTest, FirstStartWithoutSettingsGivesTheDefaults) {
     EXPECT_TRUE(s.LeftBar);
     EXPECT_TRUE(s.Ruler);
     EXPECT_EQ(s.TabCount, 2);
-    EXPECT_EQ(s.UndoMax, 64);
+    EXPECT_EQ(s.UndoMax, 1000);
     EXPECT_EQ(s.ClTag, 0xFF0000u);
     EXPECT_EQ(s.FontName, "FixedSys");
     EXPECT_EQ(s.SrhWd1.substr(s.SrhWd1.size() - 2), "q=");
@@ -232,10 +232,52 @@ TEST_F(MainTest, CommandLineFileIsOpenedAndOtherArgumentsIgnored) {
     EXPECT_EQ(M().FileCommands().RecentFiles()[0], file);
 
     Start();
-    M().FormShow({(docs / "nothing.html").string()});
     M().FormShow({docs.path().string()});  // a folder is not a file
     EXPECT_EQ(M().CurrentPath(), UntitledName);
     EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainTest, AFreshSettingsFileUndoesAHundredTypedCharacters) {
+    Start();
+    const std::string sentence(100, 'a');
+    for (char c : sentence) Type(std::string(1, c));
+    ASSERT_EQ(M().Editor1().GetText(), sentence);
+    for (int i = 0; i < 100; ++i) Click("Undo1");
+    EXPECT_EQ(M().Editor1().GetText(), "") << "every typed character is undone";
+
+    // The old default of 64 steps lost the start of the sentence.
+    Ini().WriteInteger("Editor", "UndoMax", 64);
+    Start();
+    for (char c : sentence) Type(std::string(1, c));
+    for (int i = 0; i < 100; ++i) Click("Undo1");
+    EXPECT_EQ(M().Editor1().GetText(), std::string(36, 'a'));
+}
+
+TEST_F(MainTest, CommandLineFileThatDoesNotExistYetIsANewNamedDocument) {
+    const std::string file = (docs / "newpage.html").string();
+    Start();
+    M().FormShow({file});
+    EXPECT_EQ(M().CurrentPath(), file);
+    EXPECT_EQ(host.title, "newpage.html - Tazel");
+    EXPECT_EQ(host.panels[7], file);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_FALSE(fs::exists(file)) << "nothing is written before the user saves";
+
+    Type("<p>\x82\xa0\r\nx");
+    Click("Save1");
+    EXPECT_EQ(docs.Read("newpage.html"), "<p>\x82\xa0\r\nx") << "Shift_JIS with CR LF, written in place";
+    EXPECT_TRUE(host.saveRequests.empty()) << "no save dialog: the name is known";
+    EXPECT_EQ(M().FileCommands().RecentFiles()[0], file);
+
+    // A folder that does not exist: a clear message, an untitled document.
+    const std::string lost = (docs / "no-such-folder" / "page.html").string();
+    Start();
+    M().FormShow({lost});
+    EXPECT_EQ(M().CurrentPath(), UntitledName);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].type, TMsgDlgType::mtWarning);
+    EXPECT_NE(host.messages[0].text.find((docs / "no-such-folder").string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(docs / "no-such-folder"));
 }
 
 TEST_F(MainTest, KeywordFilesFillTheirSetUps) {
