@@ -237,7 +237,8 @@ void TTazelMain::FormCreate() {
     } catch (const std::exception&) {
         settings_ = TMainSettings();
     }
-    host_.SetWindowBounds({settings_.Left, settings_.Top, settings_.Width, settings_.Height});
+    const TWindowBounds wanted{settings_.Left, settings_.Top, settings_.Width, settings_.Height};
+    host_.SetWindowBounds(KeepOnScreen(wanted, host_.AvailableScreenArea(wanted)));
     editor_->ApplySettings(settings_);
     if (settings_.Ins) {
         editor_->SetOverWrite(true);

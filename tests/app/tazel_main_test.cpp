@@ -26,9 +26,10 @@ namespace fs = std::filesystem;
 class MainTest : public testing::Test {
 protected:
     // Starts (or restarts) the program with the current settings folder.
-    TTazelMain& Start() {
+    TTazelMain& Start(TWindowBounds screen = {}) {
         main_.reset();
         host = TScriptedHost();
+        host.screen = screen;
         main_ = std::make_unique<TTazelMain>(host, home.path().string() + "/");
         main_->FormCreate();
         main_->FormShow({});
@@ -193,6 +194,58 @@ TEST_F(MainTest, OutOfRangeSettingsStillStart) {
     Open(Doc("s.txt", "> quoted\r\n=(\r\n"));
     EXPECT_EQ(host.title, "s.txt - Tazel");
     EXPECT_TRUE(host.messages.empty());
+}
+
+// A placement written on a larger screen, or edited by hand, is moved and
+// shrunk onto the available screen.
+TEST_F(MainTest, TheWindowIsPlacedOnTheAvailableScreen) {
+    struct Case {
+        TWindowBounds saved, screen, placed;
+    };
+    const Case cases[] = {
+        {{200, 100, 600, 370}, {0, 0, 1280, 1000}, {200, 100, 600, 370}},
+        {{3000, 100, 600, 370}, {0, 0, 1280, 1000}, {680, 100, 600, 370}},
+        {{-32767, 32767, 600, 370}, {0, 0, 1280, 1000}, {0, 630, 600, 370}},
+        {{50, 50, 5000, 4000}, {0, 24, 1280, 1000}, {0, 24, 1280, 1000}},
+        {{50, 50, -5, 0}, {0, 0, 1280, 1000}, {50, 50, 100, 80}},
+        {{-500, 10, 600, 370}, {1280, 0, 1024, 768}, {1280, 10, 600, 370}},
+        {{3000, 100, 600, 370}, {}, {3000, 100, 600, 370}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.left);
+        Ini().WriteInteger("Win", "Left", c.saved.left);
+        Ini().WriteInteger("Win", "Top", c.saved.top);
+        Ini().WriteInteger("Win", "Width", c.saved.width);
+        Ini().WriteInteger("Win", "Height", c.saved.height);
+        Start(c.screen);
+        EXPECT_EQ(host.bounds, c.placed);
+    }
+}
+
+// Values the settings dialog could not have written are brought into its ranges.
+TEST_F(MainTest, SettingsAreClampedToTheDialogRanges) {
+    struct Case {
+        const char* key;
+        int written;
+        int TMainSettings::*value;
+        int read;
+    };
+    const Case cases[] = {
+        {"MgnTop", 99999, &TMainSettings::MgnTop, 100},  {"MgnLeft", -4, &TMainSettings::MgnLeft, 0},
+        {"MgnLine", 101, &TMainSettings::MgnLine, 100},  {"MgnChr", 7, &TMainSettings::MgnChr, 7},
+        {"WrapByte", 9999, &TMainSettings::WrapByte, 250}, {"WrapByte", 5, &TMainSettings::WrapByte, 20},
+        {"UndoMax", 1000000, &TMainSettings::UndoMax, 10000}, {"UndoMax", 3, &TMainSettings::UndoMax, 64},
+        {"TabCount", 5, &TMainSettings::TabCount, 6},     {"TabCount", -3, &TMainSettings::TabCount, 2},
+        {"TabCount", 100000, &TMainSettings::TabCount, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.written));
+        Ini().WriteInteger("Editor", c.key, c.written);
+        EXPECT_EQ(Start().Settings().*c.value, c.read);
+    }
+    Ini().WriteInteger("Font", "Size", 1000);
+    EXPECT_EQ(Start().Settings().FontSize, 50);
+    EXPECT_EQ(dynamic_cast<TEditorExMain&>(M().Editor1()).View().Margin.Top(), 100);
 }
 
 TEST_F(MainTest, OverwriteAtStartAndItsCommand) {

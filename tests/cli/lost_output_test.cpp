@@ -74,9 +74,8 @@ TEST_F(CliLostOutput, EverySubcommandReportsLostOutput) {
 
 // The program itself, with standard output on /dev/full.
 TEST_F(CliLostOutput, ARealProcessWritingToDevFullFails) {
-    const char* build = std::getenv("TAZEL_BUILD_DIR");
-    if (!build || ::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "needs TAZEL_BUILD_DIR and /dev/full";
-    const std::string program = std::string(build) + "/src/cli/tazel-cli";
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "needs /dev/full";
+    const std::string program = TAZEL_CLI_PATH;
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.name);
         std::string command = "'" + program + "'";
@@ -125,9 +124,7 @@ TEST_F(CliLostOutput, MacroRunsWhenTmpdirIsUnusable) {
 
 // Ctrl-C or a kill during a macro run leaves no folder behind.
 TEST_F(CliLostOutput, MacroRemovesItsFolderWhenStoppedBySignal) {
-    const char* build = std::getenv("TAZEL_BUILD_DIR");
-    if (!build) GTEST_SKIP() << "needs TAZEL_BUILD_DIR";
-    const std::string program = std::string(build) + "/src/cli/tazel-cli";
+    const std::string program = TAZEL_CLI_PATH;
     const std::string slow = dir.Write("slow.p2a", "Sleep(30000)").string();
     for (int sig : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(sig);
