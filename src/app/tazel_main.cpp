@@ -217,9 +217,21 @@ void TTazelMain::FormShow(const std::vector<std::string>& args) {
     RunCommand([&] { files_->LoadDocument(path, 0); });
 }
 
+void TTazelMain::WriteSettings(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const EInOutError& e) {
+        // The file named is the one the error is about; one report each.
+        const std::string what = e.what();
+        if (!unwritableSettings_.insert(what.substr(0, what.find(':'))).second) return;
+        host_.Beep(TBeepKind::Exclamation);
+        Ask(TMsgDlgType::mtWarning, "設定ファイルに書き込めないため、設定は保存されません。\n" + what, mbOK);
+    }
+}
+
 void TTazelMain::FormClose() {
     macro_->FormClose();
-    RunCommand([this] {
+    WriteSettings([this] {
         TIniFile ini(MainSettingsFileName());
         if (!host_.WindowIsNormal()) {
             ini.WriteInteger("Win", "WinSt", 1);
@@ -251,7 +263,7 @@ void TTazelMain::OverWrite1Click() {
     item.Checked = on;
     host_.MenuChanged(item);
     ShowInsertMode();
-    TIniFile(MainSettingsFileName()).WriteBool("Editor", "Ins", on);
+    WriteSettings([&] { TIniFile(MainSettingsFileName()).WriteBool("Editor", "Ins", on); });
 }
 
 void TTazelMain::Editor1SelectionModeChange() {

@@ -231,6 +231,27 @@ TEST_F(MainTest, SettingsAreClampedToTheDialogRanges) {
     EXPECT_EQ(dynamic_cast<TEditorExMain&>(M().Editor1()).View().Margin.Top(), 100);
 }
 
+// A settings file that cannot be written neither stops an open before its
+// warnings about the document nor repeats its own report.
+TEST_F(MainTest, AnUnwritableSettingsFileIsReportedOnceAfterTheDocumentsWarnings) {
+    Ini().WriteInteger("Win", "Left", 10);
+    ASSERT_EQ(::chmod((home / "Tazel.ini").c_str(), 0444), 0);
+    Start();
+    Open(Doc("nul.txt", std::string("a\0b\r\n", 5)));
+    EXPECT_EQ(host.title, "nul.txt - Tazel");
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_NE(host.messages[0].text.find("NUL"), std::string::npos) << host.messages[0].text;
+    EXPECT_NE(host.messages[1].text.find("設定ファイルに書き込めない"), std::string::npos) << host.messages[1].text;
+    EXPECT_EQ(M().Editor1().GetText(), "a b\r\n");
+
+    Open(Doc("second.txt", "x"));
+    M().RunCommand([&] { M().OverWrite1Click(); });
+    M().FormClose();
+    EXPECT_EQ(host.title, "second.txt - Tazel");
+    EXPECT_EQ(host.messages.size(), 2u) << host.messages.back().text;
+    ::chmod((home / "Tazel.ini").c_str(), 0644);
+}
+
 TEST_F(MainTest, OverwriteAtStartAndItsCommand) {
     Ini().WriteBool("Editor", "Ins", true);
     TTazelMain& m = Start();
