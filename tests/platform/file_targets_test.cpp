@@ -17,6 +17,7 @@
 #include <functional>
 
 #include "platform/file_util.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 namespace {
@@ -123,20 +124,16 @@ TEST(FileTargets, AFailedWriteInPlacePutsTheOldBytesBack) {
     ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
     const fs::path a = dir.Write("a.txt", "precious");
     fs::create_hard_link(a, dir / "b.txt");
-    struct rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
-    try {
-        tazel::WriteFileAtomic(a, std::string(100000, 'x'));
-    } catch (const tazel::EFCreateError& e) {
-        message = e.what();
+    {
+        tazel::test::FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        try {
+            tazel::WriteFileAtomic(a, std::string(100000, 'x'));
+        } catch (const tazel::EFCreateError& e) {
+            message = e.what();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
     ::unsetenv("XDG_CACHE_HOME");
     EXPECT_NE(message.find("元の内容に戻しました"), std::string::npos) << message;
     EXPECT_EQ(dir.Read("b.txt"), "precious");
