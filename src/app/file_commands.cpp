@@ -288,9 +288,9 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
     main_.Editor1().ClearFindString();
     main_.EditCommands().DocumentReset();
     main_.SearchCommands().DocumentReset();
-    AddRecentFile(path);
-    StoreRecentFiles();
 
+    // What the user must know about the document comes first, whatever
+    // happens to the settings file afterwards.
     if (zeros > 0)
         main_.Ask(TMsgDlgType::mtWarning,
             "ファイルにNUL文字(0x00)が " + std::to_string(zeros) + " 個含まれていたため、空白に置き換えて読み込みました。",
@@ -300,6 +300,8 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
             "Shift_JISで表せない文字が " + std::to_string(decoded.Replaced) +
                 " 個あったため「?」に置き換えて読み込みました。\nこのまま上書き保存すると元の文字は失われます。",
             mbOK);
+    AddRecentFile(path);
+    StoreRecentFiles();
 }
 
 bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int codeChoice) {
@@ -446,13 +448,15 @@ void TFileCommands::LoadRecentFiles() {
 }
 
 void TFileCommands::StoreRecentFiles() {
-    TIniFile ini(main_.MainSettingsFileName());
-    for (int n = 0; n < kRecentCount; ++n) {
-        const std::string& p = recent_[static_cast<std::size_t>(n)];
-        // A name with a line break cannot live in a settings file.
-        if (p.empty() || p.find_first_of("\r\n") != std::string::npos) continue;
-        ini.WriteString("File", "Rct" + std::to_string(n), p);
-    }
+    main_.WriteSettings([this] {
+        TIniFile ini(main_.MainSettingsFileName());
+        for (int n = 0; n < kRecentCount; ++n) {
+            const std::string& p = recent_[static_cast<std::size_t>(n)];
+            // A name with a line break cannot live in a settings file.
+            if (p.empty() || p.find_first_of("\r\n") != std::string::npos) continue;
+            ini.WriteString("File", "Rct" + std::to_string(n), p);
+        }
+    });
 }
 
 void TFileCommands::AddRecentFile(const std::string& path) {

@@ -160,7 +160,8 @@ void TTazelMain::FormCreate() {
     } catch (const std::exception&) {
         settings_ = TMainSettings();
     }
-    host_.SetWindowBounds({settings_.Left, settings_.Top, settings_.Width, settings_.Height});
+    const TWindowBounds wanted{settings_.Left, settings_.Top, settings_.Width, settings_.Height};
+    host_.SetWindowBounds(KeepOnScreen(wanted, host_.AvailableScreenArea(wanted)));
     editor_->ApplySettings(settings_);
     if (settings_.Ins) {
         editor_->SetOverWrite(true);
@@ -227,9 +228,21 @@ void TTazelMain::FormShow(const std::vector<std::string>& args) {
     }
 }
 
+void TTazelMain::WriteSettings(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const EInOutError& e) {
+        // The file named is the one the error is about; one report each.
+        const std::string what = e.what();
+        if (!unwritableSettings_.insert(what.substr(0, what.find(':'))).second) return;
+        host_.Beep(TBeepKind::Exclamation);
+        Ask(TMsgDlgType::mtWarning, "設定ファイルに書き込めないため、設定は保存されません。\n" + what, mbOK);
+    }
+}
+
 void TTazelMain::FormClose() {
     macro_->FormClose();
-    RunCommand([this] {
+    WriteSettings([this] {
         TIniFile ini(MainSettingsFileName());
         if (!host_.WindowIsNormal()) {
             ini.WriteInteger("Win", "WinSt", 1);
@@ -261,7 +274,7 @@ void TTazelMain::OverWrite1Click() {
     item.Checked = on;
     host_.MenuChanged(item);
     ShowInsertMode();
-    TIniFile(MainSettingsFileName()).WriteBool("Editor", "Ins", on);
+    WriteSettings([&] { TIniFile(MainSettingsFileName()).WriteBool("Editor", "Ins", on); });
 }
 
 void TTazelMain::Editor1SelectionModeChange() {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,6 +129,11 @@ public:
     bool FreeCaretChoice() const noexcept { return settings_.FreeCaret; }
     std::string DialogFolder() const;
 
+    // Writes settings through `write`. A settings file that cannot be written
+    // does not stop the command that writes it (an open, a save, closing):
+    // the user is told once per file and run, later failures stay silent.
+    void WriteSettings(const std::function<void()>& write);
+
     // A message box with `text`; the button pressed.
     TModalResult Ask(TMsgDlgType type, std::string_view text, unsigned buttons,
                      TMsgDlgBtn defaultButton = static_cast<TMsgDlgBtn>(0));
@@ -140,6 +146,8 @@ private:
 
     MainHost& host_;
     std::string programFolder_;
+    // The settings files whose write failure has been reported.
+    std::set<std::string> unwritableSettings_;
     std::unique_ptr<TEditorExMain> editor_;
     TMainSettings settings_;
     TMenuItem mainMenu_;

@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -408,7 +409,7 @@ void MainWindow::SetTitle(std::string_view title) { setWindowTitle(Q(title)); }
 
 void MainWindow::SetWindowBounds(const TWindowBounds& b) {
     // Nonsense sizes from a hand-edited settings file still give a window.
-    resize(std::max(b.width, 100), std::max(b.height, 80));
+    resize(std::max(b.width, kMinWindowWidth), std::max(b.height, kMinWindowHeight));
     move(b.left, b.top);
 }
 
@@ -421,6 +422,16 @@ bool MainWindow::WindowIsNormal() const {
 }
 
 TWindowBounds MainWindow::WindowBounds() const { return {x(), y(), width(), height()}; }
+
+TWindowBounds MainWindow::AvailableScreenArea(const TWindowBounds& wanted) const {
+    // The screen under the window's middle, else the main screen.
+    const QPoint middle(wanted.left + wanted.width / 2, wanted.top + wanted.height / 2);
+    QScreen* screen = QGuiApplication::screenAt(middle);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
 
 void MainWindow::CloseWindow() { close(); }
 

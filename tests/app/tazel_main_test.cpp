@@ -179,6 +179,79 @@ TEST_F(MainTest, OutOfRangeSettingsStillStart) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// A placement written on a larger screen, or edited by hand, is moved and
+// shrunk onto the available screen.
+TEST_F(MainTest, TheWindowIsPlacedOnTheAvailableScreen) {
+    struct Case {
+        TWindowBounds saved, screen, placed;
+    };
+    const Case cases[] = {
+        {{200, 100, 600, 370}, {0, 0, 1280, 1000}, {200, 100, 600, 370}},
+        {{3000, 100, 600, 370}, {0, 0, 1280, 1000}, {680, 100, 600, 370}},
+        {{-32767, 32767, 600, 370}, {0, 0, 1280, 1000}, {0, 630, 600, 370}},
+        {{50, 50, 5000, 4000}, {0, 24, 1280, 1000}, {0, 24, 1280, 1000}},
+        {{50, 50, -5, 0}, {0, 0, 1280, 1000}, {50, 50, 100, 80}},
+        {{-500, 10, 600, 370}, {1280, 0, 1024, 768}, {1280, 10, 600, 370}},
+        {{3000, 100, 600, 370}, {}, {3000, 100, 600, 370}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.left);
+        Ini().WriteInteger("Win", "Left", c.saved.left);
+        Ini().WriteInteger("Win", "Top", c.saved.top);
+        Ini().WriteInteger("Win", "Width", c.saved.width);
+        Ini().WriteInteger("Win", "Height", c.saved.height);
+        Start(c.screen);
+        EXPECT_EQ(host.bounds, c.placed);
+    }
+}
+
+// Values the settings dialog could not have written are brought into its ranges.
+TEST_F(MainTest, SettingsAreClampedToTheDialogRanges) {
+    struct Case {
+        const char* key;
+        int written;
+        int TMainSettings::*value;
+        int read;
+    };
+    const Case cases[] = {
+        {"MgnTop", 99999, &TMainSettings::MgnTop, 100},  {"MgnLeft", -4, &TMainSettings::MgnLeft, 0},
+        {"MgnLine", 101, &TMainSettings::MgnLine, 100},  {"MgnChr", 7, &TMainSettings::MgnChr, 7},
+        {"WrapByte", 9999, &TMainSettings::WrapByte, 250}, {"WrapByte", 5, &TMainSettings::WrapByte, 20},
+        {"UndoMax", 1000000, &TMainSettings::UndoMax, 10000}, {"UndoMax", 3, &TMainSettings::UndoMax, 64},
+        {"TabCount", 5, &TMainSettings::TabCount, 6},     {"TabCount", -3, &TMainSettings::TabCount, 2},
+        {"TabCount", 100000, &TMainSettings::TabCount, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.written));
+        Ini().WriteInteger("Editor", c.key, c.written);
+        EXPECT_EQ(Start().Settings().*c.value, c.read);
+    }
+    Ini().WriteInteger("Font", "Size", 1000);
+    EXPECT_EQ(Start().Settings().FontSize, 50);
+    EXPECT_EQ(dynamic_cast<TEditorExMain&>(M().Editor1()).View().Margin.Top(), 100);
+}
+
+// A settings file that cannot be written neither stops an open before its
+// warnings about the document nor repeats its own report.
+TEST_F(MainTest, AnUnwritableSettingsFileIsReportedOnceAfterTheDocumentsWarnings) {
+    Ini().WriteInteger("Win", "Left", 10);
+    ASSERT_EQ(::chmod((home / "Tazel.ini").c_str(), 0444), 0);
+    Start();
+    Open(Doc("nul.txt", std::string("a\0b\r\n", 5)));
+    EXPECT_EQ(host.title, "nul.txt - Tazel");
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_NE(host.messages[0].text.find("NUL"), std::string::npos) << host.messages[0].text;
+    EXPECT_NE(host.messages[1].text.find("設定ファイルに書き込めない"), std::string::npos) << host.messages[1].text;
+    EXPECT_EQ(M().Editor1().GetText(), "a b\r\n");
+
+    Open(Doc("second.txt", "x"));
+    M().RunCommand([&] { M().OverWrite1Click(); });
+    M().FormClose();
+    EXPECT_EQ(host.title, "second.txt - Tazel");
+    EXPECT_EQ(host.messages.size(), 2u) << host.messages.back().text;
+    ::chmod((home / "Tazel.ini").c_str(), 0644);
+}
+
 TEST_F(MainTest, OverwriteAtStartAndItsCommand) {
     Ini().WriteBool("Editor", "Ins", true);
     TTazelMain& m = Start();

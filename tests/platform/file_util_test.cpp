@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "platform/file_util.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 namespace {
@@ -111,15 +112,11 @@ TEST(FileUtil, FailedWriteLeavesTheOldFile) {
     TempDir dir;
     auto target = dir.Write("doc.txt", "precious");
     // A file-size limit makes the write itself fail part-way.
-    struct rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(tazel::WriteFileAtomic(target, std::string(100000, 'x')), tazel::EFCreateError);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        tazel::test::FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(tazel::WriteFileAtomic(target, std::string(100000, 'x')), tazel::EFCreateError);
+    }
     EXPECT_EQ(dir.Read("doc.txt"), "precious");
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
 
