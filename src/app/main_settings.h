@@ -112,5 +112,9 @@ struct TMainSettings {
 
 // Every key of the file; a missing file or key gives the default.
 TMainSettings ReadMainSettings(const TIniFile& ini);
+// Writes the keys the settings dialog owns: all but Win, File, File2,
+// Editor/Ins, Editor/CSSRet and the tag-removal keys of Html, which their
+// own commands write. Texts are written in double quotes.
+void WriteMainSettings(TIniFile& ini, const TMainSettings& settings);
 
 }  // namespace tazel

@@ -25,6 +25,7 @@ class TEditCommands;
 class TSearchCommands;
 class THtmlCommands;
 class TMacroCommands;
+class TOptionCommands;
 
 // The path of a document that has no file.
 inline constexpr std::string_view UntitledName = "新規作成";
@@ -149,6 +150,7 @@ public:
     TSearchCommands& SearchCommands() noexcept { return *search_; }
     THtmlCommands& HtmlCommands() noexcept { return *html_; }
     TMacroCommands& MacroCommands() noexcept { return *macro_; }
+    TOptionCommands& OptionCommands() noexcept { return *option_; }
     const TMainSettings& Settings() const noexcept { return settings_; }
     TMainSettings& Settings() noexcept { return settings_; }
     const std::string& ProgramFolder() const noexcept { return programFolder_; }
@@ -187,6 +189,7 @@ private:
     std::unique_ptr<TSearchCommands> search_;
     std::unique_ptr<THtmlCommands> html_;
     std::unique_ptr<TMacroCommands> macro_;
+    std::unique_ptr<TOptionCommands> option_;
 
     std::string path_{UntitledName};
     bool modified_ = false;
