@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -397,6 +398,9 @@ QWidget* SettingDialog::WrapColorPage() {
     swatch_->setAutoFillBackground(true);
     swatch_->installEventFilter(this);
     swatch_->setCursor(Qt::PointingHandCursor);
+    // Reachable from the keyboard too: Space on it opens the dialog (Enter
+    // stays the OK button's).
+    swatch_->setFocusPolicy(Qt::StrongFocus);
     auto paint = [this] {
         QPalette p = swatch_->palette();
         p.setColor(QPalette::Window, ColorOf(form_.SelectedColor()));
@@ -423,6 +427,12 @@ bool SettingDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == swatch_ && event->type() == QEvent::MouseButtonRelease) {
         if (Guarded(this, [this] { form_.ColorBoxMouseUp(); })) Reload();
         return true;
+    }
+    if (watched == swatch_ && event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+            if (Guarded(this, [this] { form_.ColorBoxMouseUp(); })) Reload();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }
