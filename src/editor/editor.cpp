@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/sjis.h"
+#include "platform/text_lines.h"
 
 namespace tazel {
 
@@ -30,23 +31,6 @@ private:
 };
 
 bool HasBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-// Splits at CR LF, CR and LF; a final break makes no extra line.
-std::vector<std::string_view> SplitLines(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t p = 0;
-    while (p < s.size()) {
-        const std::size_t e = s.find_first_of("\r\n", p);
-        if (e == std::string_view::npos) {
-            out.push_back(s.substr(p));
-            break;
-        }
-        out.push_back(s.substr(p, e - p));
-        p = e + 1;
-        if (s[e] == '\r' && p < s.size() && s[p] == '\n') ++p;
-    }
-    return out;
-}
 
 }  // namespace
 
