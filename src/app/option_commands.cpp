@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "app/file_commands.h"
 #include "app/html_commands.h"
 #include "app/key_assign.h"
 #include "app/menu_item.h"
@@ -95,16 +96,16 @@ void TOptionCommands::RsvFile2Click() {
 void TOptionCommands::RsvTagClick(const TMenuItem& sender) {
     if (sender.Tag < 0 || sender.Tag >= static_cast<int>(tags_.size())) return;
     main_.HtmlCommands().Insert(
-        RegisteredTagInsertion(tags_[static_cast<std::size_t>(sender.Tag)], main_.Control().SelText()));
+        RegisteredTagInsertion(tags_[static_cast<std::size_t>(sender.Tag)], main_.Editor1().Control().SelText()));
 }
 
 void TOptionCommands::RsvFileClick(const TMenuItem& sender) {
     if (sender.Tag < 0 || sender.Tag >= static_cast<int>(files_.size())) return;
     const std::string path = files_[static_cast<std::size_t>(sender.Tag)];
-    if (!main_.AskSaveChanges()) return;
+    if (!main_.FileCommands().AskSaveChanges()) return;
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
-        main_.LoadDocument(path, 0);
+        main_.FileCommands().LoadDocument(path, 0);
     } else {
         // The entry stays: the file may come back.
         main_.Host().Beep(TBeepKind::Exclamation);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/editor_ex_main.h"
+#include "app/file_commands.h"
 #include "app/html_commands.h"
 #include "app/html_templates.h"
 #include "app/option_commands.h"
@@ -161,7 +162,7 @@ void TSettingForm1::ApplyValues() {
     if (SizeIndex >= 0 && SizeIndex <= kMaxFontSize - kMinFontSize) s.FontSize = SizeIndex + kMinFontSize;
     main_.Settings() = s;
 
-    TEditorExMain& editor = main_.EditorMain();
+    TEditorExMain& editor = main_.Editor1();
     editor.ApplySettings(s);
     // A box selection keeps its free caret whatever the user's choice.
     if (editor.SelectionMode()) editor.SetFreeCaret(true);
@@ -185,7 +186,7 @@ TModalResult TSettingForm1::OKBtn1Click() {
                      std::clamp(tagIni.ReadInteger("BaseTag", "TagLg", 0), 0, kMaxBaseTagLines));
     }
     options_.StoreTags(Tags);
-    main_.ApplyFileTypeView(main_.CurrentPath());
+    main_.FileCommands().ApplyFileTypeView(main_.CurrentPath());
     return TModalResult::mrOk;
 }
 

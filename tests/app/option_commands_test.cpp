@@ -12,8 +12,9 @@
 #include <set>
 #include <string>
 
-#include "../platform/temp_dir.h"
+#include "main_fixture.h"
 #include "app/editor_ex_main.h"
+#include "app/file_commands.h"
 #include "app/html_commands.h"
 #include "app/key_assign.h"
 #include "app/option_commands.h"
@@ -30,18 +31,13 @@
 namespace tazel {
 namespace {
 
-class OptionTest : public testing::Test {
+class OptionTest : public test::MainWindowTest {
 protected:
     TTazelMain& Start() {
-        main_.reset();
-        host = TScriptedHost();
+        MainWindowTest::Start();
         host.fontFamilies = {"DejaVu Sans Mono", "@MS Gothic", "Liberation Mono", "VL ゴシック"};
-        main_ = std::make_unique<TTazelMain>(host, home.path().string() + "/");
-        main_->FormCreate();
-        main_->FormShow({});
-        return *main_;
+        return M();
     }
-    TTazelMain& M() { return *main_; }
     TIniFile Ini(const std::string& name = "Tazel.ini") { return TIniFile(home / name); }
     // Opens the settings dialog; `answer` edits the form and closes it.
     void Settings(const std::function<TModalResult(TSettingForm1&)>& answer) {
@@ -58,12 +54,7 @@ protected:
             return f.OKBtn1Click();
         });
     }
-    TEditorView& View() { return M().EditorMain().View(); }
-
-    test::TempDir home;
-    test::TempDir docs;
-    TScriptedHost host;
-    std::unique_ptr<TTazelMain> main_;
+    TEditorView& View() { return M().Editor1().View(); }
 };
 
 // ---------------------------------------------------------------- settings dialog
@@ -172,7 +163,7 @@ TEST_F(OptionTest, OKAppliesAndWritesEachValue) {
         std::function<bool(TTazelMain&)> applied;
     };
     auto& view = View();
-    auto& ed = M().Control();
+    auto& ed = M().Editor1().Control();
     const std::vector<Row> rows = {
         {"Editor", "MgnTop", [](auto& f) { f.Values.MgnTop = 7; }, "7", [&](auto&) { return view.Margin.Top() == 7; }},
         {"Editor", "MgnLeft", [](auto& f) { f.Values.MgnLeft = 11; }, "11", [&](auto&) { return view.Margin.Left() == 11; }},
@@ -210,7 +201,7 @@ TEST_F(OptionTest, OKAppliesAndWritesEachValue) {
         {"Prg", "PrgLh0", [](auto& f) { f.Values.PrgLh0 = true; }, "1", [&](auto& m) { return m.Settings().PrgLh0; }},
         {"Editor", "DftDir", [](auto& f) { f.Values.DftDir = "/tmp"; }, "/tmp", [&](auto& m) { return m.Settings().DftDir == "/tmp"; }},
         {"Editor", "DftDirOn", [](auto& f) { f.Values.DftDirOn = true; }, "1", [&](auto& m) { return m.DialogFolder() == "/tmp"; }},
-        {"Editor", "QuotStr", [](auto& f) { f.Values.QuotStr = "> "; }, "> ", [&](auto& m) { return m.EditorMain().Fountain().Commenter() == "> "; }},
+        {"Editor", "QuotStr", [](auto& f) { f.Values.QuotStr = "> "; }, "> ", [&](auto& m) { return m.Editor1().Fountain().Commenter() == "> "; }},
         {"Editor", "WordWrap", [](auto& f) { f.Values.WordWrap = false; }, "0", [&](auto&) { return !ed.Document().WordWrap(); }},
         {"Editor", "WrapByte", [](auto& f) { f.Values.WrapByte = 120; }, "120",
          [&](auto&) { return ed.Document().WrapOption().WrapByte() == 120 && view.VerticalLines[0].Position() == 120; }},
@@ -244,7 +235,7 @@ TEST_F(OptionTest, OKAppliesAndWritesEachValue) {
         const char* key;
         std::function<TColor()> applied;
     };
-    TEditorFountain& fountain = M().EditorMain().Fountain();
+    TEditorFountain& fountain = M().Editor1().Fountain();
     const std::vector<ColorRow> colors = {
         {"ClBk", [&] { return view.Color(); }},
         {"ClRulerBk", [&] { return view.Leftbar.BkColor() == view.Ruler.BkColor() ? view.Ruler.BkColor() : 0; }},
@@ -307,9 +298,9 @@ TEST_F(OptionTest, CancelAndEscapeChangeNothing) {
         EXPECT_EQ(home.Read("Tazel.ini"), before);
         EXPECT_FALSE(std::filesystem::exists(home / "Tag.ini"));
         EXPECT_EQ(M().Settings().ClCom, 0x808000u);
-        EXPECT_EQ(M().EditorMain().Fountain().Colors().Comment().Color(), 0x808000u);
-        EXPECT_EQ(M().Control().Document().WrapOption().WrapByte(), 80);
-        EXPECT_EQ(M().Control().Caret().TabSpaceCount(), 2);
+        EXPECT_EQ(M().Editor1().Fountain().Colors().Comment().Color(), 0x808000u);
+        EXPECT_EQ(M().Editor1().Control().Document().WrapOption().WrapByte(), 80);
+        EXPECT_EQ(M().Editor1().Control().Caret().TabSpaceCount(), 2);
         EXPECT_FALSE(M().MenuItem("mnuRsvTag0").Enabled);
         EXPECT_EQ(M().HtmlCommands().BaseTag(), BuiltInBaseTag());
     }
@@ -318,14 +309,14 @@ TEST_F(OptionTest, CancelAndEscapeChangeNothing) {
 TEST_F(OptionTest, ChangedCommentColourRecoloursTheOpenDocumentAtOnce) {
     Start();
     const std::string file = docs.Write("a.html", "<!-- c -->\r\n<p>x</p>").string();
-    M().RunCommand([&] { M().LoadDocument(file, 0); });
+    Open(file);
     SettingsOK([&](TSettingForm1& f) {
         f.ColorIndex = 5;  // "コメント"
         host.colorAnswers.push_back(0x00AA00);
         f.ColorBoxMouseUp();
     });
     // The HTML set-up colours comments through the "!--" bracket.
-    TFountainBracketCollection& brackets = M().EditorMain().Fountain().Brackets();
+    TFountainBracketCollection& brackets = M().Editor1().Fountain().Brackets();
     bool found = false;
     for (int i = 0; i < brackets.Count(); ++i)
         if (brackets[i].LeftBracket() == "!--") {
@@ -566,8 +557,8 @@ class TagTest : public OptionTest {
 protected:
     void Prepare(std::string_view text, std::int64_t selStart, std::int64_t selLength) {
         M().Editor1().SetText(std::string(text));
-        M().Control().SetSelStart(selStart);
-        if (selLength) M().Control().SetSelLength(selLength);
+        M().Editor1().Control().SetSelStart(selStart);
+        if (selLength) M().Editor1().Control().SetSelLength(selLength);
     }
     void WriteTags(const std::vector<TRegisteredTag>& tags) {
         TIniFile ini(home / "Tag.ini");
@@ -592,7 +583,7 @@ TEST_F(TagTest, InsertingRegisteredTags) {
     Prepare("ab", 1, 0);
     M().MenuClick(M().MenuItem("RsvTag1"));
     EXPECT_EQ(Text(), "a<b></b>b");
-    EXPECT_EQ(M().Control().SelStart(), 4);
+    EXPECT_EQ(M().Editor1().Control().SelStart(), 4);
     // The escapes: a line break and a TAB.
     Prepare("x", 1, 0);
     M().MenuClick(M().MenuItem("RsvTag2"));
@@ -730,7 +721,7 @@ TEST_F(OptionTest, RegisteringAndOpeningFiles) {
     };
     M().MenuClick(*rsvFile1.Find("RsvFile2"));
     for (const std::string& path : {a, b}) {
-        M().RunCommand([&] { M().LoadDocument(path, 0); });
+        Open(path);
         host.OnModalForm = [&](TModalForm& form) {
             auto& r = static_cast<TRsvFileForm1&>(form);
             EXPECT_TRUE(r.AddEnabled());
@@ -758,7 +749,7 @@ TEST_F(OptionTest, RegisteringAndOpeningFiles) {
     M().MenuClick(*rsvFile1.Find("Rsv0"));
     EXPECT_EQ(M().CurrentPath(), a);
     EXPECT_EQ(M().Editor1().GetText(), "AAA");
-    EXPECT_EQ(M().RecentFiles()[0], a);
+    EXPECT_EQ(M().FileCommands().RecentFiles()[0], a);
 
     // A file that is gone: a warning, and it stays registered.
     std::filesystem::remove(b);
@@ -797,7 +788,7 @@ TEST_F(OptionTest, TenFilesDisableAdding) {
     }
     Start();
     const std::string a = docs.Write("a.txt", "A").string();
-    M().RunCommand([&] { M().LoadDocument(a, 0); });
+    Open(a);
     TRsvFileForm1 form(host, M().OptionCommands().Files(), a, {});
     EXPECT_FALSE(form.AddEnabled());
     form.AddBtn1Click();
