@@ -28,32 +28,15 @@
 #include "app/menu_item.h"
 #include "app/shortcut_text.h"
 #include "platform/cp932.h"
+#include "ui/dialog_text.h"
 #include "ui/form_dialogs.h"
 
 namespace tazel {
 
 namespace {
 
-QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-QString FromSjis(const std::string& s) { return QString::fromStdString(Cp932ToUtf8(s)); }
-std::string ToSjis(const QString& s) { return Utf8ToCp932(s.toStdString()); }
 QString FromPath(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
 std::string ToPath(const QString& s) { return QFile::encodeName(s).toStdString(); }
-
-// A handler's failure (a settings file that cannot be written) is shown and
-// the dialog stays open; an exception must not cross the event loop.
-template <class F>
-bool Guarded(QWidget* parent, F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        QMessageBox::critical(parent, U("エラー"), QString::fromUtf8(e.what()));
-    } catch (...) {
-        QMessageBox::critical(parent, U("エラー"), U("予期しないエラーが発生しました。"));
-    }
-    return false;
-}
 
 QSpinBox* Spin(QWidget* parent, int low, int high, int& value, const char* name) {
     auto* box = new QSpinBox(parent);
@@ -68,8 +51,7 @@ QColor ColorOf(TSettingColor c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-// CR LF of the template as the memo's line breaks, and back.
-QString MemoText(const std::string& s) { return FromSjis(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
+// The memo's line breaks as the template's CR LF.
 std::string TemplateText(const QString& memo) {
     QString text = memo;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -735,19 +717,22 @@ void RsvFileDialog::Fill() {
 
 // ---------------------------------------------------------------- registration
 
+namespace {
+
+template <class Form, class Dialog>
+void Register() {
+    RegisterFormDialog(std::string(Form::kName), [](TModalForm& f, QWidget* parent) {
+        Dialog d(static_cast<Form&>(f), parent);
+        return d.exec() == QDialog::Accepted ? TModalResult::mrOk : TModalResult::mrCancel;
+    });
+}
+
+}  // namespace
+
 void RegisterOptionDialogs() {
-    RegisterFormDialog(std::string(TSettingForm1::kName), [](TModalForm& f, QWidget* parent) {
-        SettingDialog d(static_cast<TSettingForm1&>(f), parent);
-        return d.exec() == QDialog::Accepted ? TModalResult::mrOk : TModalResult::mrCancel;
-    });
-    RegisterFormDialog(std::string(TTagRsvForm1::kName), [](TModalForm& f, QWidget* parent) {
-        TagRsvDialog d(static_cast<TTagRsvForm1&>(f), parent);
-        return d.exec() == QDialog::Accepted ? TModalResult::mrOk : TModalResult::mrCancel;
-    });
-    RegisterFormDialog(std::string(TRsvFileForm1::kName), [](TModalForm& f, QWidget* parent) {
-        RsvFileDialog d(static_cast<TRsvFileForm1&>(f), parent);
-        return d.exec() == QDialog::Accepted ? TModalResult::mrOk : TModalResult::mrCancel;
-    });
+    Register<TSettingForm1, SettingDialog>();
+    Register<TTagRsvForm1, TagRsvDialog>();
+    Register<TRsvFileForm1, RsvFileDialog>();
 }
 
 }  // namespace tazel

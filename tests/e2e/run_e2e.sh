@@ -240,6 +240,14 @@ end_of_first_row() {  # FILE
     sleep 0.5
     head -1 "$1" | tr -d '\r'
 }
+# A screenshot of the window, then X typed at the end of the first row and
+# saved, then quit: sets `red` (pixels) and `got` (the saved first line).
+look_type_quit() {  # FILE SHOT
+    import -window "$win" "$2" 2>/dev/null
+    got=$(end_of_first_row "$1")
+    red=$(red_pixels "$2")
+    quit_app || stop_app
+}
 check_settings() {
     local name="settings dialog: wrap width and comment colour applied, written and kept"
     local line f1="$work/set1.html" f2="$work/set2.html"
@@ -272,12 +280,9 @@ check_settings() {
     keys Return
     wait_gone 'Tazelの設定' || { fail "$name" "the dialog did not close on Enter"; stop_app; return; }
     sleep 0.3
-    local shot="$work/settings.png"
-    import -window "$win" "$shot" 2>/dev/null
-    local got1 red1
-    got1=$(end_of_first_row "$f1")
-    red1=$(red_pixels "$shot")
-    quit_app || stop_app
+    local shot="$work/settings.png" got red
+    look_type_quit "$f1" "$shot"
+    local got1=$got red1=$red
     local ini="$TAZEL_HOME/Tazel.ini"
     local wrap com
     wrap=$(grep -a '^WrapByte=' "$ini" | tr -d '\r')
@@ -286,11 +291,8 @@ check_settings() {
     start_app "$f2" || { fail "$name" "no window after the restart"; stop_app; return; }
     sleep 0.5
     local shot2="$work/settings_restart.png"
-    import -window "$win" "$shot2" 2>/dev/null
-    local got2 red2
-    got2=$(end_of_first_row "$f2")
-    red2=$(red_pixels "$shot2")
-    quit_app || stop_app
+    look_type_quit "$f2" "$shot2"
+    local got2=$got red2=$red
     if [ -n "${TAZEL_E2E_SHOTS:-}" ]; then
         mkdir -p "$TAZEL_E2E_SHOTS" && cp "$shot" "$shot2" "$TAZEL_E2E_SHOTS/"
     fi
