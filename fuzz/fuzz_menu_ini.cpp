@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/key_assign.h"
 #include "app/option_commands.h"
@@ -106,19 +107,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TIniFile mainIni(Home() / "Tazel.ini");
         WriteRegisteredFiles(mainIni, files);
         Check(ReadRegisteredFiles(mainIni) == files, "files read back");
-        TIniFile keyIni(Home() / "Key.ini");
-        keyIni.EraseSection("Key");
+        // Every item as the key page writes it ("name=text" in section Key).
+        std::string keys = "[Key]\r\n";
         ForEachMenuItem(main.MainMenu(), [&](TMenuItem& item) {
-            if (!item.Name.empty() && !item.IsSeparator()) keyIni.WriteString("Key", item.Name, item.ShortCut);
+            if (!item.Name.empty() && !item.IsSeparator()) keys += item.Name + "=" + item.ShortCut + "\r\n";
         });
+        Put("Key.ini", keys);
         TScriptedHost host2;
         TTazelMain again(host2, Home().string() + "/");
         again.FormCreate();
-        ForEachMenuItem(main.MainMenu(), [&](TMenuItem& item) {
-            if (item.Name.empty() || item.IsSeparator()) return;
-            const TMenuItem* other = again.MainMenu().Find(item.Name);
-            Check(other && other->ShortCut == item.ShortCut, "shortcuts read back");
-        });
+        // The two menus have the same items in the same order.
+        std::vector<std::string> first, second;
+        ForEachMenuItem(main.MainMenu(), [&](TMenuItem& item) { first.push_back(item.Name + "=" + item.ShortCut); });
+        ForEachMenuItem(again.MainMenu(), [&](TMenuItem& item) { second.push_back(item.Name + "=" + item.ShortCut); });
+        Check(first == second, "shortcuts read back");
     } catch (const std::invalid_argument&) {
         // A text with a line break cannot be stored; the files never give one.
         Check(false, "unstorable text");
