@@ -169,7 +169,7 @@ void TEditCommands::BuildPopupMenu(TMenuItem& popupMenu1) {
     popupMenu1.Add("SelectAll2", "すべて選択(&A)").OnClick = on(&TEditCommands::SelectAll1Click);
     popupMenu1.Add("BoxSelectMode2", "Box選択モード(&K)").OnClick = on(&TEditCommands::BoxSelectMode1Click);
     popupMenu1.AddSeparator();
-    // The registered files fill this submenu; until then it stays disabled.
+    // The registered files fill this submenu at start-up (TOptionCommands).
     popupMenu1.Add("RsvFile1", "ファイル登録(&V)").Enabled = false;
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tazel {
 
@@ -152,6 +153,12 @@ public:
     // Starts a program and does not wait; false when it could not start.
     virtual bool StartProcess(std::string_view commandLine) = 0;
     virtual void ProcessMessages() = 0;
+
+    // The editor's font (family in UTF-8, size in points). A host without
+    // a screen has none to set.
+    virtual void SetEditorFont(std::string_view /*family*/, int /*pointSize*/) {}
+    // The installed font families with a fixed pitch (UTF-8).
+    virtual std::vector<std::string> FixedPitchFontFamilies() const { return {}; }
 };
 
 }  // namespace tazel

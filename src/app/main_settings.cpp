@@ -6,6 +6,10 @@
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
 
+#include <type_traits>
+#include <variant>
+#include <vector>
+
 namespace tazel {
 
 TMainSettings::TMainSettings()
@@ -15,112 +19,131 @@ TMainSettings::TMainSettings()
 
 namespace {
 
-TSettingColor ReadColor(const TIniFile& ini, const char* section, const char* key, TSettingColor def) {
-    // Colours are written as signed decimal 32-bit values.
-    return static_cast<TSettingColor>(ini.ReadInteger(section, key, static_cast<int>(def)));
+using TMember = std::variant<int TMainSettings::*, bool TMainSettings::*, std::string TMainSettings::*,
+                             TSettingColor TMainSettings::*>;
+
+struct TKey {
+    const char* section;
+    const char* key;
+    TMember member;
+    // Written by the settings dialog's OK (the others by their own commands).
+    bool dialog = true;
+};
+
+// Every key of the file, in the order the dialog writes them.
+const std::vector<TKey>& Keys() {
+    using S = TMainSettings;
+    static const std::vector<TKey> keys = {
+        {"Win", "Left", &S::Left, false},
+        {"Win", "Top", &S::Top, false},
+        {"Win", "Width", &S::Width, false},
+        {"Win", "Height", &S::Height, false},
+        {"Win", "WinSt", &S::WinSt, false},
+        {"Color", "ClTag", &S::ClTag},
+        {"Color", "ClCom", &S::ClCom},
+        {"Color", "ClProp", &S::ClProp},
+        {"Color", "ClBk", &S::ClBk},
+        {"Color", "ClFont", &S::ClFont},
+        {"Color", "ClSp", &S::ClSp},
+        {"Color", "ClFind", &S::ClFind},
+        {"Color", "ClRet", &S::ClRet},
+        {"Color", "ClUnder", &S::ClUnder},
+        {"Color", "ClEOF", &S::ClEOF},
+        {"Color", "ClMail", &S::ClMail},
+        {"Color", "ClURI", &S::ClURI},
+        {"Color", "ClSelBk", &S::ClSelBk},
+        {"Color", "ClRulerBk", &S::ClRulerBk},
+        {"Color", "ClRuler", &S::ClRuler},
+        {"Color", "ClRulerMk", &S::ClRulerMk},
+        {"Color", "VerLine", &S::VerLineColor},
+        {"Editor", "WordWrap", &S::WordWrap},
+        {"Editor", "LeftBar", &S::LeftBar},
+        {"Editor", "Ruler", &S::Ruler},
+        {"Editor", "WrapByte", &S::WrapByte},
+        {"Editor", "FPuncOn", &S::FPuncOn},
+        {"Editor", "FRetOn", &S::FRetOn},
+        {"Editor", "LeadOn", &S::LeadOn},
+        {"Editor", "WBreakOn", &S::WBreakOn},
+        {"Editor", "FollowStr", &S::FollowStr},
+        {"Editor", "LeadStr", &S::LeadStr},
+        {"Editor", "PuncStr", &S::PuncStr},
+        {"Editor", "MgnTop", &S::MgnTop},
+        {"Editor", "MgnLeft", &S::MgnLeft},
+        {"Editor", "MgnLine", &S::MgnLine},
+        {"Editor", "MgnChr", &S::MgnChr},
+        {"Editor", "MkDBSp", &S::MkDBSp},
+        {"Editor", "MkFind", &S::MkFind},
+        {"Editor", "MkSp", &S::MkSp},
+        {"Editor", "MkTab", &S::MkTab},
+        {"Editor", "MkRet", &S::MkRet},
+        {"Editor", "MkEOF", &S::MkEOF},
+        {"Editor", "MkUnder", &S::MkUnder},
+        {"Editor", "ZeroLead", &S::ZeroLead},
+        {"Editor", "TabCount", &S::TabCount},
+        {"Editor", "FreeCaret", &S::FreeCaret},
+        {"Editor", "FreeRow", &S::FreeRow},
+        {"Editor", "AutoIdt", &S::AutoIdt},
+        {"Editor", "SpaceUnIdt", &S::SpaceUnIdt},
+        {"Editor", "KeepCaret", &S::KeepCaret},
+        {"Editor", "NextLine", &S::NextLine},
+        {"Editor", "TabIdt", &S::TabIdt},
+        {"Editor", "SpaceIdt", &S::SpaceIdt},
+        {"Editor", "SoftTab", &S::SoftTab},
+        {"Editor", "UndoMax", &S::UndoMax},
+        {"Editor", "NumMode", &S::NumMode},
+        {"Editor", "VerLine", &S::VerLine},
+        {"Editor", "LockOn", &S::LockOn},
+        {"Editor", "Ins", &S::Ins, false},
+        {"Editor", "DtOnly", &S::DtOnly},
+        {"Editor", "DtStr", &S::DtStr},
+        {"Editor", "TmStr", &S::TmStr},
+        {"Editor", "CTmSp", &S::CTmSp},
+        {"Editor", "SrhWd1", &S::SrhWd1},
+        {"Editor", "SrhWd2", &S::SrhWd2},
+        {"Editor", "QuotStr", &S::QuotStr},
+        {"Editor", "CSVOn", &S::CSVOn},
+        {"Editor", "DftDirOn", &S::DftDirOn},
+        {"Editor", "DftDir", &S::DftDir},
+        {"Editor", "CSSRet", &S::CSSRet, false},
+        {"Font", "Name", &S::FontName},
+        {"Font", "Size", &S::FontSize},
+        {"Browser", "IEPath", &S::IEPath},
+        {"Browser", "MozPath", &S::MozPath},
+        {"Html", "XhtmlOn", &S::XhtmlOn},
+        {"Html", "DelSpt", &S::DelSpt, false},
+        {"Html", "DelSyl", &S::DelSyl, false},
+        {"Html", "DelCom", &S::DelCom, false},
+        {"Html", "DelIm1", &S::DelIm1, false},
+        {"Html", "DelIm2", &S::DelIm2, false},
+        {"Html", "DelAn2", &S::DelAn2, false},
+        {"Html", "DelOth", &S::DelOth, false},
+        {"Prg", "PrgLh0", &S::PrgLh0},
+        {"Prg", "PrgPath0", &S::PrgPath0},
+    };
+    return keys;
 }
 
 }  // namespace
 
 TMainSettings ReadMainSettings(const TIniFile& ini) {
     TMainSettings s;
-    auto i = [&](const char* sec, const char* key, int& v) { v = ini.ReadInteger(sec, key, v); };
-    auto b = [&](const char* sec, const char* key, bool& v) { v = ini.ReadBool(sec, key, v); };
-    auto str = [&](const char* sec, const char* key, std::string& v) { v = ini.ReadString(sec, key, v); };
-    auto c = [&](const char* key, TSettingColor& v) { v = ReadColor(ini, "Color", key, v); };
-
-    i("Win", "Left", s.Left);
-    i("Win", "Top", s.Top);
-    i("Win", "Width", s.Width);
-    i("Win", "Height", s.Height);
-    i("Win", "WinSt", s.WinSt);
-
-    c("ClTag", s.ClTag);
-    c("ClCom", s.ClCom);
-    c("ClProp", s.ClProp);
-    c("ClBk", s.ClBk);
-    c("ClFont", s.ClFont);
-    c("ClSp", s.ClSp);
-    c("ClFind", s.ClFind);
-    c("ClRet", s.ClRet);
-    c("ClUnder", s.ClUnder);
-    c("ClEOF", s.ClEOF);
-    c("ClMail", s.ClMail);
-    c("ClURI", s.ClURI);
-    c("ClSelBk", s.ClSelBk);
-    c("ClRulerBk", s.ClRulerBk);
-    c("ClRuler", s.ClRuler);
-    c("ClRulerMk", s.ClRulerMk);
-    c("VerLine", s.VerLineColor);
-
-    const char* E = "Editor";
-    b(E, "WordWrap", s.WordWrap);
-    b(E, "LeftBar", s.LeftBar);
-    b(E, "Ruler", s.Ruler);
-    i(E, "WrapByte", s.WrapByte);
-    b(E, "FPuncOn", s.FPuncOn);
-    b(E, "FRetOn", s.FRetOn);
-    b(E, "LeadOn", s.LeadOn);
-    b(E, "WBreakOn", s.WBreakOn);
-    str(E, "FollowStr", s.FollowStr);
-    str(E, "LeadStr", s.LeadStr);
-    str(E, "PuncStr", s.PuncStr);
-    i(E, "MgnTop", s.MgnTop);
-    i(E, "MgnLeft", s.MgnLeft);
-    i(E, "MgnLine", s.MgnLine);
-    i(E, "MgnChr", s.MgnChr);
-    b(E, "MkDBSp", s.MkDBSp);
-    b(E, "MkFind", s.MkFind);
-    b(E, "MkSp", s.MkSp);
-    b(E, "MkTab", s.MkTab);
-    b(E, "MkRet", s.MkRet);
-    b(E, "MkEOF", s.MkEOF);
-    b(E, "MkUnder", s.MkUnder);
-    b(E, "ZeroLead", s.ZeroLead);
-    i(E, "TabCount", s.TabCount);
-    b(E, "FreeCaret", s.FreeCaret);
-    b(E, "FreeRow", s.FreeRow);
-    b(E, "AutoIdt", s.AutoIdt);
-    b(E, "SpaceUnIdt", s.SpaceUnIdt);
-    b(E, "KeepCaret", s.KeepCaret);
-    b(E, "NextLine", s.NextLine);
-    b(E, "TabIdt", s.TabIdt);
-    b(E, "SpaceIdt", s.SpaceIdt);
-    b(E, "SoftTab", s.SoftTab);
-    i(E, "UndoMax", s.UndoMax);
-    b(E, "NumMode", s.NumMode);
-    b(E, "VerLine", s.VerLine);
-    b(E, "LockOn", s.LockOn);
-    b(E, "Ins", s.Ins);
-    b(E, "DtOnly", s.DtOnly);
-    str(E, "DtStr", s.DtStr);
-    str(E, "TmStr", s.TmStr);
-    b(E, "CTmSp", s.CTmSp);
-    str(E, "SrhWd1", s.SrhWd1);
-    str(E, "SrhWd2", s.SrhWd2);
-    str(E, "QuotStr", s.QuotStr);
-    b(E, "CSVOn", s.CSVOn);
-    b(E, "DftDirOn", s.DftDirOn);
-    str(E, "DftDir", s.DftDir);
-    b(E, "CSSRet", s.CSSRet);
-
-    str("Font", "Name", s.FontName);
-    i("Font", "Size", s.FontSize);
-
-    str("Browser", "IEPath", s.IEPath);
-    str("Browser", "MozPath", s.MozPath);
-
-    b("Html", "XhtmlOn", s.XhtmlOn);
-    b("Html", "DelSpt", s.DelSpt);
-    b("Html", "DelSyl", s.DelSyl);
-    b("Html", "DelCom", s.DelCom);
-    b("Html", "DelIm1", s.DelIm1);
-    b("Html", "DelIm2", s.DelIm2);
-    b("Html", "DelAn2", s.DelAn2);
-    b("Html", "DelOth", s.DelOth);
-
-    b("Prg", "PrgLh0", s.PrgLh0);
-    str("Prg", "PrgPath0", s.PrgPath0);
+    for (const TKey& k : Keys()) {
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_reference_t<decltype(s.*member)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    s.*member = ini.ReadBool(k.section, k.key, s.*member);
+                else if constexpr (std::is_same_v<T, int>)
+                    s.*member = ini.ReadInteger(k.section, k.key, s.*member);
+                else if constexpr (std::is_same_v<T, TSettingColor>)
+                    // Colours are written as signed decimal 32-bit values.
+                    s.*member = static_cast<TSettingColor>(
+                        ini.ReadInteger(k.section, k.key, static_cast<int>(s.*member)));
+                else
+                    s.*member = ini.ReadString(k.section, k.key, s.*member);
+            },
+            k.member);
+    }
     ClampToDialogRanges(s);
     return s;
 }
@@ -134,5 +157,26 @@ void ClampToDialogRanges(TMainSettings& s) {
     s.TabCount = std::clamp(s.TabCount + (s.TabCount & 1), 2, 8);
 }
 
+
+void WriteMainSettings(TIniFile& ini, const TMainSettings& s) {
+    for (const TKey& k : Keys()) {
+        if (!k.dialog) continue;
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(s.*member)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    ini.WriteBool(k.section, k.key, s.*member);
+                else if constexpr (std::is_same_v<T, int>)
+                    ini.WriteInteger(k.section, k.key, s.*member);
+                else if constexpr (std::is_same_v<T, TSettingColor>)
+                    ini.WriteInteger(k.section, k.key, static_cast<int>(s.*member));
+                else
+                    // Every text in quotes: blanks at its ends, and quotes
+                    // of its own at both ends, come back as they were.
+                    ini.WriteString(k.section, k.key, "\"" + s.*member + "\"");
+            },
+            k.member);
+    }
+}
 
 }  // namespace tazel

@@ -113,6 +113,10 @@ struct TMainSettings {
 // Every key of the file; a missing file or key gives the default, and values
 // outside the ranges the settings dialog allows are brought into them.
 TMainSettings ReadMainSettings(const TIniFile& ini);
+// Writes the keys the settings dialog owns: all but Win, File, File2,
+// Editor/Ins, Editor/CSSRet and the tag-removal keys of Html, which their
+// own commands write. Texts are written in double quotes.
+void WriteMainSettings(TIniFile& ini, const TMainSettings& settings);
 
 // Margins 0..100, WrapByte 20..250, UndoMax 64..10000, font size 8..50, tab
 // width 2, 4, 6 or 8 (an odd one rounded up).

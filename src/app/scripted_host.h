@@ -25,6 +25,8 @@ public:
     std::deque<std::optional<std::uint32_t>> colorAnswers;
     std::deque<std::optional<std::string>> folderAnswers;
     bool startProcessSucceeds = true;
+    // The fixed-pitch font families the "system" has.
+    std::vector<std::string> fontFamilies;
     // Runs while a message box is up (before its answer is taken).
     std::function<void(const TMessageBoxRequest&)> onMessage;
     // Answers a modal dialog: fills the form and presses its buttons. None
@@ -57,6 +59,8 @@ public:
     int focusRequests = 0;
     int menuChanges = 0;
     int processMessagesCalls = 0;
+    std::string fontFamily;  // the editor font last set
+    int fontSize = 0;
 
     void Beep(TBeepKind kind) override { beeps.push_back(kind); }
     TModalResult MessageBox(const TMessageBoxRequest& request) override {
@@ -118,6 +122,11 @@ public:
         return startProcessSucceeds;
     }
     void ProcessMessages() override { ++processMessagesCalls; }
+    void SetEditorFont(std::string_view family, int pointSize) override {
+        fontFamily = std::string(family);
+        fontSize = pointSize;
+    }
+    std::vector<std::string> FixedPitchFontFamilies() const override { return fontFamilies; }
 
     // The text of the last message box, or "" when none was shown.
     std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().text; }

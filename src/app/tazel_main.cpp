@@ -15,6 +15,7 @@
 #include "app/editor_ex_main.h"
 #include "app/html_commands.h"
 #include "app/macro_commands.h"
+#include "app/option_commands.h"
 #include "app/search_commands.h"
 #include "app/image_size.h"
 #include "app/program_folder.h"
@@ -51,7 +52,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
       edit_(std::make_unique<TEditCommands>(*this)),
       search_(std::make_unique<TSearchCommands>(*this)),
       html_(std::make_unique<THtmlCommands>(*this)),
-      macro_(std::make_unique<TMacroCommands>(*this)) {
+      macro_(std::make_unique<TMacroCommands>(*this)),
+      option_(std::make_unique<TOptionCommands>(*this)) {
     if (!editor_) editor_ = std::make_unique<TEditorExMain>();
     if (!programFolder_.empty() && programFolder_.back() != '/') programFolder_.push_back('/');
     editor_->OnChange = [this] { Editor1Change(); };
@@ -90,7 +92,8 @@ void TTazelMain::BuildMenus() {
     html_->BuildMenu(mainMenu_.Add("HTMLTag1", "HTMLタグ挿入(&T)"));
 
     TMenuItem& option = mainMenu_.Add("Option1", "オプション(&O)");
-    option.Add("Setting1", "エディタ設定(&S)...", "", "エディタ設定ダイアログを開く");
+    option.Add("Setting1", "エディタ設定(&S)...", "", "エディタ設定ダイアログを開く").OnClick =
+        [this](TMenuItem&) { option_->Setting1Click(); };
     option.AddSeparator();
     macro_->AddMenuItems(option);
     option.AddSeparator();
@@ -173,6 +176,8 @@ void TTazelMain::FormCreate() {
     edit_->FormCreate();
     search_->FormCreate();
     macro_->FormCreate();
+    // Registered files and tags, then the shortcuts over the finished menus.
+    option_->FormCreate();
 
     // Any value other than 1 leaves the window normal.
     host_.SetWindowMaximized(settings_.WinSt == 1);

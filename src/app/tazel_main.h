@@ -30,6 +30,7 @@ class TFileCommands;
 class TSearchCommands;
 class THtmlCommands;
 class TMacroCommands;
+class TOptionCommands;
 
 inline constexpr std::string_view kTitleSuffix = " - Tazel";
 
@@ -113,6 +114,7 @@ public:
     TSearchCommands& SearchCommands() noexcept { return *search_; }
     THtmlCommands& HtmlCommands() noexcept { return *html_; }
     TMacroCommands& MacroCommands() noexcept { return *macro_; }
+    TOptionCommands& OptionCommands() noexcept { return *option_; }
     const TMainSettings& Settings() const noexcept { return settings_; }
     TMainSettings& Settings() noexcept { return settings_; }
     const std::string& ProgramFolder() const noexcept { return programFolder_; }
@@ -158,6 +160,7 @@ private:
     std::unique_ptr<TSearchCommands> search_;
     std::unique_ptr<THtmlCommands> html_;
     std::unique_ptr<TMacroCommands> macro_;
+    std::unique_ptr<TOptionCommands> option_;
 
     std::array<std::string, 8> panels_;
     std::string title_;

@@ -23,6 +23,10 @@ inline QString U(std::string_view utf8) {
 }
 inline QString FromSjis(const std::string& s) { return QString::fromStdString(Cp932ToUtf8(s)); }
 inline std::string ToSjis(const QString& s) { return Utf8ToCp932(s.toStdString()); }
+// A text with its CR LF as the text widget's line breaks.
+inline QString MemoText(const std::string& s) {
+    return FromSjis(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
 
 // A handler's failure (a settings file that cannot be written) is shown and
 // the dialog stays open; an exception must not cross the event loop.

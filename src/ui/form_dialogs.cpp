@@ -26,6 +26,7 @@ void RegisterAllFormDialogs() {
     RegisterEditDialogs();
     RegisterHtmlDialogs();
     RegisterMacroDialogs();
+    RegisterOptionDialogs();
 }
 
 TModalResult ShowFormDialog(TModalForm& form, QWidget* parent) {

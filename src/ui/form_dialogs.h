@@ -29,5 +29,6 @@ void RegisterSearchDialogs();
 void RegisterEditDialogs();
 void RegisterHtmlDialogs();
 void RegisterMacroDialogs();
+void RegisterOptionDialogs();
 
 }  // namespace tazel

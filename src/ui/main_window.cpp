@@ -14,6 +14,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -38,11 +39,13 @@
 #include "app/grep_form.h"
 #include "app/program_folder.h"
 #include "app/search_commands.h"
+#include "app/shortcut_text.h"
 #include "platform/cp932.h"
 #include "ui/editor_widget.h"
 #include "ui/file_dialogs.h"
 #include "ui/form_dialogs.h"
 #include "ui/grep_window.h"
+#include "ui/shortcut_keys.h"
 
 namespace tazel {
 
@@ -125,7 +128,7 @@ void MainWindow::UpdateAction(const TMenuItem& item, QAction* action) {
         return;
     }
     action->setText(Caption(item));
-    action->setShortcut(QKeySequence::fromString(Q(item.ShortCut), QKeySequence::PortableText));
+    action->setShortcut(KeySequenceOfShortCut(item.ShortCut));
     action->setStatusTip(Q(item.Hint));
     action->setEnabled(item.Enabled);
     action->setCheckable(item.Checked || action->isCheckable());
@@ -522,14 +525,14 @@ void MainWindow::PrepareShortcut(const QKeyEvent& e) {
         shortcutItems_.clear();
         main_->MainMenu().FindIf([this](const TMenuItem& item) {
             if (!item.ShortCut.empty() && !item.Name.empty())
-                shortcutItems_.emplace(
-                    QKeySequence::fromString(Q(item.ShortCut), QKeySequence::PortableText).toString(QKeySequence::PortableText),
-                    item.Name);
+                shortcutItems_.emplace(NormalizeShortCut(item.ShortCut), item.Name);
             return false;
         });
         shortcutItemsStale_ = false;
     }
-    auto it = shortcutItems_.find(QKeySequence(e.keyCombination()).toString(QKeySequence::PortableText));
+    const std::string pressed = ShortCutOfKeySequence(QKeySequence(e.keyCombination()));
+    if (pressed.empty()) return;
+    auto it = shortcutItems_.find(pressed);
     if (it == shortcutItems_.end()) return;
     TMenuItem* item = main_->MainMenu().Find(it->second);
     if (!item) return;
@@ -569,6 +572,19 @@ bool MainWindow::StartProcess(std::string_view commandLine) {
 }
 
 void MainWindow::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void MainWindow::SetEditorFont(std::string_view family, int pointSize) {
+    editor_->SetEditorFont(Q(family), pointSize);
+    editor_->viewport()->update();
+}
+
+std::vector<std::string> MainWindow::FixedPitchFontFamilies() const {
+    std::vector<std::string> out;
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isFixedPitch(family) && !family.startsWith(QLatin1Char('@')))
+            out.push_back(family.toStdString());
+    return out;
+}
 
 void MainWindow::closeEvent(QCloseEvent* e) {
     if (!main_->FormCloseQuery()) {

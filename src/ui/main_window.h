@@ -73,6 +73,8 @@ public:
     bool OpenAddress(std::string_view address) override;
     bool StartProcess(std::string_view commandLine) override;
     void ProcessMessages() override;
+    void SetEditorFont(std::string_view family, int pointSize) override;
+    std::vector<std::string> FixedPitchFontFamilies() const override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -101,10 +103,10 @@ private:
     std::unique_ptr<TTazelMain> main_;
     std::array<QLabel*, 8> panels_{};
     std::map<const TMenuItem*, Binding> bindings_;
-    // The main menu's shortcuts (as Qt writes them) and the names of their
+    // The main menu's shortcuts (in their text form) and the names of their
     // items, first in menu order: looked up on every key press, so made once
     // per change of the menu tree rather than parsed per key.
-    std::map<QString, std::string> shortcutItems_;
+    std::map<std::string, std::string> shortcutItems_;
     bool shortcutItemsStale_ = true;
     bool closing_ = false;
     GrepWindow* grep_ = nullptr;  // deleted on close

@@ -28,9 +28,6 @@ namespace {
 
 using namespace dialog_util;
 
-// An entry's text with its CR LF as the text widget's line breaks.
-QString MemoText(const std::string& s) { return FromSjis(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-
 QComboBox* HistoryBox(QWidget* parent) {
     auto* box = new QComboBox(parent);
     box->setEditable(true);

@@ -200,9 +200,118 @@ check_screenshot() {
     fi
 }
 
+# 4. The settings dialog from the Option menu: the wrap width and the
+#    comment colour changed with the keyboard, OK; the open document shows
+#    the colour at once and wraps at the new width, "Tazel.ini" holds both,
+#    and both stay after a restart.
+# The visible window of ours titled exactly NAME (xdotool's own name search
+# does not match Japanese titles reliably).
+named_window() {  # NAME -> prints the id
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+wait_named() {  # NAME [SECONDS] -> prints the id
+    for _ in $(seq $((${2:-10} * 20))); do
+        named_window "$1" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+wait_gone() {  # NAME: true once no visible window of ours has that title
+    for _ in $(seq 100); do
+        named_window "$1" >/dev/null || return 0
+        sleep 0.05
+    done
+    return 1
+}
+red_pixels() {  # PNG -> number of clearly red pixels (the new comment colour, smoothed)
+    convert "$1" -fx '(r>0.55 && g<0.3 && b<0.3) ? 1 : 0' -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null
+}
+# Types X at the end of the first screen row and saves; prints the saved line.
+end_of_first_row() {  # FILE
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    sleep 0.2
+    keys ctrl+Home End
+    type_text X
+    keys ctrl+s
+    sleep 0.5
+    head -1 "$1" | tr -d '\r'
+}
+# A screenshot of the window, then X typed at the end of the first row and
+# saved, then quit: sets `red` (pixels) and `got` (the saved first line).
+look_type_quit() {  # FILE SHOT
+    import -window "$win" "$2" 2>/dev/null
+    got=$(end_of_first_row "$1")
+    red=$(red_pixels "$2")
+    quit_app || stop_app
+}
+check_settings() {
+    local name="settings dialog: wrap width and comment colour applied, written and kept"
+    local line f1="$work/set1.html" f2="$work/set2.html"
+    line=$(printf 'a%.0s' $(seq 95))
+    printf '%s\n<!-- comment comment comment -->\n' "$line" | crlf >"$f1"
+    cp "$f1" "$f2"
+
+    start_app "$f1" || { fail "$name" "no window"; stop_app; return; }
+    keys alt+o
+    sleep 0.3
+    keys s
+    local dlg
+    dlg=$(wait_named 'Tazelの設定') || { fail "$name" "no settings dialog"; stop_app; return; }
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    # Page 4, "折り返し・カラー設定": its first box, then the width.
+    keys ctrl+Tab ctrl+Tab ctrl+Tab Tab ctrl+a
+    type_text 100
+    # Through the page to the colour list, down to "コメント", on to the swatch.
+    for _ in $(seq 12); do keys Tab; done
+    keys Tab Down Down Down Down Down Tab space
+    local colour
+    colour=$(wait_named '色を選択') || { fail "$name" "no colour dialog"; stop_app; return; }
+    xdotool windowfocus --sync "$colour" 2>/dev/null
+    keys alt+h ctrl+a
+    type_text '#cc0000'
+    keys Return
+    wait_gone '色を選択' || { import -window root "${TAZEL_E2E_SHOTS:-/tmp}/colour_fail.png"; fail "$name" "the colour dialog did not close"; stop_app; return; }
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    sleep 0.2
+    keys Return
+    wait_gone 'Tazelの設定' || { fail "$name" "the dialog did not close on Enter"; stop_app; return; }
+    sleep 0.3
+    local shot="$work/settings.png" got red
+    look_type_quit "$f1" "$shot"
+    local got1=$got red1=$red
+    local ini="$TAZEL_HOME/Tazel.ini"
+    local wrap com
+    wrap=$(grep -a '^WrapByte=' "$ini" | tr -d '\r')
+    com=$(grep -a '^ClCom=' "$ini" | tr -d '\r')
+
+    start_app "$f2" || { fail "$name" "no window after the restart"; stop_app; return; }
+    sleep 0.5
+    local shot2="$work/settings_restart.png"
+    look_type_quit "$f2" "$shot2"
+    local got2=$got red2=$red
+    if [ -n "${TAZEL_E2E_SHOTS:-}" ]; then
+        mkdir -p "$TAZEL_E2E_SHOTS" && cp "$shot" "$shot2" "$TAZEL_E2E_SHOTS/"
+    fi
+
+    if [ "$wrap" != "WrapByte=100" ] || [ "$com" != "ClCom=204" ]; then
+        fail "$name" "Tazel.ini has '$wrap' '$com'"
+    elif [ "$got1" != "${line}X" ] || [ "$got2" != "${line}X" ]; then
+        fail "$name" "first row ends at '${got1: -3}' / '${got2: -3}' (wrap width not in effect)"
+    elif [ "${red1:-0}" -lt 100 ] || [ "${red2:-0}" -lt 100 ]; then
+        fail "$name" "comment not in the new colour (${red1:-0} / ${red2:-0} pixels)"
+    else
+        pass "$name"
+    fi
+}
+
 check_sjis
 check_utf8
 check_screenshot
+check_settings
 
 echo "e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
