@@ -31,6 +31,8 @@ ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
 if [ -x "$root/build-test/src/ui/tazel" ]; then
   echo "== end-to-end test under Xvfb"
   "$root/tests/e2e/run_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== Japanese input through IBus and Mozc under Xvfb"
+  "$root/tests/e2e/ime_e2e.sh" "$root/build-test/src/ui/tazel"
 fi
 
 echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"

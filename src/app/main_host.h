@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -128,6 +129,9 @@ public:
     // Starts a program and does not wait; false when it could not start.
     virtual bool StartProcess(std::string_view commandLine) = 0;
     virtual void ProcessMessages() = 0;
+    // Runs `task` once the event being handled is over; a host without an
+    // event loop runs it at once.
+    virtual void Post(std::function<void()> task) { task(); }
 };
 
 }  // namespace tazel

@@ -201,6 +201,7 @@ TModalResult TTazelMain::Ask(TMsgDlgType type, std::string_view text, unsigned b
 }
 
 void TTazelMain::RunCommand(const std::function<void()>& command) {
+    ++commandDepth_;
     try {
         command();
     } catch (const std::exception& e) {
@@ -208,6 +209,7 @@ void TTazelMain::RunCommand(const std::function<void()>& command) {
     } catch (...) {
         ShowError("予期しないエラーが発生しました。");
     }
+    --commandDepth_;
     try {
         RefreshStatus();
     } catch (...) {
@@ -419,6 +421,26 @@ void TTazelMain::Editor1KeyDown(bool escape) {
 }
 
 void TTazelMain::Editor1KeyUp() { RefreshStatus(); }
+
+void TTazelMain::Editor1UnmappableInput(int count) {
+    if (count <= 0) return;
+    host_.Beep(TBeepKind::Exclamation);
+    TMessageBoxRequest r;
+    r.type = TMsgDlgType::mtWarning;
+    r.text = "入力された文字のうち" + std::to_string(count) +
+             "文字はShift_JISにないため、「?」に置き換えました。";
+    host_.MessageBox(r);
+}
+
+void TTazelMain::Editor1Change() {
+    modified_ = true;
+    if (commandDepth_ > 0 || refreshPosted_) return;
+    refreshPosted_ = true;
+    host_.Post([this] {
+        refreshPosted_ = false;
+        RefreshStatus();
+    });
+}
 
 // ---------------------------------------------------------------- colouring
 

@@ -111,8 +111,14 @@ public:
 
     // Events.
     void ApplicationEvents1Activate();
-    void Editor1Change() { modified_ = true; }
+    // Commands refresh the title and status bar when they end; a change from
+    // anywhere else (an input method's commit, a drop) refreshes them once
+    // its event is over.
+    void Editor1Change();
     void Editor1DropFiles(const std::vector<std::string>& files);
+    // The input method gave characters Shift_JIS does not have; they went
+    // in as "?". The user is told how many.
+    void Editor1UnmappableInput(int count);
     void Editor1KeyDown(bool escape = false);
     void Editor1KeyUp();
     void Editor1SelectionModeChange();
@@ -190,6 +196,9 @@ private:
 
     std::string path_{UntitledName};
     bool modified_ = false;
+    // Commands running (they nest), and a refresh already asked for.
+    int commandDepth_ = 0;
+    bool refreshPosted_ = false;
     std::string readOnlySuffix_;
     double fileTime_ = 0;
     // Characters that had no Shift_JIS form when path_ was opened: saving

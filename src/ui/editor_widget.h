@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
 #include <string>
@@ -35,14 +36,22 @@ public:
     // A fixed-pitch font: the family when installed, else VL Gothic or IPA Gothic.
     void SetEditorFont(const QString& family, int pointSize);
     const QFont& EditorFont() const noexcept { return font_; }
-    // The composition being typed, shown at the caret.
+    // The composition being typed, shown in line at the caret.
     const QString& Preedit() const noexcept { return preedit_; }
+    // Commits the composition where it stands (the input method is asked
+    // first; without one the text shown goes in).
+    void CommitComposition();
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QSize sizeHint() const override { return {640, 480}; }
 
     // Paints the whole client area onto an image of its size (tests, benchmarks).
     void Render(QImage& image);
+
+Q_SIGNALS:
+    // The input method committed characters code page 932 does not have;
+    // they went in as "?".
+    void UnmappableInput(int count);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -78,6 +87,9 @@ private:
     bool caretOn_ = true;
     QRect caretRect_;
     QString preedit_;
+    // A commit the input method is expected to repeat after CommitComposition.
+    QString echo_;
+    QElapsedTimer echoClock_;
     bool updatingBars_ = false;
 };
 

@@ -72,6 +72,7 @@ public:
     bool OpenAddress(std::string_view address) override;
     bool StartProcess(std::string_view commandLine) override;
     void ProcessMessages() override;
+    void Post(std::function<void()> task) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
