@@ -33,6 +33,8 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/run_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== Japanese input through IBus and Mozc under Xvfb"
   "$root/tests/e2e/ime_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== dragging text with the mouse under Xvfb"
+  "$root/tests/e2e/drag_e2e.sh" "$root/build-test/src/ui/tazel"
 fi
 
 echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"

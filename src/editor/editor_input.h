@@ -116,6 +116,15 @@ public:
     // Where dropped text would go while dragging.
     int DropRow() const noexcept { return dropRow_; }
     int DropCol() const noexcept { return dropCol_; }
+    // Whether a position lies inside a stream selection.
+    bool PointInSelection(int row, int col) { return InSelection(row, col); }
+    // The selection dropped at a position: moved there, or with `copy`
+    // copied there, as one edit; dropped on itself, only the selection goes.
+    // The caret ends after the text.
+    void DropSelection(int row, int col, bool copy);
+    // Text put in at a position (padded with spaces beyond the row's end)
+    // in place of nothing: the selection is given up first. One edit.
+    void InsertAt(int row, int col, std::string_view text);
 
     // ---- popup menu ----
     std::vector<TEditorMenuItem> PopupMenu();

@@ -887,8 +887,23 @@ void TEditorView::ScrollComposition() {
     Sync();
 }
 
+void TEditorView::ShowDropCaret(int row, int col) {
+    dropRow_ = row;
+    dropCol_ = col;
+}
+
+void TEditorView::HideDropCaret() { dropRow_ = -1; }
+
 TCaretShape TEditorView::CaretShape() const {
     TCaretShape s;
+    if (dropRow_ >= 0) {
+        const int x = textLeft_ + (dropCol_ - ed_.TopCol()) * charWidth_;
+        const int y = textTop_ + (dropRow_ - ed_.TopRow()) * rowHeight_;
+        s.Rect = {x, y, x + 2, y + fontHeight_};
+        s.Visible = ed_.Focused() && dropRow_ >= ed_.TopRow() && dropRow_ < ed_.TopRow() + visibleRows_ + 1 &&
+                    x >= textLeft_ && x < width_;
+        return s;
+    }
     if (Composing()) {
         const TCompositionLayout& L = CompositionLayout();
         const int x = textLeft_ + (L.CursorCol - ed_.TopCol()) * charWidth_;

@@ -146,6 +146,13 @@ public:
     // Brings the composition, and its cursor above all, into view.
     void ScrollComposition();
 
+    // ---- dragging text over the window ----
+    // Where the dragged text would go: the caret is drawn there until the
+    // drag leaves or drops (the caret itself stays where it is).
+    void ShowDropCaret(int row, int col);
+    void HideDropCaret();
+    bool DropCaretShown() const noexcept { return dropRow_ >= 0; }
+
     // ---- caret and scrolling ----
     // While composing: the composition's cursor (hidden when the input
     // method hides it; the rectangle still tells where it is).
@@ -253,6 +260,7 @@ private:
     bool shownBox_ = false;
     int shownRowCount_ = 0;
     TComposition composition_;
+    int dropRow_ = -1, dropCol_ = 0;
     mutable std::optional<TCompositionLayout> layout_;
     mutable int layoutRow_ = 0, layoutCol_ = 0;
     // Rows added to RowRect while painting document rows that a composition

@@ -5,9 +5,14 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextCharFormat>
@@ -120,6 +125,10 @@ TEditorWidget::TEditorWidget(TViewEditor& editor, QWidget* parent) : QAbstractSc
 
 void TEditorWidget::Init() {
     input_ = std::make_unique<TEditorInput>(editor_->View());
+    dragDrop_ = std::make_unique<TEditorDragDrop>(*input_);
+    dragDrop_->OnDropFiles = [this](const std::vector<std::string>& files, int, int) { Q_EMIT FilesDropped(files); };
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewInfo_ = std::make_unique<TEditorViewInfo>();
     static const bool registered = [] {
         QAccessible::installFactory(EditorAccessibleFactory);
@@ -445,12 +454,106 @@ void TEditorWidget::mousePressEvent(QMouseEvent* e) {
         return;
     }
     const QPoint p = e->position().toPoint();
+    if (!(e->modifiers() & Qt::ShiftModifier) && dragDrop_->CanStartDrag(p.x(), p.y())) {
+        dragPending_ = true;
+        pressPos_ = p;
+        return;
+    }
     input_->MouseDown(p.x(), p.y(), e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier);
+    AfterEvent();
+}
+
+void TEditorWidget::DragSelection() {
+    auto* data = new QMimeData;
+    // Other programs take the text as UTF-8 plain text.
+    data->setText(FromCp932(dragDrop_->StartDrag()));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    dragDrop_->DragFinished();
+    AfterEvent();
+}
+
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (!data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    return files;
+}
+
+void Answer(QDropEvent* e, TDropEffect effect) {
+    if (effect == TDropEffect::None) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(effect == TDropEffect::Move ? Qt::MoveAction : Qt::CopyAction);
+    e->accept();
+}
+
+}  // namespace
+
+void TEditorWidget::dragEnterEvent(QDragEnterEvent* e) {
+    // Files before text: a file manager offers a file's name as text too.
+    TDragData d;
+    d.HasFiles = !LocalFiles(e->mimeData()).empty();
+    d.HasText = !d.HasFiles && e->mimeData()->hasText();
+    d.FromSelf = e->source() == this;
+    const QPoint p = e->position().toPoint();
+    const TDropEffect effect = dragDrop_->TargetDragEnter(d, p.x(), p.y(), e->modifiers() & Qt::ControlModifier);
+    Answer(e, effect);
+    if (effect != TDropEffect::None) setFocus(Qt::OtherFocusReason);
+    AfterEvent();
+}
+
+void TEditorWidget::dragMoveEvent(QDragMoveEvent* e) {
+    const QPoint p = e->position().toPoint();
+    Answer(e, dragDrop_->TargetDragOver(p.x(), p.y(), e->modifiers() & Qt::ControlModifier));
+    AfterEvent();
+}
+
+void TEditorWidget::dragLeaveEvent(QDragLeaveEvent* e) {
+    dragDrop_->TargetDragLeave();
+    AfterEvent();
+    e->accept();
+}
+
+void TEditorWidget::dropEvent(QDropEvent* e) {
+    const QPoint p = e->position().toPoint();
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const bool fromSelf = e->source() == this;
+    const std::vector<std::string> files = LocalFiles(e->mimeData());
+    if (!files.empty()) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        dragDrop_->TargetDropFiles(files, p.x(), p.y());
+    } else if (e->mimeData()->hasText()) {
+        std::size_t replaced = 0;
+        const std::string text = Utf16ToCp932(e->mimeData()->text().toStdU16String(), &replaced);
+        e->setDropAction(fromSelf && !ctrl ? Qt::MoveAction : Qt::CopyAction);
+        e->accept();
+        dragDrop_->TargetDropText(text, p.x(), p.y(), ctrl);
+        if (replaced > 0) Q_EMIT UnmappableInput(static_cast<int>(replaced));
+    } else {
+        dragDrop_->TargetDragLeave();
+        e->ignore();
+    }
     AfterEvent();
 }
 
 void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    if (dragPending_) {
+        if (!(e->buttons() & Qt::LeftButton)) {
+            dragPending_ = false;
+        } else if ((p - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragPending_ = false;
+            DragSelection();
+        }
+        return;
+    }
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     input_->MouseMove(p.x(), p.y(), e->buttons() & Qt::LeftButton, ctrl);
     ApplyCursor(p, ctrl);
@@ -460,6 +563,12 @@ void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {
 void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
+    if (dragPending_) {
+        dragPending_ = false;
+        dragDrop_->DragNotStarted(pressPos_.x(), pressPos_.y());
+        AfterEvent();
+        return;
+    }
     input_->MouseUp(p.x(), p.y(), e->modifiers() & Qt::ControlModifier);
     ApplyCursor(p, false);
     AfterEvent();

@@ -9,7 +9,9 @@
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "editor/editor_drag_drop.h"
 #include "editor/editor_input.h"
 #include "editor/editor_view.h"
 #include "fountain/editor_view_info.h"
@@ -29,6 +31,7 @@ public:
     TEditorEx& Editor() noexcept { return *editor_; }
     TEditorView& View() noexcept { return editor_->View(); }
     TEditorInput& Input() noexcept { return *input_; }
+    TEditorDragDrop& DragDrop() noexcept { return *dragDrop_; }
     TEditorViewInfo& ViewInfo() noexcept { return *viewInfo_; }
 
     // The fountain to colour with; null returns to the view's built-in one.
@@ -52,6 +55,8 @@ Q_SIGNALS:
     // The input method committed characters code page 932 does not have;
     // they went in as "?".
     void UnmappableInput(int count);
+    // Files were dropped on the editor (paths in the file system's bytes).
+    void FilesDropped(const std::vector<std::string>& files);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -66,6 +71,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int, int) override {}
 
@@ -76,10 +85,17 @@ private:
     void AfterEvent();
     void ApplyCursor(const QPoint& pos, bool ctrl);
     bool Shortcut(QKeyEvent* event);
+    // Runs the platform's drag of the selection.
+    void DragSelection();
 
     std::unique_ptr<TViewEditor> owned_;
     TViewEditor* editor_;
     std::unique_ptr<TEditorInput> input_;
+    std::unique_ptr<TEditorDragDrop> dragDrop_;
+    // A press inside the selection waits for the pointer to move before it
+    // starts a drag.
+    bool dragPending_ = false;
+    QPoint pressPos_;
     std::unique_ptr<TEditorViewInfo> viewInfo_;
     std::unique_ptr<QtCanvasFonts> fonts_;
     QFont font_;

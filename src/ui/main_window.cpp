@@ -80,6 +80,12 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder),
                                          std::make_unique<TEditorExMain>(editor_->Editor(), editor_->View()));
     editor_->SetFountain(&main_->Editor1().Fountain());
+    connect(editor_, &TEditorWidget::FilesDropped, this, [this](const std::vector<std::string>& files) {
+        // After the drop: the platform's drag must end before any question.
+        QTimer::singleShot(0, this, [this, files] {
+            if (main_) main_->RunCommand([this, files] { main_->Editor1DropFiles(files); });
+        });
+    });
     connect(editor_, &TEditorWidget::UnmappableInput, this, [this](int count) {
         // After the input method's event: a message box must not open inside it.
         QTimer::singleShot(0, this, [this, count] {
