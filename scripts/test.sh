@@ -35,6 +35,10 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/ime_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== dragging text with the mouse under Xvfb"
   "$root/tests/e2e/drag_e2e.sh" "$root/build-test/src/ui/tazel"
+  # The Debian package is made from the tree just built (scripts/package.sh
+  # makes the Release one), so CI compiles everything once.
+  echo "== Debian package: lintian, desktop entry, metadata, manual pages, first start"
+  "$root/tests/e2e/package_test.sh" "$root/build-test"
 fi
 
 echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"

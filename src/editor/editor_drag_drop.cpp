@@ -41,7 +41,7 @@ void TEditorDragDrop::DropPosition(int x, int y, int& row, int& col) {
     const TColumnMap m = ed.ColumnMap(row);
     if (col > m.Width() && !ed.Caret().FreeCaret()) col = m.Width();
     // Never inside a double-byte character or a TAB's filler.
-    while (col > 0 && (m.At(col) == '5' || m.At(col) == '3')) --col;
+    while (col > 0 && (m.At(col) == TColumnKind::DoubleTrail || m.At(col) == TColumnKind::TabFill)) --col;
 }
 
 TDropEffect TEditorDragDrop::TargetDragEnter(const TDragData& data, int x, int y, bool ctrl) {

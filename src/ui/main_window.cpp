@@ -83,7 +83,7 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     connect(editor_, &TEditorWidget::FilesDropped, this, [this](const std::vector<std::string>& files) {
         // After the drop: the platform's drag must end before any question.
         QTimer::singleShot(0, this, [this, files] {
-            if (main_) main_->RunCommand([this, files] { main_->Editor1DropFiles(files); });
+            if (main_) main_->RunCommand([this, files] { main_->FileCommands().Editor1DropFiles(files); });
         });
     });
     connect(editor_, &TEditorWidget::UnmappableInput, this, [this](int count) {
@@ -97,7 +97,7 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
         // After the activation has finished: the question box must not be
         // shown from inside the platform's activation handling.
         QTimer::singleShot(0, this, [this] {
-            if (main_) main_->ApplicationEvents1Activate();
+            if (main_) main_->FileCommands().ApplicationEvents1Activate();
         });
     });
 }
@@ -559,7 +559,7 @@ void MainWindow::dropEvent(QDropEvent* e) {
         if (url.isLocalFile()) files.push_back(PathOf(url.toLocalFile()));
     if (files.empty()) return;
     e->acceptProposedAction();
-    main_->RunCommand([this, files] { main_->Editor1DropFiles(files); });
+    main_->RunCommand([this, files] { main_->FileCommands().Editor1DropFiles(files); });
 }
 
 }  // namespace tazel

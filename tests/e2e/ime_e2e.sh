@@ -278,6 +278,16 @@ if wait_title "$win" '^\*' 5; then pass "$name"; else fail "$name" "title: $(xdo
 name="the commit on losing the focus is saved once"
 if save && wait_bytes "$f" $'かきくにほんご\r\nさしすたか'; then pass "$name"; else fail "$name" "$(wait_bytes "$f" $'かきくにほんご\r\nさしすたか' 0)"; fi
 
+# 7. Mozc's reconversion (変換 on a selection) reads the selection through
+#    the surrounding text and replaces it.
+name="reconversion of a selection replaces it"
+keys ctrl+a Delete
+romaji "nihongo"
+keys Return shift+Home
+keys Henkan_Mode
+keys Return
+if save && wait_bytes "$f" "日本語"; then pass "$name"; else fail "$name" "$(wait_bytes "$f" "日本語" 0)"; fi
+
 stop_app
 echo "ime-e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
