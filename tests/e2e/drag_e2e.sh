@@ -19,46 +19,8 @@ for tool in Xvfb xdotool od; do
     command -v "$tool" >/dev/null || { echo "drag-e2e: missing $tool" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private_x.sh"
-if ! start_private_x "$work"; then
-    echo "drag-e2e: Xvfb did not start" >&2
-    exit 2
-fi
-
-passed=0
-failed=0
-pass() { echo "ok   - $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL - $1: $2"; failed=$((failed + 1)); }
-
-wait_window() {  # NAME_REGEX [SECONDS] -> prints the window id
-    local name=$1 limit=${2:-15} id
-    for _ in $(seq $((limit * 20))); do
-        id=$(xdotool search --onlyvisible --pid "$app_pid" --name "$name" 2>/dev/null | head -1)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.05
-    done
-    return 1
-}
-
-wait_title() {  # WINDOW REGEX [SECONDS]
-    local wid=$1 re=$2 limit=${3:-10}
-    for _ in $(seq $((limit * 20))); do
-        [[ $(xdotool getwindowname "$wid" 2>/dev/null) =~ $re ]] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_begin drag-e2e
 
 hex() { od -An -tx1 "$1" | tr -d ' \n'; }
 save() { xdotool key --delay 40 ctrl+s; wait_title "$win" '^[^*]' 5; }
@@ -103,8 +65,6 @@ else
     fail "$name" "saved: $(od -c "$f" | head -3 | tr -s ' ')"
 fi
 
-kill "$app_pid" 2>/dev/null
-wait "$app_pid" 2>/dev/null
-app_pid=""
+stop_app
 echo "drag-e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -22,34 +22,24 @@ for tool in Xvfb xdotool dbus-daemon ibus-daemon ibus iconv cmp import convert c
 done
 [ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] || { echo "ime-e2e: missing ibus-mozc" >&2; exit 2; }
 
-work=$(mktemp -d)
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_begin ime-e2e
 chmod 755 "$work"
 pids=()
-xvfb_pid=""
-app_pid=""
-cleanup() {
+mozc_pid=""
+e2e_cleanup() {
     declare -F find_mozc >/dev/null && find_mozc
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
     local p
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    # Mozc's server is started by its engine, not by us: it goes when its
-    # client's session ends; wait for it by its id before the files go.
-    if [ -n "${mozc_pid:-}" ]; then
-        kill "$mozc_pid" 2>/dev/null
-        for _ in $(seq 40); do kill -0 "$mozc_pid" 2>/dev/null || break; sleep 0.05; done
-    fi
+    for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
+    # Mozc's server and its candidate window are started by the engine, not
+    # by us: end them by their ids and wait before the files go.
+    for p in $mozc_pid; do
+        kill "$p" 2>/dev/null
+        for _ in $(seq 40); do kill -0 "$p" 2>/dev/null || break; sleep 0.05; done
+    done
     if [ -n "${TAZEL_E2E_SHOTS:-}" ]; then mkdir -p "$TAZEL_E2E_SHOTS" && cp "$work"/*.log "$TAZEL_E2E_SHOTS/" 2>/dev/null; fi
-    rm -rf "$work"
 }
-trap cleanup EXIT
-
-. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private_x.sh"
-if ! start_private_x "$work"; then
-    echo "ime-e2e: Xvfb did not start" >&2
-    exit 2
-fi
 
 # The user everything but the X server runs as, and its private folders.
 user_home=$work/user
@@ -103,29 +93,6 @@ set_engine() {
 }
 set_engine || { echo "ime-e2e: the mozc-jp engine could not be set" >&2; cat "$work/ibus.log" >&2; exit 2; }
 
-passed=0
-failed=0
-pass() { echo "ok   - $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL - $1: $2"; failed=$((failed + 1)); }
-
-wait_window() {  # NAME_REGEX [SECONDS] -> prints the window id
-    local name=$1 limit=${2:-15} id
-    for _ in $(seq $((limit * 20))); do
-        id=$(xdotool search --onlyvisible --pid "$app_pid" --name "$name" 2>/dev/null | head -1)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.05
-    done
-    return 1
-}
-
-wait_title() {  # WINDOW REGEX [SECONDS]
-    local wid=$1 re=$2 limit=${3:-10}
-    for _ in $(seq $((limit * 20))); do
-        [[ $(xdotool getwindowname "$wid" 2>/dev/null) =~ $re ]] && return 0
-        sleep 0.05
-    done
-    return 1
-}
 
 # The file's bytes as a hex string once they equal the expected ones, or
 # after the time is up.
@@ -152,14 +119,6 @@ start_app() {  # FILE -> sets app_pid and win
     return 0
 }
 
-stop_app() {
-    if [ -n "$app_pid" ]; then
-        kill "$app_pid" 2>/dev/null
-        wait "$app_pid" 2>/dev/null
-        app_pid=""
-    fi
-}
-
 # Keys go through IBus asynchronously: a short pause after each group lets
 # Mozc answer before the next one.
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
@@ -173,14 +132,14 @@ new_file() {  # NAME CONTENT-UTF8 -> path of a Shift_JIS file the user owns
     echo "$f"
 }
 
-mozc_pid=""
 find_mozc() {
-    [ -n "$mozc_pid" ] && return
-    mozc_pid=$(pgrep -u "$(id -u nobody 2>/dev/null || id -u)" -n -x mozc_server 2>/dev/null || true)
-    # Only a server started for our private runtime folder is ours.
-    if [ -n "$mozc_pid" ] && ! tr '\0' '\n' <"/proc/$mozc_pid/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$user_home/runtime"; then
-        mozc_pid=""
-    fi
+    # Mozc's processes started for our private runtime folder are ours.
+    local p
+    mozc_pid=""
+    for p in $(pgrep -x 'mozc_server|mozc_renderer' 2>/dev/null); do
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qx "XDG_RUNTIME_DIR=$user_home/runtime" &&
+            mozc_pid="$mozc_pid $p"
+    done
 }
 
 # ---------------------------------------------------------------------------
