@@ -9,17 +9,12 @@
 # first row 31 pixels from its top and rows 17 pixels high).
 set -uo pipefail
 
-bin=${1:-}
-if [ -z "$bin" ] || [ ! -x "$bin" ]; then
-    echo "usage: $0 PATH/TO/tazel" >&2
-    exit 2
-fi
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_program "$0" "${1:-}"
 for tool in Xvfb xdotool od; do
     command -v "$tool" >/dev/null || { echo "drag-e2e: missing $tool" >&2; exit 2; }
 done
 
-. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_begin drag-e2e
 
 hex() { od -An -tx1 "$1" | tr -d ' \n'; }

@@ -1,6 +1,8 @@
 # Sourced by the end-to-end scripts that drive the program's window: a work
 # folder and a private X server ended on exit, check counters, waiting for
 # windows and titles, stopping the program.
+#   e2e_program NAME ARG   sets $bin to the program ARG names (absolute), or
+#                    exits 2 with the usage.
 #   e2e_begin NAME   makes $work, starts Xvfb (exit 2 when it cannot), and
 #                    on exit stops the program ($app_pid), runs the script's
 #                    e2e_cleanup when it has one, stops Xvfb and removes $work.
@@ -9,6 +11,15 @@ xvfb_pid=""
 app_pid=""
 passed=0
 failed=0
+
+e2e_program() {
+    bin=${2:-}
+    if [ -z "$bin" ] || [ ! -x "$bin" ]; then
+        echo "usage: $1 PATH/TO/tazel" >&2
+        exit 2
+    fi
+    bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+}
 
 e2e_begin() {
     local name=$1

@@ -11,18 +11,13 @@
 # composition.
 set -uo pipefail
 
-bin=${1:-}
-if [ -z "$bin" ] || [ ! -x "$bin" ]; then
-    echo "usage: $0 PATH/TO/tazel" >&2
-    exit 2
-fi
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_program "$0" "${1:-}"
 for tool in Xvfb xdotool dbus-daemon ibus-daemon ibus iconv cmp import convert compare setpriv; do
     command -v "$tool" >/dev/null || { echo "ime-e2e: missing $tool" >&2; exit 2; }
 done
 [ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] || { echo "ime-e2e: missing ibus-mozc" >&2; exit 2; }
 
-. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_begin ime-e2e
 chmod 755 "$work"
 pids=()
