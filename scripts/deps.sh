@@ -8,7 +8,8 @@ packages=(build-essential cmake ninja-build pkg-config
           googletest libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev
           nkf xvfb xauth xdotool imagemagick libmagickcore-6.q16-6-extra tidy ccache
-          libqt6svg6 file dpkg-dev lintian desktop-file-utils appstream man-db x11-utils)
+          libqt6svg6 file dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
+          ibus ibus-mozc mozc-server dbus-daemon)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -121,8 +121,9 @@ void TEditCommands::BuildMenu(TMenuItem& edit1) {
     henkan.Add("mnuCodeChangeU2S", "コード変換(U&TF-8->SJIS)", "", "選択範囲のUTF-8コードをSJISに変換する").OnClick =
         on(&TEditCommands::mnuCodeChangeU2SClick);
     henkan.AddSeparator();
-    // Linux input methods take no reconversion request from an application:
-    // the item stays, disabled.
+    // Linux input methods take no reconversion request from an application;
+    // they reconvert a selection with their own key (Mozc: 変換), reading the
+    // selection from the editor. The item stays, disabled.
     henkan.Add("mnuImmReconv1", "再変換(&M)").Enabled = false;
     edit1.AddSeparator();
 
@@ -221,7 +222,8 @@ void TEditCommands::PopupMenu1Popup() {
 void TEditCommands::Henkan1Click() {
     const bool selected = main_.Editor1().Control().SelLength() > 0;
     for (const char* name : {"mnuCodeChangeE2S", "mnuCodeChangeJ2S", "mnuCodeChangeU2S"}) Item(name).Enabled = selected;
-    // Reconversion stays off: no input method here takes the request.
+    // Reconversion stays off: no input method here takes the request (the
+    // input method's own reconversion key works on the selection).
     Item("mnuImmReconv1").Enabled = false;
     Changed(Item("Henkan1"));
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -159,6 +160,9 @@ public:
     virtual void SetEditorFont(std::string_view /*family*/, int /*pointSize*/) {}
     // The installed font families with a fixed pitch (UTF-8).
     virtual std::vector<std::string> FixedPitchFontFamilies() const { return {}; }
+    // Runs `task` once the event being handled is over; a host without an
+    // event loop runs it at once.
+    virtual void Post(std::function<void()> task) { task(); }
 };
 
 }  // namespace tazel

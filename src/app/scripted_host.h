@@ -127,6 +127,14 @@ public:
         fontSize = pointSize;
     }
     std::vector<std::string> FixedPitchFontFamilies() const override { return fontFamilies; }
+    // Tasks wait here, as after an event, until the test runs them.
+    std::vector<std::function<void()>> posted;
+    void Post(std::function<void()> task) override { posted.push_back(std::move(task)); }
+    void RunPosted() {
+        std::vector<std::function<void()>> tasks;
+        tasks.swap(posted);
+        for (auto& t : tasks) t();
+    }
 
     // The text of the last message box, or "" when none was shown.
     std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().text; }

@@ -125,6 +125,7 @@ void TTazelMain::RunCommand(const std::function<void()>& command) {
     // the view where the user put it.
     const int row = editor_->Row(), col = editor_->Col();
     const std::uint64_t edits = edits_;
+    ++commandDepth_;
     try {
         command();
     } catch (const std::exception& e) {
@@ -132,6 +133,7 @@ void TTazelMain::RunCommand(const std::function<void()>& command) {
     } catch (...) {
         ShowError("予期しないエラーが発生しました。");
     }
+    --commandDepth_;
     try {
         if (editor_->Row() != row || editor_->Col() != col || edits_ != edits) editor_->ScrollCaret();
         editor_->SyncView();
@@ -364,5 +366,26 @@ void TTazelMain::Editor1KeyDown(bool escape) {
 }
 
 void TTazelMain::Editor1KeyUp() { RefreshStatus(); }
+
+void TTazelMain::Editor1UnmappableInput(int count) {
+    if (count <= 0) return;
+    host_.Beep(TBeepKind::Exclamation);
+    TMessageBoxRequest r;
+    r.type = TMsgDlgType::mtWarning;
+    r.text = "入力された文字のうち" + std::to_string(count) +
+             "文字はShift_JISにないため、「?」に置き換えました。";
+    host_.MessageBox(r);
+}
+
+void TTazelMain::Editor1Change() {
+    ++edits_;
+    SetModified(true);
+    if (commandDepth_ > 0 || refreshPosted_) return;
+    refreshPosted_ = true;
+    host_.Post([this] {
+        refreshPosted_ = false;
+        RefreshStatus();
+    });
+}
 
 }  // namespace tazel

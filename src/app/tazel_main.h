@@ -82,10 +82,13 @@ public:
     void OverWrite1Click();
 
     // Events.
-    void Editor1Change() {
-        ++edits_;
-        SetModified(true);
-    }
+    // Commands refresh the title and status bar when they end; a change from
+    // anywhere else (an input method's commit, a drop) refreshes them once
+    // its event is over.
+    void Editor1Change();
+    // The input method gave characters Shift_JIS does not have; they went
+    // in as "?". The user is told how many.
+    void Editor1UnmappableInput(int count);
     void Editor1KeyDown(bool escape = false);
     void Editor1KeyUp();
     void Editor1SelectionModeChange();
@@ -166,6 +169,9 @@ private:
     std::string title_;
     // Edits of the text so far, to tell whether a command changed it.
     std::uint64_t edits_ = 0;
+    // Commands running (they nest), and a refresh already asked for.
+    int commandDepth_ = 0;
+    bool refreshPosted_ = false;
     std::map<std::string, std::vector<std::string>, std::less<>> keywords_;
 };
 

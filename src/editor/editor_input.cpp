@@ -552,27 +552,65 @@ void TEditorInput::MouseUp(int x, int y, bool ctrl) {
         view_.InvalidateAll();
         return;
     }
+    DropSelection(row, col, ctrl);
+    view_.InvalidateAll();
+}
+
+void TEditorInput::DropSelection(int row, int col, bool copy) {
+    if (!ed_.Selected() || ed_.SelectionMode() || InSelection(row, col)) {
+        // Dropped on itself: the selection goes, the caret stands there.
+        ed_.CleanSelection();
+        ed_.SetRowCol(row, col);
+        view_.Sync();
+        return;
+    }
+    if (ed_.ReadOnly()) return;
     const std::string text = ed_.SelText();
-    const int64_t selStart = ed_.SelStart(), selLen = ed_.SelLength();
+    const int64_t start = ed_.SelStart(), length = ed_.SelLength(), end = start + length;
     ed_.CleanSelection();
     ed_.SetRowCol(row, col);
-    int64_t drop = ed_.SelStart();
-    // Pad the drop point when it lies beyond the row's end.
-    const int padding = std::max(0, ed_.Col() - RowWidth(ed_.Row()));
-    Change([&] {
-        if (ctrl) {
-            ed_.InsertText(text);
-            return;
-        }
-        if (drop >= selStart + selLen) drop -= selLen;
-        ed_.SetSelStart(selStart);
-        ed_.SetSelLength(selLen);
-        ed_.DeleteSelection();
+    // A drop point beyond the row's end is reached with spaces.
+    const std::string padding(static_cast<std::size_t>(std::max(0, ed_.Col() - RowWidth(ed_.Row()))), ' ');
+    const int64_t drop = ed_.SelStart();
+    if (copy) {
+        Change([&] { ed_.SetSelTextBuf(text); });  // pads by itself
+        view_.ScrollCaret();
+        return;
+    }
+    // One edit from the first to the last byte concerned: the text between
+    // the selection and the drop point stays, the selection goes to the
+    // other side of it.
+    const int64_t lo = std::min(start, drop), hi = std::max(end, drop);
+    std::string between;
+    if (drop >= end) {
+        ed_.SetSelStart(end);
+        ed_.SetSelLength(drop - end);
+        between = ed_.SelText();
+    } else {
         ed_.SetSelStart(drop);
-        if (padding > 0) ed_.SetCol(ed_.Col() + padding);
-        ed_.InsertText(text);
+        ed_.SetSelLength(start - drop);
+        between = ed_.SelText();
+    }
+    ed_.CleanSelection();
+    const std::string moved = drop >= end ? between + padding + text : padding + text + between;
+    const int64_t caret = drop >= end ? lo + static_cast<int64_t>(moved.size()) : drop + static_cast<int64_t>(padding.size() + text.size());
+    Change([&] {
+        ed_.SetSelStart(lo);
+        ed_.SetSelLength(hi - lo);
+        ed_.SetSelTextBuf(moved);
+        ed_.SetSelStart(caret);
     });
-    view_.InvalidateAll();
+    view_.ScrollCaret();
+}
+
+void TEditorInput::InsertAt(int row, int col, std::string_view text) {
+    if (ed_.ReadOnly() || text.empty()) return;
+    Change([&] {
+        ed_.CleanSelection();
+        ed_.SetRowCol(row, col);
+        ed_.SetSelTextBuf(text);
+    });
+    view_.ScrollCaret();
 }
 
 TEditorCursor TEditorInput::CursorAt(int x, int y, bool ctrl) const {

@@ -72,6 +72,32 @@ public:
     void ImeResult(std::string_view text, bool echoed = true);
     int SwallowCount() const noexcept { return swallow_; }
 
+    // ---- what an input method asks and sends (input_method.cpp) ----
+    // Positions are UTF-16 code units, as input methods count them; the
+    // surrounding text is the caret's logical line, at most about
+    // kSurroundingBytes around the caret.
+    static constexpr int kSurroundingBytes = 4096;
+    struct TSurroundingText {
+        std::string Text;  // code page 932
+        int Cursor = 0;    // units from the text's start
+        int Anchor = 0;    // the selection's other end, clamped to the text
+    };
+    TSurroundingText SurroundingText();
+    // The selected text, if the input method can take it: empty for a box
+    // selection and for one longer than kSurroundingBytes.
+    std::string InputMethodSelection();
+    // Units from the start of the document to the caret, a line break
+    // counting one.
+    int64_t AbsolutePosition();
+    // A commit: the text from `replaceFrom` units relative to the caret,
+    // `replaceLength` units long and within the caret's line, is replaced by
+    // `text` (which is inserted at the caret when nothing is replaced). A
+    // selection goes as typing would take it. One edit, one undo step.
+    void ImeCommit(std::string_view text, int replaceFrom = 0, int replaceLength = 0);
+    // Selects `length` units from `start` units of the surrounding text
+    // (the caret at the end).
+    void SelectInSurroundingText(int start, int length);
+
     void Backspace();
     void Tab();
     void Enter(bool shift);
@@ -90,6 +116,15 @@ public:
     // Where dropped text would go while dragging.
     int DropRow() const noexcept { return dropRow_; }
     int DropCol() const noexcept { return dropCol_; }
+    // Whether a position lies inside a stream selection.
+    bool PointInSelection(int row, int col) { return InSelection(row, col); }
+    // The selection dropped at a position: moved there, or with `copy`
+    // copied there, as one edit; dropped on itself, only the selection goes.
+    // The caret ends after the text.
+    void DropSelection(int row, int col, bool copy);
+    // Text put in at a position (padded with spaces beyond the row's end)
+    // in place of nothing: the selection is given up first. One edit.
+    void InsertAt(int row, int col, std::string_view text);
 
     // ---- popup menu ----
     std::vector<TEditorMenuItem> PopupMenu();

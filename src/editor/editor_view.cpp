@@ -257,7 +257,7 @@ bool TEditorView::UpdateLayout() {
 TRect TEditorView::TextArea() const { return {textLeft_, textTop_, width_, height_}; }
 
 TRect TEditorView::RowRect(int row) const {
-    const int y = textTop_ + (row - ed_.TopRow()) * rowHeight_;
+    const int y = textTop_ + (row + rowShift_ - ed_.TopRow()) * rowHeight_;
     return {imagebarWidth_ + leftbarWidth_, y, width_, y + rowHeight_};
 }
 
@@ -362,7 +362,7 @@ void TEditorView::Paint(Canvas& canvas, const TRect& invalidRect) {
         const TRect clip = invalid.Intersect({imagebarWidth_ + leftbarWidth_, textTop_, width_, height_});
         if (!clip.Empty()) {
             std::unique_ptr<TEditorPaintTokenizer> tok = MakeTokenizer();
-            for (int row = firstRow; row <= lastRow; ++row) PaintRow(canvas, tok.get(), row, clip);
+            for (int row = firstRow; row <= lastRow; ++row) PaintScreenRow(canvas, tok.get(), row, clip);
         }
     }
     if (Marks.Underline.Visible()) PaintUnderline(canvas);
@@ -434,6 +434,28 @@ std::string TEditorView::LeftbarText(int row) const {
     return s;
 }
 
+std::string TEditorView::LeftbarScreenText(int screenRow) const {
+    int shift = 0, index = 0;
+    const int row = ScreenRowToRow(screenRow, shift, index);
+    const bool byLine = Leftbar.ShowNumberMode() == TShowNumberMode::nmLine;
+    if (row < 0) {
+        // The composed line: its number on its first row; counted rows go on
+        // as typed rows would.
+        const int first = CompositionLayout().FirstRow;
+        if (index == 0 || byLine || LeftbarText(first).empty()) return index == 0 ? LeftbarText(first) : std::string();
+        return RenumberedLeftbarText(first + index);
+    }
+    if (shift == 0 || byLine || LeftbarText(row).empty()) return LeftbarText(row);
+    return RenumberedLeftbarText(screenRow);
+}
+
+std::string TEditorView::RenumberedLeftbarText(int number) const {
+    std::string s = std::to_string(static_cast<int64_t>(number) + (Leftbar.ZeroBase() ? 0 : 1));
+    if (static_cast<int>(s.size()) < leftbarDigits_)
+        s.insert(0, static_cast<std::size_t>(leftbarDigits_) - s.size(), Leftbar.ZeroLead() ? '0' : ' ');
+    return s;
+}
+
 void TEditorView::PaintLeftbar(Canvas& c, const TRect& invalid, int firstRow, int lastRow) {
     const int l = imagebarWidth_, r = imagebarWidth_ + leftbarWidth_;
     if (invalid.Right <= l || invalid.Left >= r) return;
@@ -445,7 +467,7 @@ void TEditorView::PaintLeftbar(Canvas& c, const TRect& invalid, int firstRow, in
         c.FillRect({l, y, r - 2, y + rowHeight_}, bk);
         c.FillRect({r - 2, y, r - 1, y + rowHeight_}, Leftbar.Edge() ? clWhite : bk);
         c.FillRect({r - 1, y, r, y + rowHeight_}, Leftbar.Edge() ? clGray : fg);
-        const std::string text = LeftbarText(row);
+        const std::string text = LeftbarScreenText(row);
         if (!text.empty()) DrawText(c, l + Leftbar.LeftMargin(), y, text, fg, clNone, {}, cell.Intersect(invalid));
     }
 }
@@ -456,7 +478,11 @@ void TEditorView::PaintImagebar(Canvas& c, const TRect& invalid, int firstRow, i
     for (int row = firstRow; row <= lastRow; ++row) {
         const int y = textTop_ + (row - ed_.TopRow()) * rowHeight_;
         c.FillRect({0, y, imagebarWidth_, y + rowHeight_}, bk);
-        const TRowMarks marks = ed_.RowMarks(row);
+        int shift = 0, index = 0;
+        int docRow = ScreenRowToRow(row, shift, index);
+        if (docRow < 0) docRow = index < CompositionLayout().OldRows ? CompositionLayout().FirstRow + index : -1;
+        if (docRow < 0) continue;
+        const TRowMarks marks = ed_.RowMarks(docRow);
         if (marks == 0) continue;
         for (int n = 0; n < 10; ++n)
             if (marks & (1u << n)) {
@@ -470,6 +496,88 @@ void TEditorView::PaintImagebar(Canvas& c, const TRect& invalid, int firstRow, i
                 break;
             }
     }
+}
+
+int TEditorView::ScreenRowToRow(int screenRow, int& shift, int& index) const {
+    shift = 0;
+    index = 0;
+    if (!Composing()) return screenRow;
+    const TCompositionLayout& L = CompositionLayout();
+    if (screenRow < L.FirstRow) return screenRow;
+    index = screenRow - L.FirstRow;
+    if (index < static_cast<int>(L.Rows.size())) return -1;
+    shift = L.Extra();
+    return screenRow - shift;
+}
+
+void TEditorView::PaintScreenRow(Canvas& c, TEditorPaintTokenizer* tok, int screenRow, const TRect& clip) {
+    int shift = 0, index = 0;
+    const int row = ScreenRowToRow(screenRow, shift, index);
+    if (row < 0) {
+        PaintCompositionRow(c, CompositionLayout(), index, screenRow, clip);
+        return;
+    }
+    rowShift_ = shift;
+    PaintRow(c, tok, row, clip);
+    rowShift_ = 0;
+}
+
+void TEditorView::PaintCompositionRow(Canvas& c, const TCompositionLayout& L, int index, int screenRow,
+                                      const TRect& clip) {
+    const int y = textTop_ + (screenRow - ed_.TopRow()) * rowHeight_;
+    const TRect rect = TRect{imagebarWidth_ + leftbarWidth_, y, width_, y + rowHeight_}.Intersect(clip);
+    if (rect.Empty()) return;
+    c.FillRect(rect, Color());
+    const TCompositionRow& r = L.Rows[static_cast<std::size_t>(index)];
+    const TColumnMap m = ed_.ColumnMapOf(r.Text);
+    const int x0 = textLeft_ - ed_.TopCol() * charWidth_;
+    const TRect textClip = rect.Intersect(TextArea());
+    const TPaintColor sel = source_ ? source_->SelectColor() : TPaintColor{clNavy, clWhite, {}};
+    const auto& spans = composition_.Spans;
+    // Runs of columns that belong to the same clause (or to the document).
+    for (int col = 0; col < m.Width();) {
+        const int owner = r.Spans[static_cast<std::size_t>(m.Bytes[static_cast<std::size_t>(col)])];
+        int end = col + 1;
+        while (end < m.Width() && r.Spans[static_cast<std::size_t>(m.Bytes[static_cast<std::size_t>(end)])] == owner) ++end;
+        std::string piece;
+        for (int k = col; k < end; ++k) {
+            const auto b = static_cast<std::size_t>(m.Bytes[static_cast<std::size_t>(k)]);
+            const TColumnKind kind = m.Kinds[static_cast<std::size_t>(k)];
+            piece += kind == TColumnKind::TabFill || (kind == TColumnKind::Delimiter && r.Text[b] == '\t') ? ' ' : r.Text[b];
+        }
+        const int x = x0 + col * charWidth_, x2 = x0 + end * charWidth_;
+        if (owner < 0) {
+            DrawText(c, x, y, piece, FontColor(), clNone, fontStyle_, textClip);
+        } else {
+            const TCompositionFormat f = owner < static_cast<int>(spans.size()) ? spans[static_cast<std::size_t>(owner)].Format
+                                                                                 : TCompositionFormat::Input;
+            TColor fg = FontColor();
+            int thickness = 1;
+            if (f == TCompositionFormat::Focused) {
+                // The clause the candidates are for: in the selection's colours.
+                c.FillRect(TRect{x, y, x2, y + fontHeight_}.Intersect(textClip), Or(sel.BkColor, FontColor()));
+                fg = Or(sel.Color, Color());
+                thickness = 2;
+            }
+            DrawText(c, x, y, piece, fg, clNone, fontStyle_, textClip);
+            // Each clause underlined on its own: a pixel left free at both ends
+            // shows where one clause meets the next.
+            const int uy = y + fontHeight_ - thickness;
+            c.FillRect(TRect{x + 1, uy, x2 - 1, uy + thickness}.Intersect(textClip), FontColor());
+        }
+        col = end;
+    }
+    // The row's end as the typed row would show it.
+    const int n = ed_.RowCount();
+    const int lastDocRow = L.FirstRow + L.OldRows - 1;
+    uint8_t attr = rowWrapped;
+    bool last = false;
+    if (!r.Wrapped) {
+        attr = L.FirstRow >= n ? static_cast<uint8_t>(rowEof) : ed_.RowAttributes(lastDocRow);
+        last = L.FirstRow >= n || lastDocRow == n - 1;
+    }
+    PaintEndMarkOf(c, attr, last, m.MappedBytes < static_cast<int>(r.Text.size()) || m.Width() >= kMaxCols + 1,
+                   m.Width(), x0, y, clNone, rect);
 }
 
 void TEditorView::PaintRow(Canvas& c, TEditorPaintTokenizer* tok, int row, const TRect& clip) {
@@ -606,15 +714,20 @@ void TEditorView::PaintRowSelected(Canvas& c, int row, const std::string& text, 
 
 void TEditorView::PaintEndMark(Canvas& c, int row, const std::string& text, int x0, int y, TColor colorOverride,
                                const TRect& clip) {
-    const int x = x0 + static_cast<int>(text.size()) * charWidth_;
-    const int w = charWidth_, h = fontHeight_;
-    if (x < textLeft_ || x >= clip.Right || x + w + 2 <= clip.Left) return;
     const bool hidden = ed_.ColumnMap(row).MappedBytes < static_cast<int>(ed_.Document().RowText(row).size()) ||
                         static_cast<int>(text.size()) >= kMaxCols + 1;
+    PaintEndMarkOf(c, ed_.RowAttributes(row), row == ed_.RowCount() - 1, hidden, static_cast<int>(text.size()), x0, y,
+                   colorOverride, clip);
+}
+
+void TEditorView::PaintEndMarkOf(Canvas& c, uint8_t attr, bool lastRow, bool hidden, int columns, int x0, int y,
+                                 TColor colorOverride, const TRect& clip) {
+    const int x = x0 + columns * charWidth_;
+    const int w = charWidth_, h = fontHeight_;
+    if (x < textLeft_ || x >= clip.Right || x + w + 2 <= clip.Left) return;
     auto color = [&](const TEditorMark& m) {
         return colorOverride != clNone ? colorOverride : Or(m.Color(), FontColor());
     };
-    const uint8_t attr = ed_.RowAttributes(row);
     const int yc = y + h / 2;
     if (hidden) {
         if (!Marks.HideMark.Visible()) return;
@@ -622,7 +735,7 @@ void TEditorView::PaintEndMark(Canvas& c, int row, const std::string& text, int 
         c.Polyline({{x + w - e, yc - e}, {x + w, yc}, {x + w - e - 1, yc + e + 1}}, color(Marks.HideMark), 1);
         return;
     }
-    if (attr == rowEof && row == ed_.RowCount() - 1) {
+    if (attr == rowEof && lastRow) {
         if (Marks.EofMark.Visible()) DrawEofMark(c, x, y, color(Marks.EofMark), clip);
     } else if (attr == rowBreak) {
         if (!Marks.RetMark.Visible()) return;
@@ -751,8 +864,70 @@ void TEditorView::PaintUnderline(Canvas& c) {
 
 // ---- caret and scrolling ----
 
+// ---- the composition ----
+
+void TEditorView::SetComposition(TComposition composition) {
+    if (composition == composition_) return;
+    // The composed line may have been taller: repaint it all.
+    composition_ = std::move(composition);
+    layout_.reset();
+    InvalidateAll();
+}
+
+const TCompositionLayout& TEditorView::CompositionLayout() const {
+    if (!layout_ || layoutRow_ != ed_.Row() || layoutCol_ != ed_.Col()) {
+        layout_ = LayoutComposition(ed_, composition_);
+        layoutRow_ = ed_.Row();
+        layoutCol_ = ed_.Col();
+    }
+    return *layout_;
+}
+
+void TEditorView::ScrollComposition() {
+    if (!Composing()) return;
+    const TCompositionLayout& L = CompositionLayout();
+    auto show = [&](int index, int col) {
+        const int row = L.FirstRow + index;
+        if (row < ed_.TopRow()) ed_.SetTopRow(row);
+        else if (row >= ed_.TopRow() + visibleRows_) ed_.SetTopRow(row - visibleRows_ + 1);
+        if (col < ed_.TopCol()) ed_.SetTopCol(col);
+        else if (visibleCols_ > 0 && col >= ed_.TopCol() + visibleCols_)
+            ed_.SetTopCol(std::min(col - visibleCols_ + 1, MaxTopCol()));
+    };
+    // The end, then the start, then the cursor: what is shown last wins.
+    show(L.EndRow, L.EndCol);
+    show(L.StartRow, L.StartCol);
+    show(L.CursorRow, L.CursorCol);
+    Sync();
+}
+
+void TEditorView::ShowDropCaret(int row, int col) {
+    dropRow_ = row;
+    dropCol_ = col;
+}
+
+void TEditorView::HideDropCaret() { dropRow_ = -1; }
+
 TCaretShape TEditorView::CaretShape() const {
     TCaretShape s;
+    if (dropRow_ >= 0) {
+        const int x = textLeft_ + (dropCol_ - ed_.TopCol()) * charWidth_;
+        const int y = textTop_ + (dropRow_ - ed_.TopRow()) * rowHeight_;
+        s.Rect = {x, y, x + 2, y + fontHeight_};
+        s.Visible = ed_.Focused() && dropRow_ >= ed_.TopRow() && dropRow_ < ed_.TopRow() + visibleRows_ + 1 &&
+                    x >= textLeft_ && x < width_;
+        return s;
+    }
+    if (Composing()) {
+        const TCompositionLayout& L = CompositionLayout();
+        const int x = textLeft_ + (L.CursorCol - ed_.TopCol()) * charWidth_;
+        const int row = L.FirstRow + L.CursorRow;
+        const int y = textTop_ + (row - ed_.TopRow()) * rowHeight_;
+        s.Rect = {x, y, x + 2, y + fontHeight_};
+        s.Visible = L.CursorVisible && ed_.Focused() && row >= ed_.TopRow() && row < ed_.TopRow() + visibleRows_ + 1 &&
+                    x >= textLeft_ && x < width_;
+        return s;
+    }
     const int x = textLeft_ + (ed_.Col() - ed_.TopCol()) * charWidth_;
     const int y = textTop_ + (ed_.Row() - ed_.TopRow()) * rowHeight_;
     int w = 2, h = fontHeight_, top = y;
@@ -873,6 +1048,7 @@ void TEditorView::SelectTokenAtPos(int x, int y, bool plain) {
 // ---- keeping the screen current ----
 
 void TEditorView::LinesChanged(const TEditorScreenStrings& doc, int) {
+    layout_.reset();
     const int delta = doc.ChangeNewCount - doc.ChangeOldCount;
     const bool relaid = UpdateLayout();
     if (relaid || std::abs(delta) > visibleRows_) {

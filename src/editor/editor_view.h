@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "editor/canvas.h"
+#include "editor/composition.h"
 #include "editor/editor_ex.h"
 #include "editor/editor_options.h"
 
@@ -118,6 +119,11 @@ public:
     void Paint(Canvas& canvas, const TRect& invalid);
     // The text a left-bar row shows ("" for none).
     std::string LeftbarText(int row) const;
+    // The text the left bar shows on a row of the screen (the composition
+    // may have moved the document rows down).
+    std::string LeftbarScreenText(int screenRow) const;
+    // A row number in the left bar's digits.
+    std::string RenumberedLeftbarText(int number) const;
     // Raised for each row drawn normally (text, x0, top, row, row rectangle, selected).
     std::function<void(const std::string& text, int x, int y, int row, const TRect& rect, bool selected)> OnDrawLine;
     // Asks the window to repaint a rectangle later.
@@ -139,7 +145,27 @@ public:
     void InvalidateAll();
     void InvalidateRows(int first, int last);  // text, left bar and image bar
 
+    // ---- the input method's composition ----
+    // Shown in the caret's line until it is committed or cancelled (an empty
+    // composition); the document does not change meanwhile.
+    void SetComposition(TComposition composition);
+    const TComposition& Composition() const noexcept { return composition_; }
+    bool Composing() const noexcept { return !composition_.Empty(); }
+    // The caret's line with the composition in it.
+    const TCompositionLayout& CompositionLayout() const;
+    // Brings the composition, and its cursor above all, into view.
+    void ScrollComposition();
+
+    // ---- dragging text over the window ----
+    // Where the dragged text would go: the caret is drawn there until the
+    // drag leaves or drops (the caret itself stays where it is).
+    void ShowDropCaret(int row, int col);
+    void HideDropCaret();
+    bool DropCaretShown() const noexcept { return dropRow_ >= 0; }
+
     // ---- caret and scrolling ----
+    // While composing: the composition's cursor (hidden when the input
+    // method hides it; the rectangle still tells where it is).
     TCaretShape CaretShape() const;
     TRect RowRect(int row) const;  // the text area's rectangle of a row
     TScrollInfo VerticalScroll() const;
@@ -189,6 +215,13 @@ private:
     void PaintRuler(Canvas& c, const TRect& invalid);
     void PaintLeftbar(Canvas& c, const TRect& invalid, int firstRow, int lastRow);
     void PaintImagebar(Canvas& c, const TRect& invalid, int firstRow, int lastRow);
+    // A row of the screen: a document row, or while composing a row of the
+    // composed line or a document row moved down below it.
+    void PaintScreenRow(Canvas& c, TEditorPaintTokenizer* tok, int screenRow, const TRect& clip);
+    void PaintCompositionRow(Canvas& c, const TCompositionLayout& layout, int index, int screenRow, const TRect& clip);
+    // The document row a screen row shows and the rows it moved down by;
+    // -1 for a row of the composed line (`index` receives its index).
+    int ScreenRowToRow(int screenRow, int& shift, int& index) const;
     void PaintRow(Canvas& c, TEditorPaintTokenizer* tok, int row, const TRect& clip);
     // Whether the colouring state of a row is known, scanning toward it
     // within the budget of the paint under way.
@@ -198,6 +231,10 @@ private:
     void PaintRowSelected(Canvas& c, int row, const std::string& text, const TRect& clip, bool hit);
     void PaintEndMark(Canvas& c, int row, const std::string& text, int x0, int y, TColor colorOverride,
                       const TRect& clip);
+    // The mark after a row `columns` wide whose attribute is `attr`;
+    // `lastRow`: the document's last row.
+    void PaintEndMarkOf(Canvas& c, uint8_t attr, bool lastRow, bool hidden, int columns, int x0, int y,
+                        TColor colorOverride, const TRect& clip);
     void PaintExMarks(Canvas& c, TEditorPaintTokenizer* tok, int row, const std::string& text, const TRect& clip,
                       bool selectedRow);
     // FindMark: every hit of the row's document line that overlaps the row,
@@ -235,6 +272,13 @@ private:
     TSelRange shownSel_;
     bool shownBox_ = false;
     int shownRowCount_ = 0;
+    TComposition composition_;
+    int dropRow_ = -1, dropCol_ = 0;
+    mutable std::optional<TCompositionLayout> layout_;
+    mutable int layoutRow_ = 0, layoutCol_ = 0;
+    // Rows added to RowRect while painting document rows that a composition
+    // moved down.
+    int rowShift_ = 0;
     // Bracket pair being shown: rows and byte offsets, row -1 for none.
     int scanBudget_ = 0;       // rows the paint under way may still scan
     bool statesPending_ = false;

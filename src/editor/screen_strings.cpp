@@ -444,6 +444,15 @@ void TEditorScreenStrings::WrapText(std::string_view text, TEditorStringList& ro
     }
 }
 
+void TEditorScreenStrings::CutLine(std::string_view line,
+                                   const std::function<void(std::string_view, bool)>& onRow) {
+    if (!wordWrap_) {
+        onRow(line, false);
+        return;
+    }
+    Wrapper().CutLine(line, onRow);
+}
+
 int TEditorScreenStrings::WrappedRowCount(std::string_view line) {
     if (!wordWrap_) return 1;
     return Wrapper().RowCount(line);

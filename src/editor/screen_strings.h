@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -69,6 +70,9 @@ public:
     TEditorWrapOption& WrapOption();
     // The rows `line` (no breaks in it) would take with the current options.
     virtual int WrappedRowCount(std::string_view line);
+    // Cuts `line` (no breaks in it) into the rows the document would store
+    // for it: onRow(text, wrapped) for each; one row without word wrap.
+    void CutLine(std::string_view line, const std::function<void(std::string_view, bool)>& onRow);
 
     // Where the state scans get their parser: the colouring of the document's
     // file type. Without one, the owner editor is asked; without that, the

@@ -5,11 +5,17 @@
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QFontDatabase>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QTextCharFormat>
 
 #include "platform/cp932.h"
 #include "ui/qt_clipboard.h"
@@ -118,6 +124,10 @@ TEditorWidget::TEditorWidget(TViewEditor& editor, QWidget* parent) : QAbstractSc
 
 void TEditorWidget::Init() {
     input_ = std::make_unique<TEditorInput>(editor_->View());
+    dragDrop_ = std::make_unique<TEditorDragDrop>(*input_);
+    dragDrop_->OnDropFiles = [this](const std::vector<std::string>& files, int, int) { Q_EMIT FilesDropped(files); };
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     viewInfo_ = std::make_unique<TEditorViewInfo>();
     static const bool registered = [] {
         QAccessible::installFactory(EditorAccessibleFactory);
@@ -223,7 +233,9 @@ void TEditorWidget::UpdateCaret() {
         if (hasFocus()) blink_.start();
     }
     viewport()->update(caretRect_);
-    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle);
+    // The input method follows the caret, the surrounding text and the
+    // selection (its reconversion reads them).
+    if (hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
 }
 
 void TEditorWidget::AfterEvent() {
@@ -243,15 +255,6 @@ void TEditorWidget::paintEvent(QPaintEvent* event) {
     for (const QRect& r : event->region()) View().Paint(canvas, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
     TEditorView& v = View();
     if (v.StatesPending() && !settle_.isActive()) settle_.start();
-    if (!preedit_.isEmpty()) {
-        // The composition at the caret, underlined.
-        const TCaretShape s = v.CaretShape();
-        const std::string bytes = ToCp932(preedit_);
-        const int w = static_cast<int>(bytes.size()) * v.CharWidth();
-        const TRect r{s.Rect.Left, s.Rect.Top, s.Rect.Left + w, s.Rect.Top + v.FontHeight()};
-        canvas.TextOut(r.Left, r.Top, bytes, v.CharWidth(), v.FontColor(), v.Color(), {}, {r.Left, r.Top, r.Right, r.Bottom});
-        p.fillRect(QRect(r.Left, r.Bottom - 1, w, 1), ToQColor(v.FontColor()));
-    }
     const int dragging = input_->DragState() == TDragState::Dragging;
     if (dragging) {
         const int x = v.TextLeft() + (input_->DropCol() - editor_->TopCol()) * v.CharWidth();
@@ -259,7 +262,7 @@ void TEditorWidget::paintEvent(QPaintEvent* event) {
         p.fillRect(QRect(x, y, 2, v.FontHeight()), ToQColor(v.FontColor()));
     }
     const TCaretShape s = v.CaretShape();
-    if (s.Visible && caretOn_ && hasFocus() && preedit_.isEmpty()) {
+    if (s.Visible && caretOn_ && hasFocus()) {
         p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
         p.fillRect(QRect(s.Rect.Left, s.Rect.Top, s.Rect.Width(), s.Rect.Height()), Qt::white);
     }
@@ -348,49 +351,213 @@ bool TEditorWidget::focusNextPrevChild(bool next) {
     return QAbstractScrollArea::focusNextPrevChild(next);
 }
 
+namespace {
+
+// How a format of the input method shows: a background or a text colour of
+// its own, or any underline but the plain one, marks the clause the
+// candidates are for; a plain underline a clause.
+TCompositionFormat FormatOf(const QTextCharFormat& f) {
+    const QTextCharFormat::UnderlineStyle u = f.underlineStyle();
+    if (f.background().style() != Qt::NoBrush || f.hasProperty(QTextFormat::ForegroundBrush) ||
+        (u != QTextCharFormat::NoUnderline && u != QTextCharFormat::SingleUnderline))
+        return TCompositionFormat::Focused;
+    if (u == QTextCharFormat::SingleUnderline) return TCompositionFormat::Clause;
+    return TCompositionFormat::Input;
+}
+
+}  // namespace
+
 void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
-    if (!e->commitString().isEmpty()) input_->ImeResult(ToCp932(e->commitString()), false);
-    if (preedit_ != e->preeditString()) {
-        preedit_ = e->preeditString();
-        viewport()->update();
+    if (!echo_.isEmpty()) {
+        const bool echo = e->commitString() == echo_ && e->preeditString().isEmpty() &&
+                          e->replacementLength() == 0 && echoClock_.elapsed() < 2000;
+        if (!e->commitString().isEmpty() || !e->preeditString().isEmpty() || e->replacementLength() > 0) echo_.clear();
+        if (echo) {
+            e->accept();
+            return;
+        }
     }
+    if (!e->commitString().isEmpty() || e->replacementLength() > 0) {
+        std::size_t replaced = 0;
+        const std::string text = Utf16ToCp932(e->commitString().toStdU16String(), &replaced);
+        input_->ImeCommit(text, e->replacementStart(), e->replacementLength());
+        if (replaced > 0) Q_EMIT UnmappableInput(static_cast<int>(replaced));
+    }
+    std::vector<TUnitSpan> spans;
+    // Unless the input method says otherwise, the cursor stands at the end.
+    int cursor = static_cast<int>(e->preeditString().size());
+    for (const QInputMethodEvent::Attribute& a : e->attributes()) {
+        switch (a.type) {
+        case QInputMethodEvent::TextFormat:
+            spans.push_back({a.start, a.length, FormatOf(qvariant_cast<QTextFormat>(a.value).toCharFormat())});
+            break;
+        case QInputMethodEvent::Cursor: cursor = a.length > 0 ? a.start : -1; break;
+        case QInputMethodEvent::Selection: input_->SelectInSurroundingText(a.start, a.length); break;
+        default: break;  // language and ruby: nothing to show
+        }
+    }
+    preedit_ = e->preeditString();
+    View().SetComposition(MakeComposition(preedit_.toStdU16String(), spans, cursor));
+    View().ScrollComposition();
     AfterEvent();
     e->accept();
+}
+
+void TEditorWidget::CommitComposition() {
+    if (!View().Composing()) return;
+    const QString shown = preedit_;
+    QGuiApplication::inputMethod()->commit();
+    if (View().Composing()) {
+        // No input method took the request: what is shown goes in.
+        QInputMethodEvent commit;
+        commit.setCommitString(shown);
+        inputMethodEvent(&commit);
+        return;
+    }
+    // Qt's IBus plugin commits the text it shows and resets the engine;
+    // Mozc answers the reset by committing the same text once more, a
+    // moment later, wherever the caret is by then. That echo is dropped.
+    echo_ = shown;
+    echoClock_.start();
 }
 
 QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
     auto& self = const_cast<TEditorWidget&>(*this);
     switch (q) {
     case Qt::ImEnabled: return true;
+    case Qt::ImHints: return static_cast<int>(Qt::ImhMultiLine);
     case Qt::ImCursorRectangle: {
         const TCaretShape s = self.View().CaretShape();
         return QRect(s.Rect.Left, s.Rect.Top, std::max(s.Rect.Width(), 1), self.View().FontHeight())
             .translated(viewport()->pos());
     }
     case Qt::ImFont: return font_;
-    case Qt::ImSurroundingText: return FromCp932(self.Editor().Rows(self.Editor().Row()));
-    case Qt::ImCursorPosition: {
-        const int b = std::min(self.Editor().ColToByte(self.Editor().Row(), self.Editor().Col()),
-                               static_cast<int>(self.Editor().Rows(self.Editor().Row()).size()));
-        return static_cast<int>(FromCp932(self.Editor().Rows(self.Editor().Row()).substr(0, static_cast<std::size_t>(b))).size());
+    case Qt::ImSurroundingText: return FromCp932(self.Input().SurroundingText().Text);
+    case Qt::ImCursorPosition: return self.Input().SurroundingText().Cursor;
+    case Qt::ImAnchorPosition: return self.Input().SurroundingText().Anchor;
+    case Qt::ImTextBeforeCursor: {
+        const TEditorInput::TSurroundingText t = self.Input().SurroundingText();
+        return FromCp932(t.Text).left(t.Cursor);
     }
-    case Qt::ImCurrentSelection: return FromCp932(self.Editor().SelText());
+    case Qt::ImTextAfterCursor: {
+        const TEditorInput::TSurroundingText t = self.Input().SurroundingText();
+        return FromCp932(t.Text).mid(t.Cursor);
+    }
+    case Qt::ImCurrentSelection: return FromCp932(self.Input().InputMethodSelection());
+    case Qt::ImAbsolutePosition: return static_cast<qlonglong>(self.Input().AbsolutePosition());
+    case Qt::ImReadOnly: return self.Editor().ReadOnly();
     default: return QAbstractScrollArea::inputMethodQuery(q);
     }
 }
 
 void TEditorWidget::mousePressEvent(QMouseEvent* e) {
+    // A click ends the composition where it is, before the caret moves.
+    CommitComposition();
     if (e->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(e);
         return;
     }
     const QPoint p = e->position().toPoint();
+    if (!(e->modifiers() & Qt::ShiftModifier) && dragDrop_->CanStartDrag(p.x(), p.y())) {
+        dragPending_ = true;
+        pressPos_ = p;
+        return;
+    }
     input_->MouseDown(p.x(), p.y(), e->modifiers() & Qt::ShiftModifier, e->modifiers() & Qt::ControlModifier);
+    AfterEvent();
+}
+
+void TEditorWidget::DragSelection() {
+    auto* data = new QMimeData;
+    // Other programs take the text as UTF-8 plain text.
+    data->setText(FromCp932(dragDrop_->StartDrag()));
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    dragDrop_->DragFinished();
+    AfterEvent();
+}
+
+namespace {
+
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+    std::vector<std::string> files;
+    if (!data->hasUrls()) return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) files.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    return files;
+}
+
+void Answer(QDropEvent* e, TDropEffect effect) {
+    if (effect == TDropEffect::None) {
+        e->ignore();
+        return;
+    }
+    e->setDropAction(effect == TDropEffect::Move ? Qt::MoveAction : Qt::CopyAction);
+    e->accept();
+}
+
+}  // namespace
+
+void TEditorWidget::dragEnterEvent(QDragEnterEvent* e) {
+    // Files before text: a file manager offers a file's name as text too.
+    TDragData d;
+    d.HasFiles = !LocalFiles(e->mimeData()).empty();
+    d.HasText = !d.HasFiles && e->mimeData()->hasText();
+    d.FromSelf = e->source() == this;
+    const QPoint p = e->position().toPoint();
+    const TDropEffect effect = dragDrop_->TargetDragEnter(d, p.x(), p.y(), e->modifiers() & Qt::ControlModifier);
+    Answer(e, effect);
+    if (effect != TDropEffect::None) setFocus(Qt::OtherFocusReason);
+    AfterEvent();
+}
+
+void TEditorWidget::dragMoveEvent(QDragMoveEvent* e) {
+    const QPoint p = e->position().toPoint();
+    Answer(e, dragDrop_->TargetDragOver(p.x(), p.y(), e->modifiers() & Qt::ControlModifier));
+    AfterEvent();
+}
+
+void TEditorWidget::dragLeaveEvent(QDragLeaveEvent* e) {
+    dragDrop_->TargetDragLeave();
+    AfterEvent();
+    e->accept();
+}
+
+void TEditorWidget::dropEvent(QDropEvent* e) {
+    const QPoint p = e->position().toPoint();
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    const bool fromSelf = e->source() == this;
+    const std::vector<std::string> files = LocalFiles(e->mimeData());
+    if (!files.empty()) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+        dragDrop_->TargetDropFiles(files, p.x(), p.y());
+    } else if (e->mimeData()->hasText()) {
+        std::size_t replaced = 0;
+        const std::string text = Utf16ToCp932(e->mimeData()->text().toStdU16String(), &replaced);
+        e->setDropAction(fromSelf && !ctrl ? Qt::MoveAction : Qt::CopyAction);
+        e->accept();
+        dragDrop_->TargetDropText(text, p.x(), p.y(), ctrl);
+        if (replaced > 0) Q_EMIT UnmappableInput(static_cast<int>(replaced));
+    } else {
+        dragDrop_->TargetDragLeave();
+        e->ignore();
+    }
     AfterEvent();
 }
 
 void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    if (dragPending_) {
+        if (!(e->buttons() & Qt::LeftButton)) {
+            dragPending_ = false;
+        } else if ((p - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+            dragPending_ = false;
+            DragSelection();
+        }
+        return;
+    }
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     input_->MouseMove(p.x(), p.y(), e->buttons() & Qt::LeftButton, ctrl);
     ApplyCursor(p, ctrl);
@@ -400,6 +567,12 @@ void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {
 void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
+    if (dragPending_) {
+        dragPending_ = false;
+        dragDrop_->DragNotStarted(pressPos_.x(), pressPos_.y());
+        AfterEvent();
+        return;
+    }
     input_->MouseUp(p.x(), p.y(), e->modifiers() & Qt::ControlModifier);
     ApplyCursor(p, false);
     AfterEvent();

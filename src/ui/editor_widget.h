@@ -5,10 +5,13 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "editor/editor_drag_drop.h"
 #include "editor/editor_input.h"
 #include "editor/editor_view.h"
 #include "fountain/editor_view_info.h"
@@ -28,6 +31,7 @@ public:
     TEditorEx& Editor() noexcept { return *editor_; }
     TEditorView& View() noexcept { return editor_->View(); }
     TEditorInput& Input() noexcept { return *input_; }
+    TEditorDragDrop& DragDrop() noexcept { return *dragDrop_; }
     TEditorViewInfo& ViewInfo() noexcept { return *viewInfo_; }
 
     // The fountain to colour with; null returns to the view's built-in one.
@@ -35,14 +39,24 @@ public:
     // A fixed-pitch font: the family when installed, else VL Gothic or IPA Gothic.
     void SetEditorFont(const QString& family, int pointSize);
     const QFont& EditorFont() const noexcept { return font_; }
-    // The composition being typed, shown at the caret.
+    // The composition being typed, shown in line at the caret.
     const QString& Preedit() const noexcept { return preedit_; }
+    // Commits the composition where it stands (the input method is asked
+    // first; without one the text shown goes in).
+    void CommitComposition();
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QSize sizeHint() const override { return {640, 480}; }
 
     // Paints the whole client area onto an image of its size (tests, benchmarks).
     void Render(QImage& image);
+
+Q_SIGNALS:
+    // The input method committed characters code page 932 does not have;
+    // they went in as "?".
+    void UnmappableInput(int count);
+    // Files were dropped on the editor (paths in the file system's bytes).
+    void FilesDropped(const std::vector<std::string>& files);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +71,10 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void scrollContentsBy(int, int) override {}
 
@@ -67,10 +85,17 @@ private:
     void AfterEvent();
     void ApplyCursor(const QPoint& pos, bool ctrl);
     bool Shortcut(QKeyEvent* event);
+    // Runs the platform's drag of the selection.
+    void DragSelection();
 
     std::unique_ptr<TViewEditor> owned_;
     TViewEditor* editor_;
     std::unique_ptr<TEditorInput> input_;
+    std::unique_ptr<TEditorDragDrop> dragDrop_;
+    // A press inside the selection waits for the pointer to move before it
+    // starts a drag.
+    bool dragPending_ = false;
+    QPoint pressPos_;
     std::unique_ptr<TEditorViewInfo> viewInfo_;
     std::unique_ptr<QtCanvasFonts> fonts_;
     QFont font_;
@@ -81,6 +106,9 @@ private:
     bool caretOn_ = true;
     QRect caretRect_;
     QString preedit_;
+    // A commit the input method is expected to repeat after CommitComposition.
+    QString echo_;
+    QElapsedTimer echoClock_;
     bool updatingBars_ = false;
 };
 

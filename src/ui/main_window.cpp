@@ -85,6 +85,18 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder),
                                          std::make_unique<TEditorExMain>(editor_->Editor(), editor_->View()));
     editor_->SetFountain(&main_->Editor1().Fountain());
+    connect(editor_, &TEditorWidget::FilesDropped, this, [this](const std::vector<std::string>& files) {
+        // After the drop: the platform's drag must end before any question.
+        QTimer::singleShot(0, this, [this, files] {
+            if (main_) main_->RunCommand([this, files] { main_->FileCommands().Editor1DropFiles(files); });
+        });
+    });
+    connect(editor_, &TEditorWidget::UnmappableInput, this, [this](int count) {
+        // After the input method's event: a message box must not open inside it.
+        QTimer::singleShot(0, this, [this, count] {
+            if (main_) main_->Editor1UnmappableInput(count);
+        });
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive || !main_) return;
         // After the activation has finished: the question box must not be
@@ -584,6 +596,13 @@ std::vector<std::string> MainWindow::FixedPitchFontFamilies() const {
         if (QFontDatabase::isFixedPitch(family) && !family.startsWith(QLatin1Char('@')))
             out.push_back(family.toStdString());
     return out;
+}
+
+void MainWindow::Post(std::function<void()> task) {
+    // The logic goes before the window: a task still queued then is dropped.
+    QTimer::singleShot(0, this, [this, task = std::move(task)] {
+        if (main_) task();
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {

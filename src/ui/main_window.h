@@ -75,6 +75,7 @@ public:
     void ProcessMessages() override;
     void SetEditorFont(std::string_view family, int pointSize) override;
     std::vector<std::string> FixedPitchFontFamilies() const override;
+    void Post(std::function<void()> task) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -37,6 +37,34 @@ protected:
 
 // ---------------------------------------------------------------- start-up and shutdown
 
+TEST_F(MainTest, ChangesOutsideCommandsRefreshTheTitleAfterTheirEvent) {
+    TTazelMain& m = Start();
+    host.RunPosted();
+    // An input method's commit: no key and no command, yet the title and
+    // the status bar follow once the event is over; one refresh for many
+    // changes.
+    m.Editor1().SetSelTextBuf("ab");
+    m.Editor1().SetSelTextBuf("cd");
+    EXPECT_EQ(host.title, "新規作成 - Tazel");
+    ASSERT_EQ(host.posted.size(), 1u);
+    host.RunPosted();
+    EXPECT_EQ(host.title, "*新規作成 - Tazel");
+    EXPECT_EQ(host.panels[2], "4bytes");
+    // A command refreshes when it ends: nothing is left for later.
+    m.RunCommand([&] { m.Editor1().SetSelTextBuf("ef"); });
+    EXPECT_TRUE(host.posted.empty());
+    EXPECT_EQ(host.panels[2], "6bytes");
+}
+
+TEST_F(MainTest, UnmappableInputIsReported) {
+    TTazelMain& m = Start();
+    m.Editor1UnmappableInput(2);
+    EXPECT_EQ(host.LastMessage(), "入力された文字のうち2文字はShift_JISにないため、「?」に置き換えました。");
+    const std::size_t shown = host.messages.size();
+    m.Editor1UnmappableInput(0);
+    EXPECT_EQ(host.messages.size(), shown);
+}
+
 TEST_F(MainTest, FirstStartWithoutSettingsGivesTheDefaults) {
     TTazelMain& m = Start();
     EXPECT_EQ(host.bounds, (TWindowBounds{200, 100, 600, 370}));

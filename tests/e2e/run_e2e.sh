@@ -6,60 +6,13 @@
 # non-zero when a check failed. TAZEL_E2E_SHOTS=DIR keeps the screenshot.
 set -uo pipefail
 
-bin=${1:-}
-if [ -z "$bin" ] || [ ! -x "$bin" ]; then
-    echo "usage: $0 PATH/TO/tazel" >&2
-    exit 2
-fi
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_program "$0" "${1:-}"
 for tool in Xvfb xdotool iconv cmp import identify; do
     command -v "$tool" >/dev/null || { echo "e2e: missing $tool" >&2; exit 2; }
 done
 
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A private X server on the first free display.
-. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/private_x.sh"
-if ! start_private_x "$work"; then
-    echo "e2e: Xvfb did not start" >&2
-    exit 2
-fi
-
-passed=0
-failed=0
-pass() { echo "ok   - $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL - $1: $2"; failed=$((failed + 1)); }
-
-# Polls for a visible window of our program whose title matches; --sync has
-# no time limit and a half-second step, so poll here with both.
-wait_window() {  # NAME_REGEX [SECONDS] -> prints the window id
-    local name=$1 limit=${2:-15} id
-    local tries=$((limit * 20))
-    for _ in $(seq "$tries"); do
-        id=$(xdotool search --onlyvisible --pid "$app_pid" --name "$name" 2>/dev/null | head -1)
-        if [ -n "$id" ]; then echo "$id"; return 0; fi
-        sleep 0.05
-    done
-    return 1
-}
-
-wait_title() {  # WINDOW PREDICATE-REGEX [SECONDS]
-    local wid=$1 re=$2 limit=${3:-10}
-    for _ in $(seq $((limit * 20))); do
-        [[ $(xdotool getwindowname "$wid" 2>/dev/null) =~ $re ]] && return 0
-        sleep 0.05
-    done
-    return 1
-}
+e2e_begin e2e
 
 wait_exit() {  # [SECONDS]
     local limit=${1:-10}
@@ -77,14 +30,6 @@ start_app() {  # FILE -> sets app_pid and win
     xdotool windowfocus --sync "$win" 2>/dev/null
     sleep 0.3
     return 0
-}
-
-stop_app() {
-    if [ -n "$app_pid" ]; then
-        kill "$app_pid" 2>/dev/null
-        wait "$app_pid" 2>/dev/null
-        app_pid=""
-    fi
 }
 
 keys() { xdotool key --delay 40 "$@"; }

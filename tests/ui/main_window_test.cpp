@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -242,6 +243,26 @@ TEST(FileDialogs, FiltersMatchEitherCase) {
     EXPECT_EQ(f[2], QStringLiteral("Ruby (*.RB *.rb *WRB *wrb)"));
     EXPECT_TRUE(NameFiltersFromFilter("odd|").size() == 1);
     EXPECT_TRUE(NameFiltersFromFilter("").isEmpty());
+}
+
+}  // namespace
+}  // namespace tazel
+
+namespace tazel {
+namespace {
+
+TEST(MainWindow, TitleFollowsACommitWithoutAKey) {
+    // The input method commits when the window loses the focus: no key,
+    // no command; the title's mark still follows.
+    test::TempDir home;
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    window.show();
+    window.ShowDocument({});
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("日本語"));
+    QApplication::sendEvent(window.EditorWidget(), &commit);
+    QTRY_COMPARE(window.windowTitle(), QStringLiteral("*新規作成 - Tazel"));
 }
 
 }  // namespace
