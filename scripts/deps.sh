@@ -6,7 +6,7 @@ packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-vlgothic
           googletest libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev
-          nkf xvfb xauth xdotool imagemagick tidy ccache)
+          nkf ripgrep xvfb xauth xdotool imagemagick tidy ccache)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -62,19 +62,23 @@ int RunGrep(const Args& args, std::ostream& out, std::ostream& err) {
         err << e.what() << '\n';
         return 2;
     }
-    std::vector<std::string> listed;
-    FileListUp(folder, listed, recurse);
+    std::vector<std::string> listed, unreadable;
+    FileListUp(folder, listed, recurse, true, "*", &unreadable);
     const std::vector<std::string> files = SelectGrepFiles(listed, ext);  // names are the file system's bytes
 
     const std::string* current = nullptr;
     std::size_t hits = 0;
+    // Lines are printed as the file has them, whatever its code.
+    grep.WantFileBytes = true;
     grep.OnMatch = [&](TGrep&, RE_LineInfo_t& info) {
-        out << *current << ':' << info.LineNo << ':' << info.Line << '\n';
+        out << *current << ':' << info.LineNo << ':' << info.FileBytes << '\n';
         ++hits;
     };
-    std::vector<std::string> unreadable;
     GrepFiles(grep, files, unreadable, [&](std::size_t i) { current = &files[i]; });
-    if (!unreadable.empty()) err << grep_msg::Unreadable(unreadable) << '\n';
+    if (!unreadable.empty()) {
+        err << grep_msg::Unreadable(unreadable) << '\n';
+        return 2;  // as grep does: the hits printed are not the whole answer
+    }
     return hits > 0 ? 0 : 1;
 }
 

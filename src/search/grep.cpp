@@ -435,7 +435,7 @@ std::string FolderNotFound(const std::string& folder) {
 
 std::string Unreadable(const std::vector<std::string>& names) {
     constexpr std::size_t kShown = 10;
-    std::string s = "読み込めなかったファイルが " + std::to_string(names.size()) + " 件あります。";
+    std::string s = "読み込めなかったファイルやフォルダが " + std::to_string(names.size()) + " 件あります。";
     for (std::size_t i = 0; i < names.size() && i < kShown; ++i) s += "\n" + names[i];
     if (names.size() > kShown) s += "\nほか " + std::to_string(names.size() - kShown) + " 件";
     return s;
