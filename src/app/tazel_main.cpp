@@ -201,6 +201,9 @@ TModalResult TTazelMain::Ask(TMsgDlgType type, std::string_view text, unsigned b
 }
 
 void TTazelMain::RunCommand(const std::function<void()>& command) {
+    // A find lets events through while it runs; a command that came in
+    // meanwhile would change the document under it.
+    if (editor_ && Control().Searching()) return;
     try {
         command();
     } catch (const std::exception& e) {
@@ -414,7 +417,10 @@ void TTazelMain::ShowInsertMode() {
 }
 
 void TTazelMain::Editor1KeyDown(bool escape) {
-    if (escape) macro_->EscapePressed();
+    if (escape) {
+        macro_->EscapePressed();
+        search_->EscapePressed();
+    }
     RefreshStatus();
 }
 

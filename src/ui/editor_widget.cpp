@@ -291,6 +291,7 @@ bool TEditorWidget::Shortcut(QKeyEvent* e) {
 }
 
 void TEditorWidget::keyPressEvent(QKeyEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     const Qt::KeyboardModifiers m = e->modifiers();
     const TKeyState st{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, e->isAutoRepeat()};
     std::optional<TEditorKey> key;
@@ -345,6 +346,7 @@ bool TEditorWidget::focusNextPrevChild(bool next) {
 }
 
 void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     if (!e->commitString().isEmpty()) input_->ImeResult(ToCp932(e->commitString()), false);
     if (preedit_ != e->preeditString()) {
         preedit_ = e->preeditString();
@@ -376,6 +378,7 @@ QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
 }
 
 void TEditorWidget::mousePressEvent(QMouseEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     if (e->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(e);
         return;
@@ -386,6 +389,7 @@ void TEditorWidget::mousePressEvent(QMouseEvent* e) {
 }
 
 void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     const QPoint p = e->position().toPoint();
     const bool ctrl = e->modifiers() & Qt::ControlModifier;
     input_->MouseMove(p.x(), p.y(), e->buttons() & Qt::LeftButton, ctrl);
@@ -394,6 +398,7 @@ void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     if (e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
     input_->MouseUp(p.x(), p.y(), e->modifiers() & Qt::ControlModifier);
@@ -402,6 +407,7 @@ void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TEditorWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     if (e->button() != Qt::LeftButton) return;
     // A double click selects the token under the pointer.
     editor_->SelectTokenAtCaret();
@@ -413,6 +419,7 @@ void TEditorWidget::ApplyCursor(const QPoint& p, bool ctrl) {
 }
 
 void TEditorWidget::wheelEvent(QWheelEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     const int steps = e->angleDelta().y() / 40;  // three rows per notch
     if (steps != 0) View().SetTopRow(editor_->TopRow() - steps);
     AfterEvent();
