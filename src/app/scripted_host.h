@@ -115,7 +115,13 @@ public:
         processes.emplace_back(c);
         return startProcessSucceeds;
     }
-    void ProcessMessages() override { ++processMessagesCalls; }
+    void ProcessMessages() override {
+        ++processMessagesCalls;
+        if (OnProcessMessages) OnProcessMessages();
+    }
+    // Runs at every ProcessMessages: what the user does while a long
+    // operation lets events through.
+    std::function<void()> OnProcessMessages;
 
     // The text of the last message box, or "" when none was shown.
     std::string LastMessage() const { return messages.empty() ? std::string() : messages.back().text; }

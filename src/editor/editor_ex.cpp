@@ -127,6 +127,7 @@ void TEditorEx::PrepareRegExp() {
 
 void TEditorEx::LineHits(int firstRow, int lastRow, TSearchInfoList& hits, std::string_view& line) {
     hits.clear();
+    ++lineSearches_;
     const TEditorScreenStrings& doc = Document();
     if (firstRow == lastRow) {
         line = doc.RowText(firstRow);

@@ -58,6 +58,8 @@ public:
     // outside the document). A malformed pattern raises ERegExpParser.
     int GetLineHits(int row);
     const TSearchInfoList& SearchInfoList() const noexcept { return hits_; }
+    // How many times the hits of a line were worked out, for inspection.
+    std::size_t LineSearchCount() const noexcept { return lineSearches_; }
 
     // Move to and show the next / previous hit from the caret (from the
     // selection's end / start when there is a stream selection). False, with
@@ -141,6 +143,7 @@ private:
     std::optional<TLineMode> prefixMode_;  // how to look for the literal prefix; none: don't
     std::string line_, target_;
     bool searching_ = false;
+    std::size_t lineSearches_ = 0;
     std::size_t progressBytes_ = 0;
 };
 
