@@ -163,8 +163,9 @@ void TEditorEx::LineHits(int firstRow, int lastRow, TSearchInfoList& hits, std::
         SearchLowerCase(line, target_);
         t = target_;
     }
+    TAsciiNoCaseFinder ascii(t, p);
     auto find = [&](std::size_t from) -> std::size_t {
-        if (mode == TLineMode::Ascii) return FindAsciiNoCase(t, p, from);
+        if (mode == TLineMode::Ascii) return ascii.Find(from);
         const void* f = memmem(t.data() + from, t.size() - from, p.data(), p.size());
         return f ? static_cast<std::size_t>(static_cast<const char*>(f) - t.data()) : std::string_view::npos;
     };
