@@ -6,35 +6,12 @@
 #include <algorithm>
 
 #include "app/main_editor.h"
+#include "app/search_history.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"
 #include "search/file_list_up.h"
 
 namespace tazel {
-
-namespace {
-
-void MoveToTop(std::vector<std::string>& list, const std::string& text, std::size_t limit) {
-    if (text.empty()) return;
-    list.erase(std::remove(list.begin(), list.end(), text), list.end());
-    list.insert(list.begin(), text);
-    if (list.size() > limit) list.resize(limit);
-}
-
-std::string EscapeLineBreaks(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
-            out += "\\r\\n";
-            ++i;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 TGrepForm1::TGrepForm1(MainHost& host, std::string findIni, const TWindowBounds& mainBounds)
     : host_(host), findIni_(std::move(findIni)) {
@@ -56,11 +33,9 @@ void TGrepForm1::FormShow(std::string_view selText) {
     ExtText = ini.ReadString("Grep", "ExtStr", kDefaultExt);
     GrepItems.clear();
     if (!selText.empty()) GrepItems.push_back(EscapeLineBreaks(selText));
-    const int tcount = std::clamp(ini.ReadInteger("Search", "TCount", 0), 0, static_cast<int>(kPatternHistory));
-    for (int i = 1; i <= tcount; ++i) GrepItems.push_back(ini.ReadString("Search", "Text" + std::to_string(i), ""));
-    FolderItems.clear();
-    const int dcount = std::clamp(ini.ReadInteger("Grep", "DCount", 0), 0, static_cast<int>(kFolderHistory));
-    for (int i = 1; i <= dcount; ++i) FolderItems.push_back(ini.ReadString("Grep", "Dir" + std::to_string(i), ""));
+    for (std::string& item : ReadHistory(ini, search_ini::Search, "TCount", kPatternHistory))
+        GrepItems.push_back(std::move(item));
+    FolderItems = ReadHistory(ini, "Grep", "DCount", kFolderHistory, "Dir");
     GrepText = GrepItems.empty() ? std::string() : GrepItems.front();
     FolderText = FolderItems.empty() ? std::string() : FolderItems.front();
     Changed();
@@ -159,23 +134,13 @@ void TGrepForm1::SaveHistories() {
     MoveToTop(GrepItems, GrepText, kPatternHistory);
     MoveToTop(FolderItems, FolderText, kFolderHistory);
     TIniFile ini(findIni_);
-    // Every write replaces the file safely, which costs a flush: values that
-    // are already there are left alone.
-    auto write = [&ini](std::string_view section, const std::string& key, const std::string& value) {
-        if (!ini.ValueExists(section, key) || ini.ReadString(section, key, "") != value)
-            ini.WriteString(section, key, value);
-    };
-    write("Grep", "Fuzzy", Fuzzy ? "1" : "0");
-    write("Grep", "SubDirOn", SubDirOn ? "1" : "0");
-    write("Grep", "ExtStr", ExtText);
-    write("Search", "TCount", std::to_string(GrepItems.size()));
-    write("Grep", "DCount", std::to_string(FolderItems.size()));
-    for (std::size_t i = 0; i < GrepItems.size(); ++i) {
-        const std::string key = "Text" + std::to_string(i + 1);
-        if (!ini.ValueExists("Search", key) || ini.ReadString("Search", key, "") != GrepItems[i])
-            ini.WriteString("Search", key, "\"" + GrepItems[i] + "\"");
-    }
-    for (std::size_t i = 0; i < FolderItems.size(); ++i) write("Grep", "Dir" + std::to_string(i + 1), FolderItems[i]);
+    WriteBoolIfChanged(ini, "Grep", "Fuzzy", Fuzzy);
+    WriteBoolIfChanged(ini, "Grep", "SubDirOn", SubDirOn);
+    WriteIfChanged(ini, "Grep", "ExtStr", ExtText);
+    WriteHistory(ini, search_ini::Search, "TCount", GrepItems);
+    // Folders are written without quotes, as the other programs reading
+    // this file expect.
+    WriteHistory(ini, "Grep", "DCount", FolderItems, "Dir", false);
 }
 
 void ShowGrepHit(TMainEditor& editor, std::int32_t lineNo) {
@@ -195,7 +160,7 @@ void ShowGrepHit(TMainEditor& editor, std::int32_t lineNo) {
 
 void OpenGrepHit(TTazelMain& main, MainHost& host, const std::string& fileName, std::int32_t lineNo) {
     main.RunCommand([&] {
-        main.LoadDocument(fileName, 0);
+        main.FileCommands().LoadDocument(fileName, 0);
         ShowGrepHit(main.Editor1(), lineNo);
         host.FocusEditor();
     });

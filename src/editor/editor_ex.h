@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "editor/awk_str_ex.h"
-#include "editor/oledd_editor.h"
+#include "editor/editor.h"
 
 namespace tazel {
 
@@ -39,7 +39,7 @@ public:
     virtual void FindMarksChanged() = 0;
 };
 
-class TEditorEx : public TOleddEditor {
+class TEditorEx : public TEditor {
 public:
     TEditorEx();
     ~TEditorEx() override;
