@@ -25,4 +25,6 @@ for search in ("literal", "number", "fuzzy"):
     for peer in ("grep", "rg"):
         p = med.get(f"{peer}/{search}")
         if p: print(f"{search:8} tazel/{peer}: {ms(ours) / ms(p):.2f} (below 1 means tazel is faster)")
+    u = med.get(f"tazel_utf8/{search}")
+    if u: print(f"{search:8} tazel UTF-8 tree / Shift_JIS tree: {ms(u) / ms(ours):.2f}")
 PY

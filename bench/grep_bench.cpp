@@ -36,6 +36,7 @@ constexpr int kFiles = 1000;
 constexpr std::size_t kTotalBytes = 100u << 20;
 
 fs::path g_root;
+fs::path g_rootUtf8;  // the same files in UTF-8
 
 struct Search {
     const char* name;
@@ -49,6 +50,7 @@ std::vector<Search> g_searches;
 void Generate() {
     g_root = fs::temp_directory_path() / ("tazel-grep-bench-" + std::to_string(getpid()));
     fs::create_directories(g_root);
+    g_rootUtf8 = g_root.string() + "-utf8";
     const char* wordsUtf8[] = {"今日", "は", "晴れ", "です", "。", "明日", "の", "天気", "予報", "によると", "雨", "が",
                                "降る", "でしょう", "、", "東京", "大阪", "会議", "資料", "を", "作成", "しました",
                                "テキスト", "エディタ", "ファイル", "ウィンドウ", "メニュー", "設定", "表示",
@@ -77,6 +79,9 @@ void Generate() {
             text += '\n';
         }
         std::ofstream(dir / ("f" + std::to_string(i) + ".txt"), std::ios::binary) << text;
+        fs::path udir = g_rootUtf8 / dir.lexically_relative(g_root);
+        fs::create_directories(udir);
+        std::ofstream(udir / ("f" + std::to_string(i) + ".txt"), std::ios::binary) << tazel::Cp932ToUtf8(text);
     }
 
     // The peers get the fuzzy word as the alternation our dictionary makes of it.
@@ -96,6 +101,7 @@ void Generate() {
 void Cleanup() {
     std::error_code ec;
     if (!g_root.empty()) fs::remove_all(g_root, ec);
+    if (!g_rootUtf8.empty()) fs::remove_all(g_rootUtf8, ec);
 }
 
 // Runs argv with stdout to a pipe; returns the output (or only counts lines).
@@ -138,12 +144,12 @@ std::vector<std::string> RgArgs(const Search& s) {
 }
 
 // Our search as tazel-cli grep does it, printing into a string.
-std::size_t RunOurs(const Search& s, std::string* output, bool utf8 = false) {
+std::size_t RunOurs(const Search& s, std::string* output, bool utf8 = false, const fs::path* root = nullptr) {
     tazel::TGrep grep;
     grep.SetUseFuzzyCharDic(s.fuzzy);
     grep.SetRegExp(s.ours);
     std::vector<std::string> listed;
-    tazel::FileListUp(g_root.string(), listed, true);
+    tazel::FileListUp((root ? *root : g_root).string(), listed, true);
     std::string out;
     out.reserve(1 << 20);
     const std::string* current = nullptr;
@@ -168,6 +174,12 @@ std::size_t RunOurs(const Search& s, std::string* output, bool utf8 = false) {
 void BM_Ours(benchmark::State& state, std::size_t which) {
     std::size_t lines = 0;
     for (auto _ : state) lines = RunOurs(g_searches[which], nullptr);
+    state.counters["lines"] = static_cast<double>(lines);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
+}
+void BM_OursUtf8(benchmark::State& state, std::size_t which) {
+    std::size_t lines = 0;
+    for (auto _ : state) lines = RunOurs(g_searches[which], nullptr, false, &g_rootUtf8);
     state.counters["lines"] = static_cast<double>(lines);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
 }
@@ -201,12 +213,19 @@ void Compare() {
         std::string ours, oursUtf8, grepOut, rgOut;
         RunOurs(s, &ours);
         RunOurs(s, &oursUtf8, true);
+        std::string fromUtf8Tree;
+        RunOurs(s, &fromUtf8Tree, false, &g_rootUtf8);
         RunPeer(GrepArgs(s), &grepOut);
         RunPeer(RgArgs(s), &rgOut);
         auto o = SortedLines(ours), ou = SortedLines(oursUtf8), g = SortedLines(grepOut), r = SortedLines(rgOut);
         std::cout << "compare " << s.name << ": tazel " << o.size() << " lines; grep " << g.size()
                   << (o == g ? " (same lines)" : " (DIFFERENT)") << "; rg " << r.size()
                   << (ou == r ? " (same lines, in UTF-8)" : " (DIFFERENT)") << '\n';
+        std::string same = fromUtf8Tree;
+        for (std::size_t at; (at = same.find(g_rootUtf8.string())) != std::string::npos;)
+            same.replace(at, g_rootUtf8.string().size(), g_root.string());
+        std::cout << "  UTF-8 tree: " << SortedLines(same).size()
+                  << (SortedLines(same) == o ? " lines (same lines)" : " lines (DIFFERENT)") << '\n';
         if (s.fuzzy) std::cout << "  peers' alternation: " << tazel::Cp932ToUtf8(s.grepPat) << '\n';
     }
 }
@@ -227,6 +246,7 @@ int main(int argc, char** argv) {
         for (std::size_t i = 0; i < g_searches.size(); ++i) {
             std::string name = g_searches[i].name;
             benchmark::RegisterBenchmark(("tazel/" + name).c_str(), BM_Ours, i)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("tazel_utf8/" + name).c_str(), BM_OursUtf8, i)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark(("grep/" + name).c_str(), BM_Grep, i)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark(("rg/" + name).c_str(), BM_Rg, i)->Unit(benchmark::kMillisecond)->UseRealTime();
         }

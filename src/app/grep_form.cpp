@@ -67,8 +67,8 @@ void TGrepForm1::GrepSearchBtn1Click() {
     grep_.SetUseFuzzyCharDic(Fuzzy);
     grep_.SetRegExp(GrepText);
 
-    std::vector<std::string> listed;
-    FileListUp(FolderText, listed, SubDirOn);
+    std::vector<std::string> listed, unreadable;
+    FileListUp(FolderText, listed, SubDirOn, true, "*", &unreadable);
     busy_ = true;
     rows_.clear();
     progressPos_ = 0;
@@ -76,7 +76,6 @@ void TGrepForm1::GrepSearchBtn1Click() {
     progressMax_ = files.empty() ? 0 : static_cast<int>(files.size()) - 1;
     Changed();
 
-    std::vector<std::string> unreadable;
     bool canceled = false;
     auto leave = [&] {
         busy_ = false;

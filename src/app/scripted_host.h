@@ -121,7 +121,13 @@ public:
         processes.emplace_back(c);
         return startProcessSucceeds;
     }
-    void ProcessMessages() override { ++processMessagesCalls; }
+    void ProcessMessages() override {
+        ++processMessagesCalls;
+        if (OnProcessMessages) OnProcessMessages();
+    }
+    // Runs at every ProcessMessages: what the user does while a long
+    // operation lets events through.
+    std::function<void()> OnProcessMessages;
     void SetEditorFont(std::string_view family, int pointSize) override {
         fontFamily = std::string(family);
         fontSize = pointSize;

@@ -89,8 +89,34 @@ void TSearchCommands::FindBack1Click() {
     DoFind(findText_);
 }
 
+void TSearchCommands::EscapePressed() { cancel_ = true; }
+
+bool TSearchCommands::Cancellable(const std::function<void()>& search) {
+    TEditorEx& ed = main_.Editor1().Control();
+    MainHost& host = main_.Host();
+    cancel_ = false;
+    ed.OnSearchProgress = [this, &host] {
+        host.ProcessMessages();
+        if (cancel_) throw ESearchCancel();
+    };
+    struct Reset {
+        TEditorEx& ed;
+        ~Reset() { ed.OnSearchProgress = nullptr; }
+    } reset{ed};
+    try {
+        search();
+    } catch (const ESearchCancel&) {
+        host.MessageBox({TMsgDlgType::mtInformation, std::string(search_msg::Canceled), mbOK});
+        return false;
+    }
+    return true;
+}
+
 bool TSearchCommands::FindOnce() {
-    return forward_ ? main_.Editor1().Control().FindNext() : main_.Editor1().Control().FindPrev();
+    bool found = false;
+    if (!Cancellable([&] { found = forward_ ? main_.Editor1().Control().FindNext() : main_.Editor1().Control().FindPrev(); }))
+        throw ESearchCancel();
+    return found;
 }
 
 void TSearchCommands::NotFound() {
@@ -105,7 +131,11 @@ void TSearchCommands::DoFind(const std::string& s) {
     TEditorEx& ed = main_.Editor1().Control();
     ed.SetFindString(s);
     main_.Editor1().View().ExMarks.FindMark.SetVisible(main_.Settings().MkFind);
-    if (!FindOnce()) NotFound();
+    try {
+        if (!FindOnce()) NotFound();
+    } catch (const ESearchCancel&) {
+        // Said so already; caret and selection are as they were.
+    }
 }
 
 void TSearchCommands::Replaced() {
@@ -133,7 +163,8 @@ void TSearchCommands::Replace1Click() {
     ed.SetFindString(findText_);
 
     if (replaceAll_) {
-        const int n = ed.ReplaceAll(replacement, false);
+        int n = 0;
+        if (!Cancellable([&] { n = ed.ReplaceAll(replacement, false); })) return;
         if (n > 0) Replaced();
         host.Beep(TBeepKind::Exclamation);
         host.MessageBox({TMsgDlgType::mtInformation,
@@ -146,6 +177,16 @@ void TSearchCommands::Replace1Click() {
                                  std::string(search_msg::AskMiddle) + Cp932ToUtf8(replacement) +
                                  std::string(search_msg::AskTail);
     const bool backward = !forward_;
+    try {
+        AskAndReplace(question, replacement, backward);
+    } catch (const ESearchCancel&) {
+        // Said so already; what was replaced stays replaced.
+    }
+}
+
+void TSearchCommands::AskAndReplace(const std::string& question, const std::string& replacement, bool backward) {
+    MainHost& host = main_.Host();
+    TEditorEx& ed = main_.Editor1().Control();
     for (;;) {
         if (!FindOnce()) {
             NotFound();

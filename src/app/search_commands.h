@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -23,7 +25,14 @@ inline constexpr std::string_view AskMiddle = "\" を、置換候補文字列 \"
 inline constexpr std::string_view AskTail = " \" に置き換えますか？";
 inline constexpr std::string_view ReplacedHead = "置換した個数\n";
 inline constexpr std::string_view ReplacedTail = "個";
+inline constexpr std::string_view Canceled = "検索を中断しました。";
 }  // namespace search_msg
+
+// Raised through the editor's search by Escape: the search stops.
+class ESearchCancel : public std::runtime_error {
+public:
+    ESearchCancel() : std::runtime_error(std::string(search_msg::Canceled)) {}
+};
 
 class TSearchCommands {
 public:
@@ -53,6 +62,9 @@ public:
     // for the next or previous hit by the direction; the not-found box when
     // there is none. `s` is code page 932.
     void DoFind(const std::string& s);
+    // Escape in the editor: stops a running find or replace.
+    void EscapePressed();
+
     // A double click in the grep window: opens the file (after the question
     // about unsaved changes) with the line's last row in the middle of the view.
     void OpenGrepHit(const std::string& fileName, std::int32_t lineNo);
@@ -66,6 +78,12 @@ public:
 
 private:
     bool FindOnce();
+    // Runs `search` with the editor's progress hook letting events through
+    // and Escape stopping it; false when it was stopped (after saying so).
+    bool Cancellable(const std::function<void()>& search);
+    // The one-by-one replace loop, with its question.
+    void AskAndReplace(const std::string& question, const std::string& replacement, bool backward);
+    bool cancel_ = false;
     void NotFound();
     void Replaced();
     TMenuItem& Item(std::string_view name);

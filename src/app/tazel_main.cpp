@@ -120,6 +120,9 @@ TModalResult TTazelMain::Ask(TMsgDlgType type, std::string_view text, unsigned b
 }
 
 void TTazelMain::RunCommand(const std::function<void()>& command) {
+    // A find lets events through while it runs; a command that came in
+    // meanwhile would change the document under it.
+    if (editor_ && editor_->Control().Searching()) return;
     // A command that moves the caret or changes the text leaves the caret
     // in view; one that only scrolls (or does nothing to the editor) leaves
     // the view where the user put it.
@@ -361,7 +364,10 @@ void TTazelMain::ShowInsertMode() {
 }
 
 void TTazelMain::Editor1KeyDown(bool escape) {
-    if (escape) macro_->EscapePressed();
+    if (escape) {
+        macro_->EscapePressed();
+        search_->EscapePressed();
+    }
     RefreshStatus();
 }
 

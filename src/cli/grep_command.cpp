@@ -62,25 +62,29 @@ int RunGrep(const Args& args, std::ostream& out, std::ostream& err) {
         err << e.what() << '\n';
         return 2;
     }
-    std::vector<std::string> listed;
-    FileListUp(folder, listed, recurse);
+    std::vector<std::string> listed, unreadable;
+    FileListUp(folder, listed, recurse, true, "*", &unreadable);
     const std::vector<std::string> files = SelectGrepFiles(listed, ext);  // names are the file system's bytes
 
     const std::string* current = nullptr;
     std::size_t hits = 0;
+    // Lines are printed as the file has them, whatever its code.
+    grep.WantFileBytes = true;
     grep.OnMatch = [&](TGrep& g, RE_LineInfo_t& info) {
-        out << *current << ':' << info.LineNo << ':' << info.Line << '\n';
+        out << *current << ':' << info.LineNo << ':' << info.FileBytes << '\n';
         ++hits;
         // Output that cannot be written ends the search.
         if (!out) g.Cancel = true;
     };
-    std::vector<std::string> unreadable;
     try {
         GrepFiles(grep, files, unreadable, [&](std::size_t i) { current = &files[i]; });
     } catch (const EGrepCancel&) {
     }
-    if (!unreadable.empty()) err << grep_msg::Unreadable(unreadable) << '\n';
     if (!OutputWritten(out, err, "grep")) return 2;
+    if (!unreadable.empty()) {
+        err << grep_msg::Unreadable(unreadable) << '\n';
+        return 2;  // as grep does: the hits printed are not the whole answer
+    }
     return hits > 0 ? 0 : 1;
 }
 

@@ -322,6 +322,56 @@ std::size_t FindAsciiNoCase(std::string_view text, std::string_view p, std::size
     }
 }
 
+TAsciiNoCaseFinder::TAsciiNoCaseFinder(std::string_view text, std::string_view lowerPattern)
+    : text_(text), p_(lowerPattern) {
+    none_ = p_.empty() || p_.size() > text_.size();
+    if (none_) return;
+    lastStart_ = text_.size() - p_.size();
+    c0_ = static_cast<Byte>(p_[0]);
+    letter_ = c0_ >= 'a' && c0_ <= 'z';
+    c0up_ = static_cast<Byte>(c0_ - 0x20);
+}
+
+std::size_t TAsciiNoCaseFinder::Next(unsigned char c, std::size_t at) const {
+    if (at > lastStart_) return std::string_view::npos;
+    const void* f = std::memchr(text_.data() + at, c, lastStart_ + 1 - at);
+    return f ? static_cast<std::size_t>(static_cast<const char*>(f) - text_.data()) : std::string_view::npos;
+}
+
+std::size_t TAsciiNoCaseFinder::Find(std::size_t from) {
+    if (p_.empty()) return from <= text_.size() ? from : std::string_view::npos;
+    if (none_) return std::string_view::npos;
+    const std::size_t npos = std::string_view::npos;
+    // A kept place is still right when it is at or after `from` (or there
+    // was none from an earlier point on).
+    if (!started_ || (lo_ != npos && lo_ < from) || from < loFrom_) {
+        lo_ = Next(c0_, from);
+        loFrom_ = from;
+    }
+    if (!letter_) {
+        up_ = npos;
+    } else if (!started_ || (up_ != npos && up_ < from) || from < upFrom_) {
+        up_ = Next(c0up_, from);
+        upFrom_ = from;
+    }
+    started_ = true;
+    const std::size_t m = p_.size();
+    for (;;) {
+        const std::size_t at = std::min(lo_, up_);
+        if (at == npos) return at;
+        std::size_t k = 1;
+        while (k < m && kLower[static_cast<Byte>(text_[at + k])] == static_cast<Byte>(p_[k])) ++k;
+        if (k == m) return at;
+        if (at == lo_) {
+            lo_ = Next(c0_, at + 1);
+            loFrom_ = at + 1;
+        } else {
+            up_ = Next(c0up_, at + 1);
+            upFrom_ = at + 1;
+        }
+    }
+}
+
 std::string SearchLowerCase(std::string_view text) {
     std::string out;
     SearchLowerCase(text, out);

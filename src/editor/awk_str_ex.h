@@ -72,6 +72,27 @@ bool IsAsciiText(std::string_view text);
 // inside double-byte characters are not excluded.
 std::size_t FindAsciiNoCase(std::string_view text, std::string_view lowerPattern, std::size_t from);
 
+// The same for a series of searches through one text with `from` never
+// going back: the next places of the pattern's first letter in either case
+// are kept between calls, so that the whole series reads the text once
+// (one FindAsciiNoCase per hit would look for the other case through the
+// rest of the text every time).
+class TAsciiNoCaseFinder {
+public:
+    TAsciiNoCaseFinder(std::string_view text, std::string_view lowerPattern);
+    std::size_t Find(std::size_t from);
+
+private:
+    std::size_t Next(unsigned char c, std::size_t at) const;
+    std::string_view text_, p_;
+    std::size_t lastStart_ = 0;
+    unsigned char c0_ = 0, c0up_ = 0;
+    bool letter_ = false, none_ = false;
+    std::size_t lo_ = 0, up_ = 0;  // next places of c0 and of its capital, valid from loFrom_/upFrom_
+    std::size_t loFrom_ = 0, upFrom_ = 0;
+    bool started_ = false;
+};
+
 // The same for a regular expression: escapes keep their meaning, so `\B`
 // (a literal B) becomes `b`, not the backspace escape `\b`, and a code
 // escape of a capital letter becomes the escape of its small letter.

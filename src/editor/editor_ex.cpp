@@ -40,6 +40,24 @@ std::size_t AfterLastBreak(std::string_view s) {
 
 TEditorEx::TEditorEx() : awk_(std::make_unique<TAWKStrEx>()) {}
 
+TEditorEx::TSearchScope::TSearchScope(TEditorEx& e) : ed(e) {
+    ed.searching_ = true;
+    ed.progressBytes_ = 0;
+    ed.awk_->OnLongScan = ed.OnSearchProgress;
+}
+
+TEditorEx::TSearchScope::~TSearchScope() {
+    ed.searching_ = false;
+    ed.awk_->OnLongScan = nullptr;
+}
+
+void TEditorEx::Progress(std::size_t bytes) {
+    progressBytes_ += bytes + 2;
+    if (progressBytes_ < (std::size_t{1} << 20)) return;
+    progressBytes_ = 0;
+    if (OnSearchProgress) OnSearchProgress();
+}
+
 TEditorEx::~TEditorEx() = default;
 
 // ---- the current search ----
@@ -109,6 +127,7 @@ void TEditorEx::PrepareRegExp() {
 
 void TEditorEx::LineHits(int firstRow, int lastRow, TSearchInfoList& hits, std::string_view& line) {
     hits.clear();
+    ++lineSearches_;
     const TEditorScreenStrings& doc = Document();
     if (firstRow == lastRow) {
         line = doc.RowText(firstRow);
@@ -144,8 +163,9 @@ void TEditorEx::LineHits(int firstRow, int lastRow, TSearchInfoList& hits, std::
         SearchLowerCase(line, target_);
         t = target_;
     }
+    TAsciiNoCaseFinder ascii(t, p);
     auto find = [&](std::size_t from) -> std::size_t {
-        if (mode == TLineMode::Ascii) return FindAsciiNoCase(t, p, from);
+        if (mode == TLineMode::Ascii) return ascii.Find(from);
         const void* f = memmem(t.data() + from, t.size() - from, p.data(), p.size());
         return f ? static_cast<std::size_t>(static_cast<const char*>(f) - t.data()) : std::string_view::npos;
     };
@@ -255,6 +275,7 @@ void TEditorEx::ShowHit(int lineStartRow, const TSearchInfo& hit, bool backward)
 
 bool TEditorEx::FindNext() {
     if (findString_.empty()) return false;
+    TSearchScope scope(*this);
     const int n = RowCount();
     int r = Row(), col = Col();
     // From the end of the hit or selection shown (the caret may stand at
@@ -271,6 +292,7 @@ bool TEditorEx::FindNext() {
             ShowHit(Document().WordWrap() ? Document().LineStartRow(r) : r, hit, false);
             return true;
         }
+        Progress(lineView_.size());
         r = (Document().WordWrap() ? Document().LineEndRow(r) : r) + 1;
         b = 0;
     }
@@ -279,6 +301,7 @@ bool TEditorEx::FindNext() {
 
 bool TEditorEx::FindPrev() {
     if (findString_.empty()) return false;
+    TSearchScope scope(*this);
     const int n = RowCount();
     if (n == 0) return false;
     int r = Row(), col = Col();
@@ -302,6 +325,7 @@ bool TEditorEx::FindPrev() {
             ShowHit(Document().WordWrap() ? Document().LineStartRow(r) : r, hit, true);
             return true;
         }
+        Progress(lineView_.size());
         r = (Document().WordWrap() ? Document().LineStartRow(r) : r) - 1;
         if (r < 0) return false;
         b = INT_MAX;
@@ -350,9 +374,12 @@ int TEditorEx::ReplaceAll(std::string_view text, bool inUpdate) {
         Lines().BeginUpdate();
         guard.lines = &Lines();
     }
-    CleanSelection();
-    SetRowCol(0, 0);
-    if (findString_.empty() || ReadOnly()) return 0;
+    if (findString_.empty() || ReadOnly()) {
+        CleanSelection();
+        SetRowCol(0, 0);
+        return 0;
+    }
+    TSearchScope scope(*this);
 
     // The new text of the rows from the first to the last line with a hit,
     // built in one pass over the document as it is: the inserted texts are
@@ -380,6 +407,7 @@ int TEditorEx::ReplaceAll(std::string_view text, bool inUpdate) {
         const int last = wrap ? doc.LineEndRow(r) : r;
         std::string_view line;
         LineHits(r, last, hits, line);
+        Progress(line.size());
         const bool hasBreak = doc.RowAttribute(last) == rowBreak;
         if (firstRow < 0 && hits.empty()) {
             r = last + 1;
@@ -421,6 +449,8 @@ int TEditorEx::ReplaceAll(std::string_view text, bool inUpdate) {
         }
         r = last + 1;
     }
+    CleanSelection();
+    SetRowCol(0, 0);
     if (count == 0) return 0;
     out.resize(keep);
     while (!moves.empty() && moves.back().Row > lastRow) moves.pop_back();

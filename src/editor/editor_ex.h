@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -57,6 +58,8 @@ public:
     // outside the document). A malformed pattern raises ERegExpParser.
     int GetLineHits(int row);
     const TSearchInfoList& SearchInfoList() const noexcept { return hits_; }
+    // How many times the hits of a line were worked out, for inspection.
+    std::size_t LineSearchCount() const noexcept { return lineSearches_; }
 
     // Move to and show the next / previous hit from the caret (from the
     // selection's end / start when there is a stream selection). False, with
@@ -73,6 +76,16 @@ public:
     int ReplaceAll(std::string_view text, bool inUpdate = false);
     // Decodes escapes (`\n`, `\t`, `\x41`, ...); ERegExpParser on a bad one.
     static std::string UnescapeReplacement(std::string_view text);
+
+    // Runs now and then while FindNext, FindPrev or ReplaceAll go through
+    // much text (about every megabyte, also inside one long line), so that
+    // the window can let events through; it may raise an exception to stop
+    // the search, which then leaves caret, selection and document as they
+    // were.
+    std::function<void()> OnSearchProgress;
+    // Whether one of those searches is running (the progress hook is inside
+    // it): hits must not be worked out meanwhile, for painting say.
+    bool Searching() const noexcept { return searching_; }
 
     // ---- how hits are shown ----
     void SetDisplay(TEditorExDisplay* display) noexcept { display_ = display; }
@@ -100,6 +113,14 @@ private:
     void PrepareRegExp();
     // FindString as searched: folded unless soMatchCase.
     const std::string& SearchPattern();
+    // Marks a running search and hands the progress hook to the matcher.
+    struct TSearchScope {
+        explicit TSearchScope(TEditorEx& e);
+        ~TSearchScope();
+        TEditorEx& ed;
+    };
+    // Counts the bytes searched and runs the hook every megabyte.
+    void Progress(std::size_t bytes);
     void RepaintFindMarks() {
         if (display_) display_->FindMarksChanged();
     }
@@ -121,6 +142,9 @@ private:
     bool regexFold_ = true;
     std::optional<TLineMode> prefixMode_;  // how to look for the literal prefix; none: don't
     std::string line_, target_;
+    bool searching_ = false;
+    std::size_t lineSearches_ = 0;
+    std::size_t progressBytes_ = 0;
 };
 
 }  // namespace tazel

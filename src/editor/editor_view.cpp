@@ -361,6 +361,7 @@ void TEditorView::Paint(Canvas& canvas, const TRect& invalidRect) {
         if (imagebarWidth_ > 0) PaintImagebar(canvas, invalid, firstRow, lastRow);
         const TRect clip = invalid.Intersect({imagebarWidth_ + leftbarWidth_, textTop_, width_, height_});
         if (!clip.Empty()) {
+            findLine_.valid = false;
             std::unique_ptr<TEditorPaintTokenizer> tok = MakeTokenizer();
             for (int row = firstRow; row <= lastRow; ++row) PaintScreenRow(canvas, tok.get(), row, clip);
         }
@@ -799,17 +800,28 @@ void TEditorView::PaintExMarks(Canvas& c, TEditorPaintTokenizer*, int row, const
 void TEditorView::PaintFindMarks(Canvas& c, int row, const std::string& text, const TRect& area,
                                  bool selectedRow) {
     if (!ex_ || ex_->FindString().empty() || row < 0 || row >= ed_.RowCount() || area.Empty()) return;
+    // A search that lets events through may have this paint run inside it;
+    // the marks wait for the next one.
+    if (ex_->Searching()) return;
     const TEditorScreenStrings& doc = ed_.Document();
-    // A pattern that does not compile, or anything else that goes wrong
-    // here, leaves the row without marks: painting goes on.
-    try {
-        if (ex_->GetLineHits(row) == 0) return;
-    } catch (...) {
-        return;
+    const int lineStart = doc.WordWrap() ? doc.LineStartRow(row) : row;
+    TFindLine& fl = findLine_;
+    if (!fl.valid || fl.firstRow != lineStart || row < fl.offsetRow) {
+        fl.valid = true;
+        fl.firstRow = fl.offsetRow = lineStart;
+        fl.offset = 0;
+        // A pattern that does not compile, or anything else that goes wrong
+        // here, leaves the line without marks: painting goes on.
+        try {
+            ex_->GetLineHits(row);
+            fl.hits = ex_->SearchInfoList();
+        } catch (...) {
+            fl.hits.clear();
+        }
     }
-    int rowStart = 0;
-    if (doc.WordWrap())
-        for (int r = doc.LineStartRow(row); r < row; ++r) rowStart += static_cast<int>(doc.RowText(r).size());
+    if (fl.hits.empty()) return;
+    for (; fl.offsetRow < row; ++fl.offsetRow) fl.offset += static_cast<int>(doc.RowText(fl.offsetRow).size());
+    const int rowStart = fl.offset;
     const int rowLen = static_cast<int>(doc.RowText(row).size());
     const TColumnMap m = ed_.ColumnMap(row);
     // The first column of a byte of the row; bytes the map does not reach
@@ -823,7 +835,12 @@ void TEditorView::PaintFindMarks(Canvas& c, int row, const std::string& text, co
     const TColor fg = Or(ExMarks.Hit.Color(), FontColor());
     const TColor bk = Or(ExMarks.Hit.BkColor(), Color());
     const TColor line = Or(ExMarks.FindMark.Color(), FontColor());
-    for (const TSearchInfo& h : ex_->SearchInfoList()) {
+    // Hits are in order and do not overlap: start at the first that ends
+    // inside or after this row.
+    auto h0 = std::partition_point(fl.hits.begin(), fl.hits.end(),
+                                   [rowStart](const TSearchInfo& h) { return h.Start - 1 + h.Length <= rowStart; });
+    for (auto it = h0; it != fl.hits.end() && it->Start - 1 < rowStart + rowLen; ++it) {
+        const TSearchInfo& h = *it;
         const int a = std::max(h.Start - 1, rowStart) - rowStart;
         const int b = std::min(h.Start - 1 + h.Length, rowStart + rowLen) - rowStart;
         if (a >= b) continue;  // the hit lies on other rows or is only the break

@@ -284,6 +284,15 @@ private:
     bool statesPending_ = false;
     int pendingRow_ = -1;      // the lowest row painted without its state
     int bracketRow1_ = -1, bracketByte1_ = 0, bracketRow2_ = -1, bracketByte2_ = 0;
+    // The hits of the document line whose rows are being painted, worked out
+    // once per line and paint (a long wrapped line has thousands of rows),
+    // and the byte offset of a row of it, carried on from row to row.
+    struct TFindLine {
+        bool valid = false;
+        int firstRow = 0;
+        TSearchInfoList hits;
+        int offsetRow = 0, offset = 0;
+    } findLine_;
 };
 
 // A TEditorEx that tells its view about each change of its document before

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "jcode/file_text.h"
 #include "platform/sjis.h"
 #include "search/re_preprocessor.h"
 
@@ -207,85 +208,148 @@ TGrep::Run TGrep::StringAt(const Byte* b, std::size_t q, std::size_t len, bool a
     return Run::Match;
 }
 
+std::unique_ptr<TTxtFile> TGrep::Open(const std::string& fileName) {
+    codeLabel_.clear();
+    std::unique_ptr<TTxtFile> f;
+    try {
+        f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize, RecogniseCodes);
+    } catch (const EEndOfFile&) {
+        return nullptr;  // an empty file
+    }
+    codeLabel_ = f->CodeLabel();
+    return f;
+}
+
+void TGrep::Report(TTxtFile& f, std::size_t start, std::size_t end, std::int32_t lineNo) {
+    f.CheckCancel();
+    info_.Line.assign(reinterpret_cast<const char*>(f.Data()) + start, end - start);
+    info_.LineNo = lineNo;
+    if (WantFileBytes) {
+        if (f.CodeLabel() == kLabelSjis) info_.FileBytes = info_.Line;
+        else info_.FileBytes = f.FileLine(lineNo);
+    }
+    OnMatch(*this, info_);
+}
+
+// The whole text stays in memory and the window over it only grows
+// (Advance(0)), so positions stay valid while more of the text comes into
+// view, and nothing is scanned twice: plain strings go from one memmem to
+// the next, and patterns run the search automaton once over the text. Where
+// it reaches a match end, the line of the match start is reported: the line
+// after the last one reported when no line break lies between, otherwise
+// the start is looked for candidate by candidate (only patterns that span
+// line breaks get there).
 template <bool kString>
 void TGrep::Scan(const std::string& fileName) {
     if (!OnMatch) return;
-    std::unique_ptr<TTxtFile> f;
-    try {
-        f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize);
-    } catch (const EEndOfFile&) {
-        return;  // an empty file
-    }
+    std::unique_ptr<TTxtFile> f = Open(fileName);
+    if (!f) return;
     if (kString && codes_.empty()) return;
 
-    // Invariants: b[counted] is an LF and lineNo counts the LFs before it;
-    // cur is a character boundary at or after counted.
+    const Byte* b = f->Data();
+    std::size_t len = f->Length();
+    bool atEnd = f->AtEnd();
+    auto more = [&]() {
+        if (atEnd) return false;
+        f->Advance(0);
+        b = f->Data();
+        len = f->Length();
+        atEnd = f->AtEnd();
+        return true;
+    };
+
+    // Invariants: b[counted] is the LF before the first line not yet
+    // reported and lineNo counts the LFs before it; cur (a character
+    // boundary at or after counted) is where the search goes on.
     std::size_t cur = 0, counted = 0;
     std::int32_t lineNo = 0;
+    TRE_DFA* sd = kString ? nullptr : &SearchDFA();
+    TRE_DFA::State st = TRE_DFA::InitialState();
     for (;;) {
-        const Byte* b = f->Data();
-        const std::size_t len = f->Length();
-        const bool atEnd = f->AtEnd();
-        std::size_t q = FindStart<kString>(b, cur, len);
-        Run r = Run::NoMatch;
-        std::size_t e = 0;
-        if (q != kNone) {
-            if constexpr (kString)
-                r = StringAt(b, q, len, atEnd);
-            else
-                r = MatchAt(b, q, len, atEnd);
+        std::size_t q = kNone;  // where the match to report starts
+        if constexpr (kString) {
+            q = FindStart<true>(b, cur, len);
+            if (q == kNone) {
+                // A needle may still begin in the last m - 1 bytes: go on
+                // from the character boundary at or before that place (a
+                // byte that cannot be a lead byte always ends a character).
+                const std::size_t m = needle_.size();
+                std::size_t safe = len + 1 > m ? len + 1 - m : 0;
+                while (safe > cur && kLead[b[safe - 1]]) --safe;
+                cur = std::max(cur, safe);
+                if (!more()) return;
+                continue;
+            }
+            Run r;
+            while ((r = StringAt(b, q, len, atEnd)) == Run::More) more();
             if (r == Run::NoMatch) {
                 cur = q + ((kLead[b[q]] && q + 1 < len && b[q + 1] != '\n') ? 2 : 1);
                 continue;
             }
-            if (r == Run::Match) {
-                const void* lf = q + 1 < len ? std::memchr(b + q + 1, '\n', len - q - 1) : nullptr;
-                if (lf) {
-                    e = static_cast<std::size_t>(static_cast<const Byte*>(lf) - b);
-                } else if (atEnd) {
-                    return;  // a match at the last LF: there is no line after it
-                } else {
-                    r = Run::More;  // the line ends in the next block
+        } else {
+            // One scan to the earliest end of a match.
+            std::size_t p = cur;
+            bool found = false;
+            for (;;) {
+                while (p < len) {
+                    const Byte c = b[p];
+                    std::uint32_t cls;
+                    if (kLead[c] && p + 1 >= len && !atEnd) break;  // the trail byte is still to come
+                    if (kLead[c] && p + 1 < len && b[p + 1] != '\n') {
+                        cls = sd->ClassOfPair(c, b[p + 1]);
+                        p += 2;
+                    } else {
+                        cls = sd->ClassOfByte(c);
+                        ++p;
+                    }
+                    st = sd->StepClass(st, cls);
+                    if (sd->Accepting(st)) {
+                        found = true;
+                        break;
+                    }
+                }
+                if (found || !more()) break;
+            }
+            if (!found) return;
+            st = TRE_DFA::InitialState();
+            const std::size_t last = p - 1;  // the match's last byte
+            if (last <= cur || !std::memchr(b + cur + 1, '\n', last - cur)) {
+                q = cur;
+            } else {
+                for (std::size_t from = cur;;) {
+                    q = FindStart<false>(b, from, len);
+                    if (q == kNone) {
+                        if (!more()) return;
+                        continue;
+                    }
+                    Run r;
+                    while ((r = MatchAt(b, q, len, atEnd)) == Run::More) more();
+                    if (r == Run::Match) break;
+                    from = q + ((kLead[b[q]] && q + 1 < len && b[q + 1] != '\n') ? 2 : 1);
                 }
             }
         }
-        if (q == kNone || r == Run::More) {
-            if (atEnd) return;
-            // Keep the current line (from the LF before it) and read on. With
-            // no start found, a needle may still begin in its last m - 1 bytes.
-            std::size_t limit = q + 1;
-            if (q == kNone) {
-                const std::size_t m = needle_.size();
-                const std::size_t safe = m <= 1 ? len : (len + 1 > m ? len + 1 - m : 0);
-                limit = std::max(counted + 1, safe);
-            }
-            const std::size_t keep = LastLineFeed(b, counted, limit);
-            lineNo += CountLines(b + counted, b + keep);
-            const std::size_t resume = q == kNone ? std::max(cur, keep) : q;
-            f->Advance(keep);
-            cur = resume - keep;
-            counted = 0;
-            continue;
-        }
         // A match starting at q: report q's line, the one after q when q is LF.
         const std::size_t start = b[q] == '\n' ? q + 1 : LastLineFeed(b, counted, q) + 1;
-        lineNo += CountLines(b + counted, b + q + 1);
-        f->CheckCancel();
-        info_.Line.assign(reinterpret_cast<const char*>(b) + start, e - start);
-        info_.LineNo = lineNo;
-        OnMatch(*this, info_);
+        std::size_t e = start;
+        for (;;) {
+            if (const void* lf = std::memchr(b + e, '\n', len - e)) {
+                e = static_cast<std::size_t>(static_cast<const Byte*>(lf) - b);
+                break;
+            }
+            e = len;
+            if (!more()) return;  // a match at the last LF: there is no line after it
+        }
+        lineNo += CountLines(b + counted, b + start);
+        Report(*f, start, e, lineNo);
         counted = cur = e;
     }
 }
 
 void TGrep::GrepByDFASlow(const std::string& fileName) {
     if (!OnMatch) return;
-    std::unique_ptr<TTxtFile> f;
-    try {
-        f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize);
-    } catch (const EEndOfFile&) {
-        return;
-    }
+    std::unique_ptr<TTxtFile> f = Open(fileName);
+    if (!f) return;
     try {
         for (;;) {
             TRE_DFA::State s = Step(TRE_DFA::InitialState(), f->ReadChar());
@@ -304,12 +368,8 @@ void TGrep::GrepByDFASlow(const std::string& fileName) {
 
 void TGrep::GrepByStringSlow(const std::string& fileName) {
     if (!OnMatch) return;
-    std::unique_ptr<TTxtFile> f;
-    try {
-        f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize);
-    } catch (const EEndOfFile&) {
-        return;
-    }
+    std::unique_ptr<TTxtFile> f = Open(fileName);
+    if (!f) return;
     if (codes_.empty()) return;
     try {
         for (;;) {
@@ -375,7 +435,7 @@ std::string FolderNotFound(const std::string& folder) {
 
 std::string Unreadable(const std::vector<std::string>& names) {
     constexpr std::size_t kShown = 10;
-    std::string s = "読み込めなかったファイルが " + std::to_string(names.size()) + " 件あります。";
+    std::string s = "読み込めなかったファイルやフォルダが " + std::to_string(names.size()) + " 件あります。";
     for (std::size_t i = 0; i < names.size() && i < kShown; ++i) s += "\n" + names[i];
     if (names.size() > kShown) s += "\nほか " + std::to_string(names.size() - kShown) + " 件";
     return s;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,14 @@ public:
     // pending events through here).
     std::function<void()> ProcessMessages;
     std::size_t BlockSize = TTxtFile::kBlockSize;
+    // Whether each file's code is recognised (as opening a document does)
+    // and its text converted before the search; otherwise files are taken as
+    // Shift_JIS.
+    bool RecogniseCodes = true;
+    // Whether reported lines also carry the file's own bytes (FileBytes).
+    bool WantFileBytes = false;
+    // The code label of the file being searched.
+    const std::string& FileCodeLabel() const { return codeLabel_; }
 
     // Searches one file with the chosen operation. Nothing happens without
     // OnMatch; an empty file is skipped. Raises EFileNotFound and EGrepCancel.
@@ -58,11 +67,14 @@ private:
     std::size_t FindStart(const unsigned char* b, std::size_t from, std::size_t len) const;
     Run MatchAt(const unsigned char* b, std::size_t q, std::size_t len, bool atEnd);
     Run StringAt(const unsigned char* b, std::size_t q, std::size_t len, bool atEnd) const;
+    std::unique_ptr<TTxtFile> Open(const std::string& fileName);
+    void Report(TTxtFile& f, std::size_t start, std::size_t end, std::int32_t lineNo);
 
     bool useString_ = true;
     std::string needle_;                   // the plain string, or the literal prefix
     std::vector<std::uint16_t> codes_;     // the plain string as characters
     RE_LineInfo_t info_;
+    std::string codeLabel_;
 };
 
 // The files to search: with an empty `extText` every listed file; otherwise,

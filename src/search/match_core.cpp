@@ -1,7 +1,11 @@
-// TMatchCORE: the matchers. Each start position is tried in turn; the DFA
-// is run from it as long as it has transitions, remembering the last
-// accepting position. Start positions that cannot begin a match are skipped
-// with a literal-prefix search (memmem) or a table of possible first bytes.
+// TMatchCORE: the matchers. First one scan with the search automaton tells
+// whether any match can begin in the text at all, and where the earliest
+// one ends, so a text without a match costs one pass whatever the pattern.
+// Then each start position is tried in turn (up to that end, for patterns
+// without anchors); the DFA is run from it as long as it has transitions,
+// remembering the last accepting position. Start positions that cannot
+// begin a match are skipped with a literal-prefix search (memmem) or a
+// table of possible first bytes.
 #include "search/match_core.h"
 
 #include <array>
@@ -58,12 +62,28 @@ const Byte* FindText(const Byte* s, const std::string& needle) {
 
 }  // namespace
 
+bool TMatchCORE::MayMatch(const Byte* p, const Byte** end) {
+    TRE_DFA& d = SearchDFA();
+    if (d.MatchesEmpty()) return true;
+    TRE_DFA::State s = TRE_DFA::InitialState();
+    while (*p != 0) {
+        s = d.StepClass(s, ReadClass(d, p));
+        if (d.Accepting(s)) {
+            if (end) *end = p;
+            return true;
+        }
+        Tick();
+    }
+    return false;
+}
+
 const unsigned char* TMatchCORE::RunLongest(const Byte* p, TRE_DFA::State s) {
     TRE_DFA& d = DFA();
     const Byte* result = nullptr;
     for (;;) {
         if (d.Accepting(s)) result = p;
         if (*p == 0) break;
+        Tick();
         s = d.StepClass(s, ReadClass(d, p));
         if (s < 0) break;
     }
@@ -81,6 +101,7 @@ const char* TMatchCORE::MatchFrom(const char* text, TRE_DFA::State state) {
         if (d.Accepting(s)) result = p;
         at = p;
         if (*p == 0) break;  // code 0 never has a transition
+        Tick();
         TRE_DFA::State next = d.StepClass(s, ReadClass(d, p));
         if (next < 0) break;
         s = next;
@@ -120,9 +141,13 @@ void TMatchCORE::MatchPlain(const char* text, const char*& start, const char*& e
         return;
     }
     if (!d.LiteralPrefix().empty()) {
+        // No match starts before the first occurrence of the prefix.
+        const Byte* q = FindText(t, d.LiteralPrefix());
+        if (!q || !MayMatch(q)) return;
         MatchPlainWithPrefix(t, start, end);
         return;
     }
+    if (!MayMatch(t)) return;
     // A start is worth a run only when its first character leads anywhere
     // from the initial state; that step is a table lookup, done inline.
     const auto& stop = d.StopBytes();
@@ -203,6 +228,7 @@ void TMatchCORE::MatchInside(const char* text, const char*& start, const char*& 
     const auto& first = d.FirstBytes();
     const Byte sep = LineSeparator == mcls_CRLF ? 13 : 10;
     const Byte* s = reinterpret_cast<const Byte*>(text);
+    if (!MayMatch(s)) return;
     // Stop where a match can start, at LF when ^ anchors, at the separator
     // when $ alone can match.
     std::array<bool, 256> stop = d.StopBytes();
@@ -234,6 +260,8 @@ void TMatchCORE::MatchInside(const char* text, const char*& start, const char*& 
 }
 
 void TMatchCORE::MatchAnchored(const char* text, const char*& start, const char*& end) {
+    start = end = nullptr;
+    if (!MayMatch(reinterpret_cast<const Byte*>(text))) return;
     if (const char* e = MatchHeadFrom(text, TRE_DFA::InitialState())) {
         start = text;
         end = e;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "search/regular_expression.h"
 
@@ -31,6 +32,11 @@ public:
     const char* MatchHeadFrom(const char* p, TRE_DFA::State state);
     const char* MatchFrom(const char* p, TRE_DFA::State state);
 
+    // Runs every so many characters of a long scan; it may raise an
+    // exception to stop the search (a cancel).
+    std::function<void()> OnLongScan;
+    static constexpr std::uint32_t kScanCheck = 1u << 20;
+
     bool IsLineSeparator(std::uint16_t code) const {
         return code == (LineSeparator == mcls_CRLF ? 13 : 10);
     }
@@ -39,6 +45,18 @@ private:
     // The end of the longest match from state `s` at `p`, without the
     // line-tail rule; null when there is none.
     const unsigned char* RunLongest(const unsigned char* p, TRE_DFA::State s);
+    // Whether some match of at least one character may begin at or after
+    // `p` (one scan with the search automaton); with `end`, the earliest
+    // position where one ends. Always true for patterns that can match
+    // empty, which the search automaton does not see.
+    bool MayMatch(const unsigned char* p, const unsigned char** end = nullptr);
+    void Tick() {
+        if (--budget_ == 0) {
+            budget_ = kScanCheck;
+            if (OnLongScan) OnLongScan();
+        }
+    }
+    std::uint32_t budget_ = kScanCheck;
     void MatchPlainWithPrefix(const unsigned char* text, const char*& start, const char*& end);
 };
 

@@ -15,14 +15,32 @@ TRE_DFA::TRE_DFA(const TRE_NFA& nfa, std::size_t cacheBytes)
       lineHead_(nfa.LineHead()),
       lineTail_(nfa.LineTail()),
       cacheBytes_(cacheBytes) {
+    Build(nfa, false, false);
+}
+
+TRE_DFA::TRE_DFA(const TRE_NFA& nfa, TSearch search, std::size_t cacheBytes)
+    : headCode_(nfa.LineHeadCode()),
+      tailCode_(nfa.LineTailCode()),
+      lineHead_(nfa.LineHead()),
+      lineTail_(nfa.LineTail()),
+      cacheBytes_(cacheBytes) {
+    Build(nfa, true, search == TSearch::Relaxed);
+}
+
+void TRE_DFA::Build(const TRE_NFA& nfa, bool search, bool relax) {
+    search_ = search;
     const std::size_t n = nfa.StateCount();
+    // Relaxed, an anchor is an empty step.
+    auto isEmpty = [&](const TRE_NFATransition& t) {
+        return t.empty || (relax && t.low == t.high && (t.low == headCode_ || t.low == tailCode_));
+    };
 
     // Character classes: the code space cut at every label boundary, with
     // code 0 in a class of its own.
     std::vector<std::uint32_t> bounds{0, 1, 0x10000};
     for (std::size_t q = 0; q < n; ++q)
         for (const auto& t : nfa.Transitions(static_cast<int>(q)))
-            if (!t.empty) {
+            if (!isEmpty(t)) {
                 bounds.push_back(t.low);
                 bounds.push_back(static_cast<std::uint32_t>(t.high) + 1);
             }
@@ -62,19 +80,38 @@ TRE_DFA::TRE_DFA(const TRE_NFA& nfa, std::size_t cacheBytes)
         transBegin_.push_back(static_cast<std::uint32_t>(trans_.size()));
         emptyBegin_.push_back(static_cast<std::uint32_t>(empties_.size()));
         for (const auto& t : nfa.Transitions(static_cast<int>(q))) {
-            if (t.empty) empties_.push_back(t.target);
+            if (isEmpty(t)) empties_.push_back(t.target);
             else trans_.push_back({classOf(t.low), classOf(t.high), t.target});
         }
     }
     transBegin_.push_back(static_cast<std::uint32_t>(trans_.size()));
     emptyBegin_.push_back(static_cast<std::uint32_t>(empties_.size()));
-    mark_.assign(n, 0);
+    mark_.assign(n + (search ? 1 : 0), 0);
 
     NextStamp();
     stack_.clear();
     mark_[TRE_NFA::kInitial] = stamp_;
     stack_.push_back(TRE_NFA::kInitial);
     Closure(initialSet_);
+    if (search) {
+        // A start state of its own: it stays in every set (a match may start
+        // at any character) and takes the first step of a match, never the
+        // empty one, so acceptance always follows at least one character.
+        const auto start = static_cast<int>(n);
+        matchesEmpty_ = std::binary_search(initialSet_.begin(), initialSet_.end(), TRE_NFA::kFinal);
+        std::vector<Trans> first;
+        for (int q : initialSet_)
+            for (std::uint32_t i = transBegin_[static_cast<std::size_t>(q)]; i < transBegin_[static_cast<std::size_t>(q) + 1]; ++i)
+                first.push_back(trans_[i]);
+        transBegin_.back() = static_cast<std::uint32_t>(trans_.size());
+        trans_.insert(trans_.end(), first.begin(), first.end());
+        trans_.push_back({1, classCount_ - 1, start});  // every class but that of code 0
+        transBegin_.push_back(static_cast<std::uint32_t>(trans_.size()));
+        emptyBegin_.push_back(static_cast<std::uint32_t>(empties_.size()));
+        initialSet_.assign(1, start);
+        AddState(initialSet_);
+        return;
+    }
     AddState(initialSet_);
     Analyse();
 }

@@ -26,6 +26,19 @@ public:
 
     explicit TRE_DFA(const TRE_NFA& nfa, std::size_t cacheBytes = kDefaultCacheBytes);
 
+    // The search automaton of a pattern: run once over a text from its
+    // start, it is accepting exactly after the characters where some match
+    // of at least one character, starting anywhere before, ends. One scan
+    // thus finds the earliest end of any match, in time linear in the text.
+    // With `relaxAnchors` the anchor transitions become empty ones, so that
+    // it accepts at least wherever an anchored match could end (for anchor
+    // codes that never occur in a text).
+    enum class TSearch { Anchored, Relaxed };
+    TRE_DFA(const TRE_NFA& nfa, TSearch search, std::size_t cacheBytes = kDefaultCacheBytes);
+    // For a search automaton: whether the pattern (relaxed) can match the
+    // empty text, which the search automaton never reports.
+    bool MatchesEmpty() const { return matchesEmpty_; }
+
     // The initial state keeps its number through every flush of the cache.
     static constexpr State InitialState() { return 0; }
     bool Accepting(State s) const { return accept_[static_cast<std::size_t>(s)] != 0; }
@@ -95,6 +108,8 @@ private:
     };
 
     State StepSlow(State s, std::uint32_t cls);
+    bool search_ = false;
+    bool matchesEmpty_ = false;
     void Closure(std::vector<int>& out);           // closes the marked seeds in stack_
     void ComputeTarget(const int* set, std::size_t n, std::uint32_t cls, std::vector<int>& out);
     State Lookup(const std::vector<int>& set) const;
@@ -104,6 +119,7 @@ private:
     void NextStamp();
     std::uint64_t HashSet(const int* set, std::size_t n) const;
     void Analyse();
+    void Build(const TRE_NFA& nfa, bool search, bool relax);
 
     // The NFA, flattened.
     std::vector<std::uint32_t> transBegin_;   // per NFA state, index into trans_

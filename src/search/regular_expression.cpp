@@ -7,7 +7,7 @@
 namespace tazel {
 
 TRegularExpression::TRegularExpression() {
-    cache_.push_back({std::string(), nullptr});
+    cache_.push_back({std::string(), nullptr, nullptr});
     current_ = 0;
     TRegularExpression::Compile(std::string());
 }
@@ -35,7 +35,7 @@ void TRegularExpression::SetRegExp(std::string_view pattern) {
     }
     // Entries are never reordered on a hit, so the last one is the oldest.
     if (cache_.size() >= kCacheCapacity) cache_.pop_back();
-    cache_.insert(cache_.begin() + 1, Entry{expanded, nullptr});
+    cache_.insert(cache_.begin() + 1, Entry{expanded, nullptr, nullptr});
     current_ = 1;
     try {
         Compile(cache_[1].pattern);
@@ -50,7 +50,7 @@ void TRegularExpression::SetRegExp(std::string_view pattern) {
 
 void TRegularExpression::Compile(const std::string& expanded) {
     ++compileCount_;
-    std::unique_ptr<TRE_DFA> dfa;
+    std::unique_ptr<TRE_DFA> dfa, search;
     {
         TREParser parser(expanded);
         parser.Run();
@@ -60,8 +60,14 @@ void TRegularExpression::Compile(const std::string& expanded) {
         headCode_ = head;
         tailCode_ = tail;
         dfa = std::make_unique<TRE_DFA>(nfa);
+        // A code above 0xFF whose high byte is no lead byte never comes out
+        // of a Shift_JIS text.
+        auto virtualCode = [](std::uint16_t c) { return c > 0xFF && !IsDBCSLeadByte(static_cast<unsigned char>(c >> 8)); };
+        const bool relax = virtualCode(head) && virtualCode(tail);
+        search = std::make_unique<TRE_DFA>(nfa, relax ? TRE_DFA::TSearch::Relaxed : TRE_DFA::TSearch::Anchored);
     }
     cache_[current_].dfa = std::move(dfa);
+    cache_[current_].search = std::move(search);
 }
 
 }  // namespace tazel

@@ -44,6 +44,10 @@ public:
 
     TRE_DFA& DFA() { return *cache_[current_].dfa; }
     const TRE_DFA& DFA() const { return *cache_[current_].dfa; }
+    // The current pattern's search automaton (see TRE_DFA's TSearch): for
+    // finding out in one scan whether, and where at the earliest, a match
+    // ends. Anchors whose codes never occur in a text are relaxed.
+    TRE_DFA& SearchDFA() { return *cache_[current_].search; }
     bool LineHeadAnchored() const { return DFA().LineHeadAnchored(); }
     bool LineTailAnchored() const { return DFA().LineTailAnchored(); }
     bool IsSimpleString() const { return DFA().IsSimpleString(); }
@@ -66,6 +70,7 @@ private:
     struct Entry {
         std::string pattern;
         std::unique_ptr<TRE_DFA> dfa;
+        std::unique_ptr<TRE_DFA> search;
     };
 
     std::uint16_t headCode_ = RE_LineHeadCode;

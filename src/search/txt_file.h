@@ -1,8 +1,12 @@
-// TTxtFile: a file read in blocks as the character stream grep searches.
-// The stream is one artificial LF, then the file's bytes with CR LF and a
-// lone CR as LF and zero bytes as blanks, then an LF when the file does not
-// end with one. A lead byte pairs with the byte after it unless that byte is
-// LF, so a broken double-byte character never swallows a line break.
+// TTxtFile: a file as the character stream grep searches. The file is read
+// whole (in blocks, so that a cancel is seen while a big file comes in),
+// its code recognised and converted to Shift_JIS as opening a document does,
+// and the text then handed to the scanners a block at a time through a
+// window that moves over it without copying. The stream is one artificial
+// LF, then the text with CR LF and a lone CR as LF and zero bytes as
+// blanks, then an LF when the text does not end with one. A lead byte pairs
+// with the byte after it unless that byte is LF, so a broken double-byte
+// character never swallows a line break.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +24,8 @@ namespace tazel {
 struct RE_LineInfo_t {
     std::string Line;
     std::int32_t LineNo = 0;
+    // The line as the file's own bytes, when the grep was asked for them.
+    std::string FileBytes;
 };
 
 class EEndOfFile : public EInOutError {
@@ -42,12 +48,15 @@ public:
     // Room after a block: the added LF, the zero and the read-ahead.
     static constexpr std::size_t kSlack = 8;
 
-    // Opens the file and reads the first block. Raises EFileNotFound when it
-    // cannot be opened, EEndOfFile when it is empty, EGrepCancel when
-    // `cancel` is set after the block is read. `processMessages` runs after
-    // every block read and every GetThisLine, before the cancel flag is read.
+    // Reads the file and shows its first block. Raises EFileNotFound when it
+    // cannot be opened or read or is not a regular file (a pipe or device
+    // would block the search), EEndOfFile when it is empty, EGrepCancel when
+    // `cancel` is set after a block is read. `processMessages` runs after
+    // every block and every GetThisLine, before the cancel flag is read.
+    // With `recognise` the file's code is recognised and its text converted
+    // to Shift_JIS; without it the bytes are taken as Shift_JIS.
     TTxtFile(const std::string& fileName, const bool& cancel, std::function<void()> processMessages = {},
-             std::size_t blockSize = kBlockSize);
+             std::size_t blockSize = kBlockSize, bool recognise = true);
     ~TTxtFile();
     TTxtFile(const TTxtFile&) = delete;
     TTxtFile& operator=(const TTxtFile&) = delete;
@@ -63,11 +72,18 @@ public:
     void GetThisLine(RE_LineInfo_t& info);
     std::int32_t LineCount() const { return lineNo_; }
 
+    // The code label the file was read in ("SJIS", "EUC", "UTF-8N", ...).
+    const std::string& CodeLabel() const { return codeLabel_; }
+    // Line `lineNo` (1-based, counted as the stream counts them) as the
+    // file's own bytes, without its line break and a UTF-8 mark. Calls must
+    // ask for ascending line numbers (each call scans on from the last).
+    std::string FileLine(std::int32_t lineNo);
+
     // Block access for the scanners: Data()[0, Length()) is stream text,
     // followed by a zero byte and at least four more readable bytes (so that
     // a scanner may look a few bytes ahead of the zero). Only whole bytes of the stream are held, the
     // last possibly in the middle of a line.
-    const unsigned char* Data() const { return reinterpret_cast<const unsigned char*>(buf_.data()); }
+    const unsigned char* Data() const { return reinterpret_cast<const unsigned char*>(text_.data()) + base_; }
     std::size_t Length() const { return len_; }
     bool AtEnd() const { return eof_; }
     // Drops the data before `keep` (positions move down by `keep`) and
@@ -77,29 +93,32 @@ public:
     void CheckCancel();
 
 private:
-    void ReadBlock(bool first = false);
+    void ReadFile(const std::string& fileName, bool recognise);
+    void ShowBlock(std::size_t end);  // the window's data ends at `end`
     bool Refill();  // for the cursors: false at the end of the file
-    bool LeadAt(std::size_t i);  // byte i is a lead byte paired with i + 1 (reads on)
 
-    std::string fileName_;
-    struct FileHandle {
-        int fd = -1;
-        FileHandle() = default;
-        FileHandle(const FileHandle&) = delete;
-        FileHandle& operator=(const FileHandle&) = delete;
-        ~FileHandle();
-    };
-    FileHandle fd_;
     const bool& cancel_;
     std::function<void()> processMessages_;
     std::size_t blockSize_;
-    std::vector<char> buf_;
+    // "\n" + the stream text + a zero and slack. The window is
+    // text_[base_, base_ + len_); the byte after it is held in saved_ while a
+    // zero stands in its place.
+    std::string text_;
+    std::size_t textEnd_ = 0;  // end of the stream text in text_
+    std::size_t base_ = 0;
     std::size_t len_ = 0;
+    char saved_ = 0;
     bool eof_ = false;
-    char last_ = '\n';  // the last byte put into the stream
-    bool crPending_ = false;  // the last byte read was CR: an LF that follows belongs to it
-    std::size_t main_ = 0, peek_ = 0, lineStart_ = 0;
+    std::size_t main_ = 0, peek_ = 0, lineStart_ = 0;  // relative to the window
     std::int32_t lineNo_ = 0;
+
+    std::string codeLabel_;
+    // The file's bytes when they differ from the stream text (other codes),
+    // and where FileLine goes on from.
+    std::string fileBytes_;
+    bool wide_ = false;  // UTF-16: line ends are 16-bit units
+    std::size_t filePos_ = 0;
+    std::int32_t fileLineNo_ = 1;
 };
 
 }  // namespace tazel

@@ -298,6 +298,7 @@ bool TEditorWidget::Shortcut(QKeyEvent* e) {
 }
 
 void TEditorWidget::keyPressEvent(QKeyEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     const Qt::KeyboardModifiers m = e->modifiers();
     const TKeyState st{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, e->isAutoRepeat()};
     std::optional<TEditorKey> key;
@@ -368,6 +369,7 @@ TCompositionFormat FormatOf(const QTextCharFormat& f) {
 }  // namespace
 
 void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     if (!echo_.isEmpty()) {
         const bool echo = e->commitString() == echo_ && e->preeditString().isEmpty() &&
                           e->replacementLength() == 0 && echoClock_.elapsed() < 2000;
@@ -451,6 +453,7 @@ QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
 }
 
 void TEditorWidget::mousePressEvent(QMouseEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     // A click ends the composition where it is, before the caret moves.
     CommitComposition();
     if (e->button() != Qt::LeftButton) {
@@ -548,6 +551,7 @@ void TEditorWidget::dropEvent(QDropEvent* e) {
 }
 
 void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     const QPoint p = e->position().toPoint();
     if (dragPending_) {
         if (!(e->buttons() & Qt::LeftButton)) {
@@ -565,6 +569,7 @@ void TEditorWidget::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     if (e->button() != Qt::LeftButton) return;
     const QPoint p = e->position().toPoint();
     if (dragPending_) {
@@ -579,6 +584,7 @@ void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TEditorWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     if (e->button() != Qt::LeftButton) return;
     // A double click selects the token under the pointer.
     editor_->SelectTokenAtCaret();
@@ -590,6 +596,7 @@ void TEditorWidget::ApplyCursor(const QPoint& p, bool ctrl) {
 }
 
 void TEditorWidget::wheelEvent(QWheelEvent* e) {
+    if (editor_->Searching()) return;  // a find is letting events through
     const int steps = e->angleDelta().y() / 40;  // three rows per notch
     if (steps != 0) View().SetTopRow(editor_->TopRow() - steps);
     AfterEvent();

@@ -268,7 +268,7 @@ TEST_F(GrepFormTest, UnreadableFilesAreListedInOneWarningAtTheEnd) {
     f.GrepSearchBtn1Click();
     EXPECT_EQ(f.Rows().size(), 4u);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "読み込めなかったファイルが 1 件あります。\n" + Docs() + "/m.txt");
+    EXPECT_EQ(host.messages[0].text, "読み込めなかったファイルやフォルダが 1 件あります。\n" + Docs() + "/m.txt");
 }
 
 TEST_F(GrepFormTest, ClosingDuringASearchStopsItFirst) {

@@ -291,6 +291,39 @@ TEST_F(SearchCommandsTest, MalformedPatternIsShownAndChangesNothing) {
     EXPECT_EQ(host.messages[0].type, TMsgDlgType::mtError);
 }
 
+// Escape while a find or replace goes through a long line: the search stops
+// with a word, and the document and caret are as they were.
+TEST_F(SearchCommandsTest, EscapeStopsALongSearch) {
+    const std::string text = std::string(3u << 20, 'a') + "\r\nb";
+    SetText(text);
+    Ed().SetRowCol(0, 2);
+    int events = 0;
+    host.OnProcessMessages = [&] {
+        // Commands and typing that come in meanwhile are not run.
+        M().MenuClick(M().MenuItem("FindNext1"));
+        if (++events == 2) M().Editor1KeyDown(true);
+    };
+    AnswerFind("a+c", true, {true, false, false, false});
+    Click("Find2");
+    EXPECT_EQ(host.LastMessage(), "検索を中断しました。");
+    EXPECT_EQ(Ed().Row(), 0);
+    EXPECT_EQ(Ed().Col(), 2);
+    EXPECT_FALSE(Ed().Searching());
+
+    events = 0;
+    AnswerReplace("a+c", "x", true, {true, false, false, false});
+    Click("Replace1");
+    EXPECT_EQ(host.LastMessage(), "検索を中断しました。");
+    EXPECT_EQ(M().Editor1().GetText(), text);
+    EXPECT_FALSE(M().Modified());
+
+    // Without Escape the search runs to its end.
+    host.OnProcessMessages = nullptr;
+    AnswerFind("b", true);
+    Click("Find2");
+    EXPECT_EQ(Ed().Row(), Ed().RowCount() - 1);  // the long line is wrapped
+}
+
 TEST_F(SearchCommandsTest, FindMarkClearTogglesTheMarks) {
     const TEditorMark& mark = M().Editor1().View().ExMarks.FindMark;
     SetText("abc");

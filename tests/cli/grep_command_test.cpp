@@ -1,5 +1,13 @@
 // tazel-cli grep: output lines, order, options, statuses and messages.
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <random>
+#include <vector>
 
 #include <filesystem>
 #include <sstream>
@@ -100,11 +108,77 @@ TEST_F(CliGrep, UnreadableFilesAreNamedAndTheSearchGoesOn) {
     // /proc/self/mem opens as a regular file but cannot be read from its
     // start, even by root.
     std::filesystem::create_symlink("/proc/self/mem", dir.path() / "an.txt");
+    // As with grep, the status says that the answer is not complete, hits
+    // or not; the hits are still printed.
     Result r = Grep({"find", dir.path().string()});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, P("a.htm") + ":1:find\n" + P("b.txt") + ":2:find me\n" + P("sub/c.TXT") + ":2:find\n");
-    EXPECT_EQ(r.err, "読み込めなかったファイルが 1 件あります。\n" + P("an.txt") + "\n");
+    EXPECT_EQ(r.err, "読み込めなかったファイルやフォルダが 1 件あります。\n" + P("an.txt") + "\n");
+    EXPECT_EQ(Grep({"nothing", dir.path().string()}).status, 2);
+    std::filesystem::remove(dir.path() / "an.txt");
     EXPECT_EQ(Grep({"nothing", dir.path().string()}).status, 1);
+}
+
+// Files in other codes are searched in their own code and printed as their
+// own bytes, with their own line numbers.
+TEST_F(CliGrep, FilesInOtherCodesPrintTheirOwnBytes) {
+    std::filesystem::remove_all(dir.path() / "sub");
+    std::filesystem::remove(dir.path() / "a.htm");
+    std::filesystem::remove(dir.path() / "b.txt");
+    // "うんと探す\nここで見つけた" in UTF-8 and in EUC-JP.
+    const std::string utf8 = "うんと探す\nここで見つけた\n";
+    const std::string euc = "\xA4\xA6\xA4\xF3\xA4\xC8\xC3\xB5\xA4\xB9\n\xA4\xB3\xA4\xB3\xA4\xC7\xB8\xAB\xA4\xC4\xA4\xB1\xA4\xBF\n";
+    dir.Write("e.html", euc);
+    dir.Write("u.html", utf8);
+    Result r = Grep({"見つけ", dir.path().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, P("e.html") + ":2:" + euc.substr(11, euc.size() - 12) + "\n" + P("u.html") + ":2:ここで見つけた\n");
+}
+
+// Line for line what ripgrep prints for the same UTF-8 tree (ripgrep lists
+// files in its own order, so both outputs are sorted).
+TEST_F(CliGrep, SameLinesAsRipgrepOnAUtf8Tree) {
+    std::filesystem::remove_all(dir.path());
+    std::filesystem::create_directories(dir.path() / "pkg" / "doc");
+    // Characters code page 932 lacks or holds under another value are
+    // among them: the lines are printed as the file's bytes all the same.
+    const char* words[] = {"パッケージ", "の", "説明", "を", "インストール", "します。", "apt", "\u00A0", "—", "〜",
+                           "é", "管理", "<p>", "</p>", "ソフト", "表示", "\t"};
+    std::mt19937 rng(17);
+    for (int f = 0; f < 12; ++f) {
+        std::string text;
+        for (int line = 0; line < 200; ++line) {
+            const unsigned n = rng() % 12;
+            for (unsigned k = 0; k < n; ++k) text += words[rng() % std::size(words)];
+            text += (f % 3 == 0) ? "\r\n" : "\n";
+        }
+        dir.Write((f % 2 ? "pkg/doc/" : "pkg/") + std::to_string(f) + ".html", text);
+    }
+    for (const std::string pattern : {"パッケージ", "インストール.*表示", "[0-9]", "説明を"}) {
+        Result ours = Grep({pattern, dir.path().string()});
+        ASSERT_NE(ours.status, 2) << ours.err;
+        std::string rg;
+        const std::string cmd = "rg --no-config -n --no-heading --with-filename -e '" + pattern + "' '" +
+                                dir.path().string() + "' 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        char buf[4096];
+        for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) rg.append(buf, n);
+        const int status = pclose(p);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) <= 1) << "rg: " << rg;
+        auto lines = [](const std::string& s) {
+            std::vector<std::string> v;
+            std::istringstream in(s);
+            for (std::string l; std::getline(in, l);) {
+                if (!l.empty() && l.back() == '\r') l.pop_back();  // ripgrep keeps the CR of CR LF
+                v.push_back(l);
+            }
+            std::sort(v.begin(), v.end());
+            return v;
+        };
+        EXPECT_EQ(lines(ours.out), lines(rg)) << pattern;
+        EXPECT_EQ(ours.status, rg.empty() ? 1 : 0) << pattern;
+    }
 }
 
 }  // namespace

@@ -363,6 +363,47 @@ TEST_F(SearchFixture, HitsInsideTheLineBreakAreSkipped) {
     }
 }
 
+// A search through a long text lets the caller in now and then, also inside
+// one long line, and stops when the caller raises; caret, selection and
+// document stay as they were, and later searches work as before.
+TEST_F(SearchFixture, ProgressHookRunsInsideLongLinesAndCanStopTheSearch) {
+    struct Stop {};
+    const std::string longLine(3u << 20, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string find;
+        TExSearchOptions options;
+    } cases[] = {
+        {"regex in one line", longLine + "b", "a*c", soRegexp},
+        {"regex anchored in one line", longLine + "b", "^a+c", soRegexp},
+        {"literal over many lines", [] {
+             std::string t;
+             for (int i = 0; i < 100000; ++i) t += "abcdefghijklmnopqrstuvwxyz0123456789\r\n";
+             return t;
+         }(), "zz", 0},
+    };
+    for (const Case& c : cases) {
+        Set(c.text + "\r\nx");
+        Search(c.find, c.options);
+        ed.SetRowCol(0, 1);
+        int calls = 0;
+        ed.OnSearchProgress = [&] {
+            EXPECT_TRUE(ed.Searching());
+            if (++calls == 2) throw Stop{};
+        };
+        EXPECT_THROW(ed.FindNext(), Stop) << c.name;
+        EXPECT_EQ(calls, 2) << c.name;
+        EXPECT_FALSE(ed.Searching());
+        EXPECT_EQ(Where(), "0:1+0") << c.name;
+        calls = 0;
+        EXPECT_THROW(ed.ReplaceAll("y"), Stop) << c.name;
+        EXPECT_EQ(ed.Lines().Text(), c.text + "\r\nx") << c.name;
+        ed.OnSearchProgress = nullptr;
+        EXPECT_FALSE(ed.FindNext()) << c.name;
+    }
+}
+
 TEST_F(SearchFixture, EmptyFindStringFindsNothing) {
     Set("abc");
     Search("");

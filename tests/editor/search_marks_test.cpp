@@ -68,6 +68,28 @@ TEST_F(FindMarkTest, HitAcrossWrappedRowsIsMarkedOnBoth) {
     EXPECT_EQ(Marks(c, 1), "text 0:cd line 0+2 ");
 }
 
+// A long wrapped line used to be searched again for each of its painted
+// rows; a repaint now works out its hits once.
+TEST_F(FindMarkTest, ALongWrappedLineIsSearchedOncePerRepaint) {
+    ed.Document().WrapOption().SetWrapByte(20);
+    ed.Document().SetWordWrap(true);
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "xxxxxxxxxxxxxxxxxAB";  // 19 bytes: hits move along the rows
+    Set(text + "\r\nab");
+    ed.SetFindString("ab");
+    const std::size_t before = ed.LineSearchCount();
+    const RecordingCanvas c = PaintAll();
+    EXPECT_EQ(ed.LineSearchCount() - before, 1u);
+    EXPECT_EQ(Marks(c, 0), "text 17:AB line 17+2 ");
+    EXPECT_EQ(Marks(c, 1), "text 16:AB line 16+2 ");
+    // Row 17 ends in the first half of a hit that row 18 begins with.
+    EXPECT_EQ(Marks(c, 17), "text 0:AB line 0+2 text 19:A line 19+1 ");
+    EXPECT_EQ(Marks(c, 18), "text 0:B line 0+1 text 18:AB line 18+2 ");
+    ed.SetTopRow(ed.RowCount() - 3);
+    const RecordingCanvas end = PaintAll();
+    EXPECT_EQ(Marks(end, ed.RowCount() - 1), "text 0:ab line 0+2 ");
+}
+
 TEST_F(FindMarkTest, SelectedRowKeepsItsColoursButGetsTheLine) {
     Set("ab ab");
     ed.SetFindString("ab");

@@ -2,12 +2,15 @@
 // one-character-at-a-time search, anchors at file ends, line ends, zero
 // bytes, Shift_JIS trail bytes, cancel, unreadable files and the extension
 // filter.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <fstream>
 #include <random>
 #include <string>
@@ -15,6 +18,8 @@
 #include <vector>
 
 #include "../platform/temp_dir.h"
+#include "jcode/file_text.h"
+#include "jcode/kanji_code.h"
 #include "search/grep.h"
 #include "search/txt_file.h"
 #include "sjis_text.h"
@@ -232,6 +237,111 @@ TEST(Grep, UnreadableFilesDoNotStopTheSearch) {
     EXPECT_EQ(rows, (Rows{{1, "hit"}, {2, "hit"}}));
     EXPECT_EQ(unreadable, (std::vector<std::string>{files[1], files[2]}));
     EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3}));
+}
+
+// A name listed as a regular file and then replaced by a pipe must not hang
+// the search at its open or its first read: it joins the unreadable files.
+TEST(Grep, FileReplacedByAPipeAfterListingDoesNotBlock) {
+    TempDir dir;
+    std::vector<std::string> files = {dir.Write("a.txt", "hit\n").string(), dir.Write("b.txt", "hit\n").string(),
+                                      dir.Write("c.txt", "x\nhit\n").string()};
+    std::filesystem::remove(files[1]);
+    ASSERT_EQ(mkfifo(files[1].c_str(), 0600), 0);
+    TGrep g;
+    g.SetRegExp("hit");
+    Rows rows;
+    g.OnMatch = [&rows](TGrep&, RE_LineInfo_t& info) { rows.emplace_back(info.LineNo, info.Line); };
+    std::vector<std::string> unreadable;
+    auto run = std::async(std::launch::async, [&] { GrepFiles(g, files, unreadable); });
+    if (run.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Blocked: open the other end so that the search can end, then fail.
+        int w = open(files[1].c_str(), O_WRONLY);
+        if (w >= 0) close(w);
+        run.wait();
+        FAIL() << "grep blocked on a pipe";
+    }
+    run.get();
+    EXPECT_EQ(rows, (Rows{{1, "hit"}, {2, "hit"}}));
+    EXPECT_EQ(unreadable, (std::vector<std::string>{files[1]}));
+}
+
+// Stop must work inside one long line: the reader lets events through and
+// reads the cancel flag after every block, also while no line has ended.
+TEST(Grep, CancelInsideALongLine) {
+    TempDir dir;
+    const std::string path = dir.Write("long.txt", std::string(1 << 20, 'a') + "b\n").string();
+    for (const char* pattern : {"ab", "a[b]", "b.*c"}) {
+        TGrep g;
+        g.BlockSize = 4096;
+        g.SetRegExp(pattern);
+        int calls = 0;
+        g.ProcessMessages = [&] {
+            if (++calls == 20) g.Cancel = true;
+        };
+        Rows rows = {};
+        g.OnMatch = [&rows](TGrep&, RE_LineInfo_t& info) { rows.emplace_back(info.LineNo, info.Line); };
+        EXPECT_THROW(g.Grep(path), EGrepCancel) << pattern;
+        EXPECT_TRUE(rows.empty()) << pattern;
+    }
+}
+
+// Each file is read in the code opening it would choose; hits are reported
+// with the file's own line numbers, the line as program text and, when
+// asked for, as the file's bytes.
+TEST(Grep, FilesInEveryCode) {
+    TempDir dir;
+    // "うん" decides EUC-JP early in that file, as recognition needs.
+    const std::string u8 = "うん一行目\r\nパッケージの説明\r\n三行目 パッケージ\r\n";
+    const std::string sjis = Sjis(u8);
+    struct File {
+        const char* name;
+        std::string bytes;
+        const char* label;
+    } files[] = {
+        {"sjis.txt", sjis, "SJIS"},
+        {"utf8.txt", u8, "UTF-8N"},
+        {"utf8bom.txt", "\xEF\xBB\xBF" + u8, "UTF-8"},
+        {"euc.txt", SjisToEuc(sjis), "EUC"},
+        {"jis.txt", SjisToJis(sjis), "JIS"},
+        {"utf16.txt", SjisToUtf16FileBytes(sjis), "Unicode"},
+    };
+    const std::string word = Sjis("パッケージ");
+    for (const char* pattern : {"パッケージ", "パッケ[ー]ジ"}) {
+        for (const File& f : files) {
+            TGrep g;
+            g.SetRegExp(Sjis(pattern));
+            g.WantFileBytes = true;
+            Rows rows;
+            std::vector<std::string> raw;
+            g.OnMatch = [&](TGrep&, RE_LineInfo_t& info) {
+                rows.emplace_back(info.LineNo, info.Line);
+                raw.push_back(info.FileBytes);
+            };
+            g.Grep(dir.Write(f.name, f.bytes).string());
+            EXPECT_EQ(g.FileCodeLabel(), f.label) << f.name;
+            EXPECT_EQ(rows, (Rows{{2, Sjis("パッケージの説明")}, {3, Sjis("三行目 パッケージ")}})) << f.name << " " << pattern;
+            // The file's own bytes of those lines.
+            const std::string& b = f.bytes;
+            std::vector<std::string> want;
+            if (std::string(f.label) == "Unicode") {
+                const std::string second = SjisToUtf16FileBytes(Sjis("パッケージの説明")).substr(2);
+                const std::string third = SjisToUtf16FileBytes(Sjis("三行目 パッケージ")).substr(2);
+                want = {second, third};
+            } else {
+                std::vector<std::string> lines;
+                std::size_t from = std::string(f.label) == "UTF-8" ? 3 : 0;
+                for (std::size_t at; (at = b.find("\r\n", from)) != std::string::npos; from = at + 2)
+                    lines.push_back(b.substr(from, at - from));
+                want = {lines[1], lines[2]};
+            }
+            EXPECT_EQ(raw, want) << f.name;
+        }
+    }
+    // Taken as Shift_JIS, the UTF-8 file has no hit.
+    TGrep g;
+    g.SetRegExp(word);
+    g.RecogniseCodes = false;
+    EXPECT_TRUE(GrepFile(g, (dir / "utf8.txt").string()).empty());
 }
 
 TEST(Grep, UnreadableMessageListsTenNamesThenTheCount) {
