@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/document_codes.h"
 #include "app/edit_commands.h"
 #include "app/editor_ex_main.h"
 #include "app/html_commands.h"
@@ -560,22 +561,25 @@ void TTazelMain::LoadDocument(const std::string& path, int choice) {
         Ask(TMsgDlgType::mtWarning,
             "ファイルにNUL文字(0x00)が " + std::to_string(zeros) + " 個含まれていたため、空白に置き換えて読み込みました。",
             mbOK);
-    if (decoded.Replaced > 0)
-        Ask(TMsgDlgType::mtWarning,
-            "Shift_JISで表せない文字が " + std::to_string(decoded.Replaced) +
-                " 個あったため「?」に置き換えて読み込みました。\nこのまま上書き保存すると元の文字は失われます。",
-            mbOK);
+    for (const std::string& warning : OpenWarnings(decoded)) Ask(TMsgDlgType::mtWarning, warning, mbOK);
 }
 
 bool TTazelMain::SaveDocument(const std::string& path, int returnChoice, int codeChoice) {
     if (replacedOnOpen_ > 0 && path == path_) {
         host_.Beep(TBeepKind::Exclamation);
-        std::string text = "このファイルを開いたときに、Shift_JISで表せない文字 " +
-                           std::to_string(replacedOnOpen_) +
+        std::string text = "このファイルを開いたときに、表せない文字 " + std::to_string(replacedOnOpen_) +
                            " 個を「?」に置き換えました。\n上書き保存すると元の文字は失われます。保存しますか？";
         if (Ask(TMsgDlgType::mtWarning, text, mbYesNo, mbNo) != TModalResult::mrYes) return false;
     }
-    TEncodedText encoded = EncodeFileText(editor_->GetText(), codeChoice, returnChoice);
+    std::string text = editor_->GetText();
+    bool references = false;
+    if (auto question = UnwritableCharsQuestion(text, codeChoice, path)) {
+        host_.Beep(TBeepKind::Exclamation);
+        if (Ask(TMsgDlgType::mtWarning, question->text, mbYesNo, question->defaultButton) != TModalResult::mrYes)
+            return false;
+        references = question->references;
+    }
+    TEncodedText encoded = EncodeFileText(std::move(text), codeChoice, returnChoice, references);
     // Written beside the target and renamed over it: a failure leaves the old
     // file, and this document's labels, path and flag as they were.
     WriteFileAtomic(path, encoded.Bytes);
@@ -607,7 +611,8 @@ void TTazelMain::Save1Click() {
 }
 
 bool TTazelMain::SaveAs1Click() {
-    auto chosen = host_.ExecuteSaveDialogEx({std::string(kOpenFilter), DialogFolder()});
+    auto chosen = host_.ExecuteSaveDialogEx(
+        SaveAsRequest(std::string(kOpenFilter), DialogFolder(), path_, IsUntitled(path_), panels_[5], panels_[6]));
     if (!chosen || chosen->fileName.empty()) return false;
     if (FileExists(chosen->fileName)) {
         host_.Beep(TBeepKind::Plain);
