@@ -6,35 +6,12 @@
 #include <algorithm>
 
 #include "app/main_editor.h"
+#include "app/search_history.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"
 #include "search/file_list_up.h"
 
 namespace tazel {
-
-namespace {
-
-void MoveToTop(std::vector<std::string>& list, const std::string& text, std::size_t limit) {
-    if (text.empty()) return;
-    list.erase(std::remove(list.begin(), list.end(), text), list.end());
-    list.insert(list.begin(), text);
-    if (list.size() > limit) list.resize(limit);
-}
-
-std::string EscapeLineBreaks(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n') {
-            out += "\\r\\n";
-            ++i;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-}  // namespace
 
 TGrepForm1::TGrepForm1(MainHost& host, std::string findIni, const TWindowBounds& mainBounds)
     : host_(host), findIni_(std::move(findIni)) {
@@ -57,7 +34,8 @@ void TGrepForm1::FormShow(std::string_view selText) {
     GrepItems.clear();
     if (!selText.empty()) GrepItems.push_back(EscapeLineBreaks(selText));
     const int tcount = std::clamp(ini.ReadInteger("Search", "TCount", 0), 0, static_cast<int>(kPatternHistory));
-    for (int i = 1; i <= tcount; ++i) GrepItems.push_back(ini.ReadString("Search", "Text" + std::to_string(i), ""));
+    for (int i = 1; i <= tcount; ++i)
+        GrepItems.push_back(HistoryEntryFromIni(ini.ReadString("Search", "Text" + std::to_string(i), "")));
     FolderItems.clear();
     const int dcount = std::clamp(ini.ReadInteger("Grep", "DCount", 0), 0, static_cast<int>(kFolderHistory));
     for (int i = 1; i <= dcount; ++i) FolderItems.push_back(ini.ReadString("Grep", "Dir" + std::to_string(i), ""));
@@ -173,8 +151,9 @@ void TGrepForm1::SaveHistories() {
     write("Grep", "DCount", std::to_string(FolderItems.size()));
     for (std::size_t i = 0; i < GrepItems.size(); ++i) {
         const std::string key = "Text" + std::to_string(i + 1);
-        if (!ini.ValueExists("Search", key) || ini.ReadString("Search", key, "") != GrepItems[i])
-            ini.WriteString("Search", key, "\"" + GrepItems[i] + "\"");
+        const std::string value = HistoryEntryToIni(GrepItems[i]);
+        if (!ini.ValueExists("Search", key) || ini.ReadString("Search", key, "") != value)
+            ini.WriteString("Search", key, "\"" + value + "\"");
     }
     for (std::size_t i = 0; i < FolderItems.size(); ++i) write("Grep", "Dir" + std::to_string(i + 1), FolderItems[i]);
 }

@@ -12,7 +12,7 @@ namespace tazel::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> table = {
         {"detect", "FILE...", RunDetect},
-        {"convert", "[--from auto|SJIS|JIS|EUC|UTF-8|UTF-8N|Unicode] [--to SJIS|JIS|EUC|UTF-8N|Unicode] [--eol CRLF|CR|LF] [-o OUT] FILE", RunConvert},
+        {"convert", "[--from auto|SJIS|JIS|EUC|UTF-8|UTF-8N|Unicode] [--to SJIS|JIS|EUC|UTF-8N|Unicode|UTF-8] [--eol CRLF|CR|LF] [--ncr] [-o OUT] FILE", RunConvert},
         {"lines", "FILE", RunLines},
         {"fold", "[--width N] [--word-break] [--hang-punctuation] [--kinsoku] [--hang-return] [--tab N] FILE", RunFold},
         {"grep", "[--fuzzy] [--no-subdirs] [--ext LIST] PATTERN FOLDER", RunGrep},

@@ -396,8 +396,10 @@ bool IsMostlyUtf8Text(std::string_view text) {
         if (length == 0) {
             ++malformed;
             ++i;
-            // Settled once the rest could not make up for it.
-            if (malformed * 4 > multiByte + (n - i) / 2) return false;
+            // Settled once the rest could not make up for it, or once there
+            // are far more than a few (Shift_JIS text gets there at once).
+            if (malformed * 4 > multiByte + (n - i) / 2 || (malformed > 1000 && malformed * 4 > multiByte))
+                return false;
         } else {
             ++multiByte;
             i += length;

@@ -85,7 +85,7 @@ bool IsUtf8Text(std::string_view text);
 // True when the text is UTF-8 but for a few malformed bytes: at least one
 // well-formed multi-byte sequence and at most one malformed byte for every
 // four of them (Shift_JIS and EUC-JP text gives far more malformed bytes
-// than sequences).
+// than sequences), never more than 1,000 malformed bytes ahead of that.
 bool IsMostlyUtf8Text(std::string_view text);
 
 // The code an HTML or XML file names for itself in its first 1,024 bytes:
