@@ -11,25 +11,13 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor_text.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string MakeText(int rows) {
-    // Mixed ASCII and Shift_JIS rows of about 40 bytes, like HTML by hand.
-    const std::string a = "\x82\xa0\x82\xa2";  // あい
-    std::string t;
-    t.reserve(static_cast<std::size_t>(rows) * 44);
-    for (int i = 0; i < rows; ++i) {
-        t += "<p class=\"x\">";
-        t += a;
-        t += std::to_string(i);
-        t += (i % 3 == 0) ? "\tmore text here</p>" : " text</p>";
-        t += "\r\n";
-    }
-    return t;
-}
+using tazel::bench::MakeEditorText;
 
 struct Times {
     std::vector<double> us;
@@ -45,7 +33,7 @@ struct Times {
 void BM_EditorTypeMiddle(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     tazel::TEditor ed;
-    ed.Lines().SetText(MakeText(rows));
+    ed.Lines().SetText(MakeEditorText(rows));
     ed.SetVisibleRows(40);
     Times t;
     for (auto _ : state) {
@@ -68,7 +56,7 @@ BENCHMARK(BM_EditorTypeMiddle)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit(be
 void BM_EditorSelStartAtEnd(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     tazel::TEditor ed;
-    ed.Lines().SetText(MakeText(rows));
+    ed.Lines().SetText(MakeEditorText(rows));
     Times t;
     for (auto _ : state) {
         for (int k = 0; k < 1000; ++k) {
@@ -88,7 +76,7 @@ BENCHMARK(BM_EditorSelStartAtEnd)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit
 void BM_EditorUndo(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     tazel::TEditor ed;
-    ed.Lines().SetText(MakeText(rows));
+    ed.Lines().SetText(MakeEditorText(rows));
     ed.SetUndoListMax(2000);
     Times t;
     for (auto _ : state) {
@@ -110,7 +98,7 @@ BENCHMARK(BM_EditorUndo)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit(benchmar
 void BM_PeerVectorTypeMiddle(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     std::vector<std::string> lines;
-    const std::string text = MakeText(rows);
+    const std::string text = MakeEditorText(rows);
     for (std::size_t p = 0; p < text.size();) {
         const std::size_t e = text.find("\r\n", p);
         lines.push_back(text.substr(p, e - p));

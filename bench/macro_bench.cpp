@@ -31,7 +31,7 @@ void BM_MacroLoop(benchmark::State& state) {
     const std::int64_t passes = state.range(0);
     const std::string program = LoopProgram(passes);
     for (auto _ : state) {
-        tazel::ZIdivUzuvuz z;
+        tazel::TMacroInterpreter z;
         z.ProcessMessages = [] {};  // as the editor wires it: called at every statement list
         z.SetSourceText(program);
         z.Execute();

@@ -56,16 +56,16 @@ void BM_MacroUpperCaseLines(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         tazel::TEditorExMain editor;
-        tazel::ZIdivUzuvuz pp1;
-        pp1.ProcessMessages = [] {};
-        tazel::TMacroBindings bindings(pp1, editor.Editor(), &editor.View(), nullptr);
+        tazel::TMacroInterpreter interpreter;
+        interpreter.ProcessMessages = [] {};
+        tazel::TMacroBindings bindings(interpreter, editor.Control(), &editor.View(), nullptr);
         bindings.Declare();
-        editor.Editor().Lines().SetText(text);
-        pp1.SetSourceText(program);
+        editor.Control().Lines().SetText(text);
+        interpreter.SetSourceText(program);
         state.ResumeTiming();
-        pp1.Execute();
+        interpreter.Execute();
         state.PauseTiming();
-        const std::string result = editor.Editor().Lines().Text();
+        const std::string result = editor.Control().Lines().Text();
         if (result != expected) {
             state.SkipWithError("wrong result");
             return;

@@ -9,41 +9,17 @@
 #include <string_view>
 #include <vector>
 
+#include "document_model.h"
 #include "fuzz_input.h"
 #include "editor/editor_strings.h"
+#include "editor/row_offsets.h"
 #include "editor/screen_strings.h"
 
 namespace {
 
 using namespace tazel;
 
-std::string Normalize(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r') {
-            out += "\r\n";
-            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        } else if (s[i] == '\n') {
-            out += "\r\n";
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-std::vector<std::size_t> RowStarts(const std::string& t) {
-    std::vector<std::size_t> starts;
-    for (std::size_t p = 0; p < t.size();) {
-        starts.push_back(p);
-        const std::size_t e = t.find("\r\n", p);
-        p = e == std::string::npos ? t.size() : e + 2;
-    }
-    starts.push_back(t.size());
-    return starts;
-}
-
-bool EndsWithCrLf(const std::string& t) { return t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0; }
+using test::NormalizeBreaks;
 
 void Check(bool ok) {
     if (!ok) std::abort();
@@ -57,6 +33,16 @@ void CheckInvariants(const TEditorScreenStrings& doc, const TEditorStrings& line
         Check(doc.RowToLine(r) == (doc.WordWrap() ? lineEnds : r));
         if (doc.RowAttribute(r) != rowWrapped) ++lineEnds;
     }
+    // Row starts against a count from scratch.
+    const TRowOffsets offsets(doc);
+    int64_t at = 0;
+    for (int r = 0; r < doc.Count(); ++r) {
+        Check(offsets.RowStart(r) == at);
+        const int found = offsets.RowOf(at);
+        Check(found >= r && offsets.RowStart(found) == at);
+        at += static_cast<int64_t>(doc.RowText(r).size()) + (doc.RowAttribute(r) == rowBreak ? 2 : 0);
+    }
+    Check(offsets.RowStart(doc.Count()) == at);
     if (doc.WordWrap()) {
         const int n = doc.Count();
         Check(lines.Count() == (n == 0 ? 0 : lineEnds + (doc.RowAttribute(n - 1) == rowWrapped ? 1 : 0)));
@@ -76,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TEditorStrings lines(doc);
     std::string ref = in.Text(23);
     lines.SetText(ref);
-    ref = Normalize(ref);
+    ref = NormalizeBreaks(ref);
     bool exact = true;  // the reference is followed while no row is marked wrapped
     Check(lines.Text() == ref);
     for (int step = 0; step < 64 && !in.empty(); ++step) {
@@ -87,13 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             case 0:
             case 1: {
                 const std::string text = in.Text(23);
-                if (exact && a >= 0 && b >= 0 && a + b <= n && (b > 0 || !text.empty())) {
-                    const bool eofLast = !ref.empty() && !EndsWithCrLf(ref);
-                    if (!(b == 0 && a == n && eofLast)) {
-                        const auto starts = RowStarts(ref);
-                        ref = ref.substr(0, starts[a]) + Normalize(text) + ref.substr(starts[a + b]);
-                    }
-                }
+                if (exact) test::ReplaceRowsInModel(ref, a, b, text);
                 doc.ReplaceRows(a, b, text);
                 break;
             }

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     ExerciseTokens(text);
 
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.Define = {"tazel2"};
     z.SetSourceText(text);
     // An input whose first byte is odd also offers its first line as a host
@@ -83,11 +83,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     z.StrFuncParam = [&](const std::string&, int, const TMacroArgs&, int&, std::string& result) { result = document; };
     z.IntObjParam = [&](const std::string&, int index, std::uint8_t mode, int& err, std::int64_t& value) {
         if (index == 0x502) err = -1;
-        if (mode == ZIdivUzuvuz::GS_Get) value = col;
+        if (mode == TMacroInterpreter::GS_Get) value = col;
         else col = value;
     };
     z.StrObjParam = [&](const std::string&, int, std::uint8_t mode, int&, std::string& value) {
-        if (mode == ZIdivUzuvuz::GS_Get) value = document;
+        if (mode == TMacroInterpreter::GS_Get) value = document;
         else if (value.size() < 4096) document = value;
     };
     z.ErrorProc = [](int code, std::string& message) {

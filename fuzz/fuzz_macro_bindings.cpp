@@ -18,13 +18,13 @@ using namespace tazel;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     TEditorExMain editor;
-    TEditorEx& ed = editor.Editor();
+    TEditorEx& ed = editor.Control();
     editor.View().SetTextMetrics(TextMetrics{});
     editor.View().SetClientSize(400, 300);
     ed.Lines().SetText("<p>\x82\xa0\x82\xa2\t\xb1\xb2</p>\r\n\tsecond line\r\n\x83\x41" "A\r\n");
     ed.SetSelectionMode(size > 0 && (data[0] & 1));
 
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     TMacroBindings bindings(z, ed, &editor.View(), [] {});
     bindings.HalfToFull = [](std::string_view s) { return ToFullWidth(s); };
     bindings.FullToHalf = [](std::string_view s) { return ToHalfWidth(s); };

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages the build, the tests and the benchmarks need,
-# skipping the update and the install when everything is there already.
+# Installs the Debian 12 packages the build, the tests, the benchmarks and the
+# Debian package need, skipping the update and the install when everything is
+# there already.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-vlgothic fonts-noto-color-emoji
           googletest libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev
-          nkf xvfb xauth xdotool xclip imagemagick tidy ccache)
+          nkf xvfb xauth xdotool xclip imagemagick tidy ccache
+          libqt6svg6 file dpkg-dev lintian desktop-file-utils appstream man-db x11-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -31,6 +31,10 @@ ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
 if [ -x "$root/build-test/src/ui/tazel" ]; then
   echo "== end-to-end test under Xvfb"
   "$root/tests/e2e/run_e2e.sh" "$root/build-test/src/ui/tazel"
+  # The Debian package is made from the tree just built (scripts/package.sh
+  # makes the Release one), so CI compiles everything once.
+  echo "== Debian package: lintian, desktop entry, metadata, manual pages, first start"
+  "$root/tests/e2e/package_test.sh" "$root/build-test"
 fi
 
 echo "== core tests under AddressSanitizer + UndefinedBehaviorSanitizer"

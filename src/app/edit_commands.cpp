@@ -15,26 +15,13 @@
 #include "jcode/width_map.h"
 #include "platform/cp932.h"
 #include "platform/sjis.h"
+#include "platform/text_lines.h"
 
 namespace tazel {
 namespace {
 
 std::string SetMarkName(int n) { return "mnuSetMark" + std::to_string(n); }
 std::string JumpMarkName(int n) { return "mnuJumpMark" + std::to_string(n); }
-
-// Lines of `text` split at CR LF, CR or LF; a final line end adds no line.
-std::vector<std::string_view> SplitAtLineEnds(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\r' && text[i] != '\n') continue;
-        lines.push_back(text.substr(start, i - start));
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
 
 // A menu caption shows "&" as an access-key mark; a text of the document
 // must show it as it is.
@@ -75,7 +62,7 @@ TMenuItem& TEditCommands::Item(std::string_view name) {
 
 void TEditCommands::Changed(TMenuItem& item) { main_.Host().MenuChanged(item); }
 
-bool TEditCommands::ClipboardHasText() { return main_.Control().Clipboard().HasFormat("text/plain"); }
+bool TEditCommands::ClipboardHasText() { return main_.Editor1().Control().Clipboard().HasFormat("text/plain"); }
 
 void TEditCommands::BuildMenu(TMenuItem& edit1) {
     edit1_ = &edit1;
@@ -94,7 +81,7 @@ void TEditCommands::BuildMenu(TMenuItem& edit1) {
 
     TMenuItem& indent = edit1.Add("Indent1", "インデント(&I)");
     auto indentItem = [&](const char* name, const char* caption, void (TEditor::*f)()) {
-        indent.Add(name, caption).OnClick = [this, f](TMenuItem&) { (main_.Control().*f)(); };
+        indent.Add(name, caption).OnClick = [this, f](TMenuItem&) { (main_.Editor1().Control().*f)(); };
     };
     indentItem("TabIndent1", "タブインデント(&T)", &TEditor::TabIndent);
     indentItem("TabUnIndent1", "タブアンインデント(&U)", &TEditor::TabUnIndent);
@@ -205,7 +192,7 @@ void TEditCommands::FormCreate() { DocumentReset(); }
 // ---------------------------------------------------------------- enabling
 
 void TEditCommands::Edit1Click() {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     const bool text = ClipboardHasText();
     const bool selected = e.SelLength() > 0;
     for (const char* name : {"Paste1", "QPaste1", "BoxPaste1"}) Item(name).Enabled = text;
@@ -217,7 +204,7 @@ void TEditCommands::Edit1Click() {
 }
 
 void TEditCommands::PopupMenu1Popup() {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     for (int n = 0; n < kBookmarkCount; ++n) {
         TMenuItem& jump = Item(JumpMarkName(n));
         jump.Checked = jump.Enabled = Item(SetMarkName(n)).Checked;
@@ -233,7 +220,7 @@ void TEditCommands::PopupMenu1Popup() {
 }
 
 void TEditCommands::Henkan1Click() {
-    const bool selected = main_.Control().SelLength() > 0;
+    const bool selected = main_.Editor1().Control().SelLength() > 0;
     for (const char* name : {"mnuCodeChangeE2S", "mnuCodeChangeJ2S", "mnuCodeChangeU2S"}) Item(name).Enabled = selected;
     // Reconversion stays off: no input method here takes the request.
     Item("mnuImmReconv1").Enabled = false;
@@ -242,29 +229,29 @@ void TEditCommands::Henkan1Click() {
 
 // ---------------------------------------------------------------- editing
 
-void TEditCommands::Undo1Click() { main_.Control().Undo(); }
-void TEditCommands::Repeat1Click() { main_.Control().Redo(); }
-void TEditCommands::Cut1Click() { main_.Control().CutToClipboard(); }
-void TEditCommands::Copy1Click() { main_.Control().CopyToClipboard(); }
-void TEditCommands::Paste1Click() { main_.Control().PasteFromClipboard(); }
-void TEditCommands::BoxPaste1Click() { main_.Control().PasteBoxFromClipboard(); }
-void TEditCommands::Delete1Click() { main_.Control().DeleteSelection(); }
-void TEditCommands::SelectAll1Click() { main_.Control().SelectAll(); }
+void TEditCommands::Undo1Click() { main_.Editor1().Control().Undo(); }
+void TEditCommands::Repeat1Click() { main_.Editor1().Control().Redo(); }
+void TEditCommands::Cut1Click() { main_.Editor1().Control().CutToClipboard(); }
+void TEditCommands::Copy1Click() { main_.Editor1().Control().CopyToClipboard(); }
+void TEditCommands::Paste1Click() { main_.Editor1().Control().PasteFromClipboard(); }
+void TEditCommands::BoxPaste1Click() { main_.Editor1().Control().PasteBoxFromClipboard(); }
+void TEditCommands::Delete1Click() { main_.Editor1().Control().DeleteSelection(); }
+void TEditCommands::SelectAll1Click() { main_.Editor1().Control().SelectAll(); }
 
 void TEditCommands::BoxSelectMode1Click() {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     // The check marks follow through the editor's mode-change event.
     e.SetSelectionMode(!e.SelectionMode());
 }
 
 void TEditCommands::QPaste1Click() {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     const std::optional<std::string> text = e.Clipboard().GetText();
     if (!text) return;
     // The whole quoted block goes in as one replacement: one undo step.
     const std::string& quote = main_.Settings().QuotStr;
     std::string block;
-    for (std::string_view line : SplitAtLineEnds(*text)) {
+    for (std::string_view line : SplitLines(*text)) {
         block += quote;
         block += line;
         block += "\r\n";
@@ -277,7 +264,7 @@ void TEditCommands::QPaste1Click() {
 
 void TEditCommands::SetMarkClick(int n) {
     if (n < 0 || n >= kBookmarkCount) return;
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     const int row = e.Row();
     TMenuItem& set = Item(SetMarkName(n));
     if (row < e.RowCount() && (e.RowMarks(row) & (1u << n))) {
@@ -298,7 +285,7 @@ void TEditCommands::SetMarkClick(int n) {
 
 void TEditCommands::JumpMarkClick(int n) {
     if (n < 0 || n >= kBookmarkCount) return;
-    main_.Control().GotoMark(n);
+    main_.Editor1().Control().GotoMark(n);
 }
 
 // ---------------------------------------------------------------- comment jump list
@@ -307,9 +294,9 @@ void TEditCommands::BuildComJumpList() {
     TMenuItem& list = Item("ComJump1");
     list.Clear();
     if (IsHtmlPath(main_.CurrentPath())) {
-        TEditorEx& e = main_.Control();
+        TEditorEx& e = main_.Editor1().Control();
         const std::string text = e.Lines().Text();
-        const std::vector<std::string_view> lines = SplitAtLineEnds(text);
+        const std::vector<std::string_view> lines = SplitLines(text);
         for (std::size_t j = 0; j < lines.size(); ++j) {
             if (lines[j].find(kComJumpMarker) == std::string_view::npos) continue;
             const std::string caption =
@@ -324,7 +311,7 @@ void TEditCommands::BuildComJumpList() {
 }
 
 void TEditCommands::ComJumpClick(int line) {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     e.SetRowCol(e.LineToRow(line), 0);
     e.SetTopRow(std::max(e.Row() - e.VisibleRows() / 2, 0));
 }
@@ -332,7 +319,7 @@ void TEditCommands::ComJumpClick(int line) {
 // ---------------------------------------------------------------- conversions
 
 void TEditCommands::ReplaceSelection(const std::function<std::string(std::string_view)>& convert) {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     if (!(e.SelectionMode() && e.Selected())) {
         e.SetSelTextBuf(convert(e.SelText()));
         return;
@@ -386,7 +373,7 @@ void TEditCommands::ReplaceSelection(const std::function<std::string(std::string
 }
 
 void TEditCommands::ConvertSelection(const std::function<std::string(std::string_view)>& convert) {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     e.Lines().BeginUpdate();
     try {
         if (e.SelText().empty()) e.SelectAll();
@@ -399,7 +386,7 @@ void TEditCommands::ConvertSelection(const std::function<std::string(std::string
 }
 
 void TEditCommands::ConvertCode(const std::function<std::string(std::string_view)>& convert) {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     if (e.SelLength() <= 0) return;
     ReplaceSelection(convert);
 }
@@ -408,7 +395,7 @@ void TEditCommands::mnuCodeChangeE2SClick() { ConvertCode([](std::string_view s)
 void TEditCommands::mnuCodeChangeJ2SClick() { ConvertCode([](std::string_view s) { return JisToSjis(s); }); }
 
 void TEditCommands::mnuCodeChangeU2SClick() {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     if (e.SelLength() <= 0) return;
     // Malformed UTF-8 leaves the selection as it is (instead of emptying it).
     if (!Utf8ToSjis(e.SelText())) {

@@ -1,7 +1,7 @@
 // TEditCommands: the Edit menu, the editor's popup menu, bookmarks, the
 // comment jump list, quoted and box paste and the text conversions, as menu
 // commands of the main window. Every command works on the editor control
-// through TTazelMain::Control() and changes the text in one replacement, so
+// through TTazelMain::Editor1().Control() and changes the text in one replacement, so
 // that it is one undo step.
 #pragma once
 

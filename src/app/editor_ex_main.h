@@ -21,7 +21,8 @@ public:
     TEditorExMain(TEditorEx& control, TEditorView& view);
     ~TEditorExMain() override;
 
-    TEditorEx& Editor() noexcept { return *editor_; }
+    // The editor control itself, for the commands of the menus.
+    TEditorEx& Control() noexcept { return *editor_; }
     TEditorView& View() noexcept { return *view_; }
 
     std::string GetText() const override { return editor_->Lines().Text(); }

@@ -33,12 +33,9 @@ void TGrepForm1::FormShow(std::string_view selText) {
     ExtText = ini.ReadString("Grep", "ExtStr", kDefaultExt);
     GrepItems.clear();
     if (!selText.empty()) GrepItems.push_back(EscapeLineBreaks(selText));
-    const int tcount = std::clamp(ini.ReadInteger("Search", "TCount", 0), 0, static_cast<int>(kPatternHistory));
-    for (int i = 1; i <= tcount; ++i)
-        GrepItems.push_back(HistoryEntryFromIni(ini.ReadString("Search", "Text" + std::to_string(i), "")));
-    FolderItems.clear();
-    const int dcount = std::clamp(ini.ReadInteger("Grep", "DCount", 0), 0, static_cast<int>(kFolderHistory));
-    for (int i = 1; i <= dcount; ++i) FolderItems.push_back(ini.ReadString("Grep", "Dir" + std::to_string(i), ""));
+    for (std::string& item : ReadHistory(ini, search_ini::Search, "TCount", kPatternHistory))
+        GrepItems.push_back(std::move(item));
+    FolderItems = ReadHistory(ini, "Grep", "DCount", kFolderHistory, "Dir");
     GrepText = GrepItems.empty() ? std::string() : GrepItems.front();
     FolderText = FolderItems.empty() ? std::string() : FolderItems.front();
     Changed();
@@ -138,24 +135,13 @@ void TGrepForm1::SaveHistories() {
     MoveToTop(GrepItems, GrepText, kPatternHistory);
     MoveToTop(FolderItems, FolderText, kFolderHistory);
     TIniFile ini(findIni_);
-    // Every write replaces the file safely, which costs a flush: values that
-    // are already there are left alone.
-    auto write = [&ini](std::string_view section, const std::string& key, const std::string& value) {
-        if (!ini.ValueExists(section, key) || ini.ReadString(section, key, "") != value)
-            ini.WriteString(section, key, value);
-    };
-    write("Grep", "Fuzzy", Fuzzy ? "1" : "0");
-    write("Grep", "SubDirOn", SubDirOn ? "1" : "0");
-    write("Grep", "ExtStr", ExtText);
-    write("Search", "TCount", std::to_string(GrepItems.size()));
-    write("Grep", "DCount", std::to_string(FolderItems.size()));
-    for (std::size_t i = 0; i < GrepItems.size(); ++i) {
-        const std::string key = "Text" + std::to_string(i + 1);
-        const std::string value = HistoryEntryToIni(GrepItems[i]);
-        if (!ini.ValueExists("Search", key) || ini.ReadString("Search", key, "") != value)
-            ini.WriteString("Search", key, "\"" + value + "\"");
-    }
-    for (std::size_t i = 0; i < FolderItems.size(); ++i) write("Grep", "Dir" + std::to_string(i + 1), FolderItems[i]);
+    WriteBoolIfChanged(ini, "Grep", "Fuzzy", Fuzzy);
+    WriteBoolIfChanged(ini, "Grep", "SubDirOn", SubDirOn);
+    WriteIfChanged(ini, "Grep", "ExtStr", ExtText);
+    WriteHistory(ini, search_ini::Search, "TCount", GrepItems);
+    // Folders are written without quotes, as the other programs reading
+    // this file expect.
+    WriteHistory(ini, "Grep", "DCount", FolderItems, "Dir", false);
 }
 
 void ShowGrepHit(TMainEditor& editor, std::int32_t lineNo) {
@@ -175,7 +161,7 @@ void ShowGrepHit(TMainEditor& editor, std::int32_t lineNo) {
 
 void OpenGrepHit(TTazelMain& main, MainHost& host, const std::string& fileName, std::int32_t lineNo) {
     main.RunCommand([&] {
-        main.LoadDocument(fileName, 0);
+        main.FileCommands().LoadDocument(fileName, 0);
         ShowGrepHit(main.Editor1(), lineNo);
         host.FocusEditor();
     });

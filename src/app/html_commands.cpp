@@ -132,7 +132,7 @@ std::string THtmlCommands::TagIniFileName() const { return main_.ProgramFolder()
 
 std::string THtmlCommands::XhtmlEnd() const { return main_.Settings().XhtmlEnd(); }
 
-std::string THtmlCommands::SelText() { return main_.Control().SelText(); }
+std::string THtmlCommands::SelText() { return main_.Editor1().Control().SelText(); }
 
 // ---------------------------------------------------------------- menu
 
@@ -241,7 +241,7 @@ void THtmlCommands::FormCreate() {
 // ---------------------------------------------------------------- commands
 
 void THtmlCommands::Insert(const TTagInsertion& insertion) {
-    TEditorEx& e = main_.Control();
+    TEditorEx& e = main_.Editor1().Control();
     e.SetSelTextBuf(insertion.Text);
     if (insertion.CaretBack > 0) e.SetSelStart(e.SelStart() - insertion.CaretBack);
 }

@@ -60,49 +60,49 @@ const std::vector<std::string>& MacroHostDeclarations() {
     return list;
 }
 
-TMacroBindings::TMacroBindings(ZIdivUzuvuz& pp1, TEditor& editor, TEditorView* view,
+TMacroBindings::TMacroBindings(TMacroInterpreter& interpreter, TEditor& editor, TEditorView* view,
                                std::function<void()> setFocus)
-    : pp1_(pp1), editor_(editor), view_(view), setFocus_(std::move(setFocus)) {
-    pp1_.ProcParam = [this](const std::string& n, int i, const TMacroArgs& a, int& e) { PP1ProcParam(n, i, a, e); };
-    pp1_.IntFuncParam = [this](const std::string& n, int i, const TMacroArgs& a, int& e, std::int64_t& r) {
-        PP1IntFuncParam(n, i, a, e, r);
+    : interpreter_(interpreter), editor_(editor), view_(view), setFocus_(std::move(setFocus)) {
+    interpreter_.ProcParam = [this](const std::string& n, int i, const TMacroArgs& a, int& e) { Procedure(n, i, a, e); };
+    interpreter_.IntFuncParam = [this](const std::string& n, int i, const TMacroArgs& a, int& e, std::int64_t& r) {
+        IntFunction(n, i, a, e, r);
     };
-    pp1_.StrFuncParam = [this](const std::string& n, int i, const TMacroArgs& a, int& e, std::string& r) {
-        PP1StrFuncParam(n, i, a, e, r);
+    interpreter_.StrFuncParam = [this](const std::string& n, int i, const TMacroArgs& a, int& e, std::string& r) {
+        StrFunction(n, i, a, e, r);
     };
-    pp1_.IntObjParam = [this](const std::string& n, int i, std::uint8_t m, int& e, std::int64_t& v) {
-        PP1IntObjParam(n, i, m, e, v);
+    interpreter_.IntObjParam = [this](const std::string& n, int i, std::uint8_t m, int& e, std::int64_t& v) {
+        IntObject(n, i, m, e, v);
     };
-    pp1_.StrObjParam = [this](const std::string& n, int i, std::uint8_t m, int& e, std::string& v) {
-        PP1StrObjParam(n, i, m, e, v);
+    interpreter_.StrObjParam = [this](const std::string& n, int i, std::uint8_t m, int& e, std::string& v) {
+        StrObject(n, i, m, e, v);
     };
-    pp1_.ErrorProc = &TMacroBindings::PP1ErrorProc;
+    interpreter_.ErrorProc = &TMacroBindings::ErrorMessage;
 }
 
 TMacroBindings::~TMacroBindings() {
-    pp1_.ProcParam = nullptr;
-    pp1_.IntFuncParam = nullptr;
-    pp1_.StrFuncParam = nullptr;
-    pp1_.IntObjParam = nullptr;
-    pp1_.StrObjParam = nullptr;
-    pp1_.ErrorProc = nullptr;
+    interpreter_.ProcParam = nullptr;
+    interpreter_.IntFuncParam = nullptr;
+    interpreter_.StrFuncParam = nullptr;
+    interpreter_.IntObjParam = nullptr;
+    interpreter_.StrObjParam = nullptr;
+    interpreter_.ErrorProc = nullptr;
 }
 
 void TMacroBindings::Declare() {
     if (declared_) return;
-    for (const std::string& d : MacroHostDeclarations()) pp1_.DeclarePrototype.push_back(d);
-    pp1_.AddIntObject("Col", macro_index::ObjCol, false);
-    pp1_.AddIntObject("Row", macro_index::ObjRow, false);
-    pp1_.AddIntObject("SelLength", macro_index::ObjSelLength, false);
-    pp1_.AddIntObject("SelStart", macro_index::ObjSelStart, false);
-    pp1_.AddIntObject("TabSpaceCount", macro_index::ObjTabSpaceCount, false);
-    pp1_.AddIntObject("TopCol", macro_index::ObjTopCol, false);
-    pp1_.AddIntObject("TopRow", macro_index::ObjTopRow, false);
-    pp1_.AddIntObject("WordWrap", macro_index::ObjWordWrap, false);
-    pp1_.AddIntObject("WrapByte", macro_index::ObjWrapByte, false);
-    pp1_.AddStrObject("Clipboard", macro_index::ObjClipboard, false);
-    pp1_.AddStrObject("SelText", macro_index::ObjSelText, false);
-    pp1_.Define.emplace_back(kMacroDefineName);
+    for (const std::string& d : MacroHostDeclarations()) interpreter_.DeclarePrototype.push_back(d);
+    interpreter_.AddIntObject("Col", macro_index::ObjCol, false);
+    interpreter_.AddIntObject("Row", macro_index::ObjRow, false);
+    interpreter_.AddIntObject("SelLength", macro_index::ObjSelLength, false);
+    interpreter_.AddIntObject("SelStart", macro_index::ObjSelStart, false);
+    interpreter_.AddIntObject("TabSpaceCount", macro_index::ObjTabSpaceCount, false);
+    interpreter_.AddIntObject("TopCol", macro_index::ObjTopCol, false);
+    interpreter_.AddIntObject("TopRow", macro_index::ObjTopRow, false);
+    interpreter_.AddIntObject("WordWrap", macro_index::ObjWordWrap, false);
+    interpreter_.AddIntObject("WrapByte", macro_index::ObjWrapByte, false);
+    interpreter_.AddStrObject("Clipboard", macro_index::ObjClipboard, false);
+    interpreter_.AddStrObject("SelText", macro_index::ObjSelText, false);
+    interpreter_.Define.emplace_back(kMacroDefineName);
     declared_ = true;
 }
 
@@ -110,7 +110,7 @@ void TMacroBindings::FinishRun() {
     for (; openUpdates_ > 0; --openUpdates_) editor_.Lines().EndUpdate();
 }
 
-void TMacroBindings::PP1ProcParam(const std::string&, int Index, const TMacroArgs& Argument, int& Err_CD) {
+void TMacroBindings::Procedure(const std::string&, int Index, const TMacroArgs& Argument, int& Err_CD) {
     Err_CD = 0;
     namespace ix = macro_index;
     switch (Index) {
@@ -141,7 +141,7 @@ void TMacroBindings::PP1ProcParam(const std::string&, int Index, const TMacroArg
     }
 }
 
-void TMacroBindings::PP1IntFuncParam(const std::string&, int Index, const TMacroArgs&, int& Err_CD,
+void TMacroBindings::IntFunction(const std::string&, int Index, const TMacroArgs&, int& Err_CD,
                                      std::int64_t& ResultValue) {
     Err_CD = 0;
     namespace ix = macro_index;
@@ -156,11 +156,11 @@ void TMacroBindings::PP1IntFuncParam(const std::string&, int Index, const TMacro
     }
 }
 
-void TMacroBindings::PP1StrFuncParam(const std::string&, int Index, const TMacroArgs& Argument, int& Err_CD,
+void TMacroBindings::StrFunction(const std::string&, int Index, const TMacroArgs& Argument, int& Err_CD,
                                      std::string& ResultValue) {
     Err_CD = 0;
     namespace ix = macro_index;
-    const std::size_t limit = pp1_.MaxStringLength;
+    const std::size_t limit = interpreter_.MaxStringLength;
     switch (Index) {
     case ix::GetSelText: ResultValue = editor_.SelText(); break;
     case ix::TokenString: ResultValue = editor_.TokenAtCaret(); break;
@@ -188,11 +188,11 @@ void TMacroBindings::PP1StrFuncParam(const std::string&, int Index, const TMacro
     if (ResultValue.size() > limit) throw EMacroError(TMacroMsg::StringTooLong);
 }
 
-void TMacroBindings::PP1IntObjParam(const std::string&, int Index, std::uint8_t GS_Mode, int& Err_CD,
+void TMacroBindings::IntObject(const std::string&, int Index, std::uint8_t GS_Mode, int& Err_CD,
                                     std::int64_t& Value) {
     Err_CD = 0;
     namespace ix = macro_index;
-    const bool get = GS_Mode == ZIdivUzuvuz::GS_Get;
+    const bool get = GS_Mode == TMacroInterpreter::GS_Get;
     switch (Index) {
     case ix::ObjCol:
         if (get) Value = editor_.Col();
@@ -234,11 +234,11 @@ void TMacroBindings::PP1IntObjParam(const std::string&, int Index, std::uint8_t 
     }
 }
 
-void TMacroBindings::PP1StrObjParam(const std::string&, int Index, std::uint8_t GS_Mode, int& Err_CD,
+void TMacroBindings::StrObject(const std::string&, int Index, std::uint8_t GS_Mode, int& Err_CD,
                                     std::string& Value) {
     Err_CD = 0;
     namespace ix = macro_index;
-    const bool get = GS_Mode == ZIdivUzuvuz::GS_Get;
+    const bool get = GS_Mode == TMacroInterpreter::GS_Get;
     switch (Index) {
     case ix::ObjClipboard:
         if (get) Value = editor_.Clipboard().GetText().value_or(std::string());
@@ -252,7 +252,7 @@ void TMacroBindings::PP1StrObjParam(const std::string&, int Index, std::uint8_t 
     }
 }
 
-void TMacroBindings::PP1ErrorProc(int Error_CD, std::string& Err_Message) {
+void TMacroBindings::ErrorMessage(int Error_CD, std::string& Err_Message) {
     // Macro strings and messages are code page 932.
     static const std::string internal = Utf8ToCp932("ユーザー定義手続き/関数の内部エラーです。");
     Err_Message = Error_CD == -1 ? internal : std::string();

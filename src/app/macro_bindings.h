@@ -1,4 +1,4 @@
-// TMacroBindings: the macro interpreter PP1 bound to the main window's editor.
+// TMacroBindings: the macro interpreter bound to the main window's editor.
 // It declares the host procedures, functions and objects a macro uses to read
 // and change the editor, answers the interpreter's host events on the editor
 // control, and adds "tazel2" to the names IsDefine knows.
@@ -67,7 +67,7 @@ class TMacroBindings {
 public:
     // `view` gives the visible columns and rows; `setFocus` gives the editor
     // the input focus (both may be empty/null).
-    TMacroBindings(ZIdivUzuvuz& pp1, TEditor& editor, TEditorView* view, std::function<void()> setFocus);
+    TMacroBindings(TMacroInterpreter& interpreter, TEditor& editor, TEditorView* view, std::function<void()> setFocus);
     ~TMacroBindings();
     TMacroBindings(const TMacroBindings&) = delete;
     TMacroBindings& operator=(const TMacroBindings&) = delete;
@@ -86,19 +86,19 @@ public:
     std::function<std::string(std::string_view)> FullToHalf;
 
     // The interpreter's host events.
-    void PP1ProcParam(const std::string& ProcName, int Index, const TMacroArgs& Argument, int& Err_CD);
-    void PP1IntFuncParam(const std::string& FuncName, int Index, const TMacroArgs& Argument, int& Err_CD,
+    void Procedure(const std::string& ProcName, int Index, const TMacroArgs& Argument, int& Err_CD);
+    void IntFunction(const std::string& FuncName, int Index, const TMacroArgs& Argument, int& Err_CD,
                          std::int64_t& ResultValue);
-    void PP1StrFuncParam(const std::string& FuncName, int Index, const TMacroArgs& Argument, int& Err_CD,
+    void StrFunction(const std::string& FuncName, int Index, const TMacroArgs& Argument, int& Err_CD,
                          std::string& ResultValue);
-    void PP1IntObjParam(const std::string& ObjName, int Index, std::uint8_t GS_Mode, int& Err_CD,
+    void IntObject(const std::string& ObjName, int Index, std::uint8_t GS_Mode, int& Err_CD,
                         std::int64_t& Value);
-    void PP1StrObjParam(const std::string& ObjName, int Index, std::uint8_t GS_Mode, int& Err_CD,
+    void StrObject(const std::string& ObjName, int Index, std::uint8_t GS_Mode, int& Err_CD,
                         std::string& Value);
-    static void PP1ErrorProc(int Error_CD, std::string& Err_Message);
+    static void ErrorMessage(int Error_CD, std::string& Err_Message);
 
 private:
-    ZIdivUzuvuz& pp1_;
+    TMacroInterpreter& interpreter_;
     TEditor& editor_;
     TEditorView* view_;
     std::function<void()> setFocus_;

@@ -78,11 +78,11 @@ TMacroCommands::~TMacroCommands() = default;
 
 void TMacroCommands::ConnectHost() {
     // The host is there from the start; only the editor comes later.
-    pp1_.ProcessMessages = [this] { main_.Host().ProcessMessages(); };
-    pp1_.MessageBoxProc = [this](const std::string& text, const std::string& caption, int flags) {
+    interpreter_.ProcessMessages = [this] { main_.Host().ProcessMessages(); };
+    interpreter_.MessageBoxProc = [this](const std::string& text, const std::string& caption, int flags) {
         return MacroMessageBox(main_.Host(), text, caption, flags);
     };
-    pp1_.InputBoxProc = [this](const std::string& caption, const std::string& prompt, const std::string& def) {
+    interpreter_.InputBoxProc = [this](const std::string& caption, const std::string& prompt, const std::string& def) {
         std::optional<std::string> answer =
             main_.Host().InputBox(Cp932ToUtf8(caption), Cp932ToUtf8(prompt), Cp932ToUtf8(def));
         return answer ? Utf8ToCp932(*answer) : def;
@@ -91,7 +91,7 @@ void TMacroCommands::ConnectHost() {
 
 TMacroBindings& TMacroCommands::Bindings() {
     if (!bindings_) {
-        bindings_ = std::make_unique<TMacroBindings>(pp1_, main_.Control(), &main_.EditorMain().View(),
+        bindings_ = std::make_unique<TMacroBindings>(interpreter_, main_.Editor1().Control(), &main_.Editor1().View(),
                                                      [this] { main_.Host().FocusEditor(); });
         bindings_->HalfToFull = [](std::string_view s) { return ToFullWidth(s); };
         bindings_->FullToHalf = [](std::string_view s) { return ToHalfWidth(s); };
@@ -111,14 +111,14 @@ void TMacroCommands::AddMenuItems(TMenuItem& option1) {
 void TMacroCommands::FormCreate() { needDeclare_ = true; }
 
 void TMacroCommands::EscapePressed() {
-    if (pp1_.Running()) pp1_.Stop();
+    if (interpreter_.Running()) interpreter_.Stop();
 }
 
 void TMacroCommands::FormClose() {
-    if (pp1_.Running()) pp1_.Stop();
+    if (interpreter_.Running()) interpreter_.Stop();
 }
 
-bool TMacroCommands::Running() const { return pp1_.Running(); }
+bool TMacroCommands::Running() const { return interpreter_.Running(); }
 
 std::string TMacroCommands::MacroFolder() const { return main_.ProgramFolder() + "MACRO/"; }
 
@@ -173,7 +173,7 @@ void TMacroCommands::MacExe1Click() {
 }
 
 void TMacroCommands::LoadMacro(const std::string& path) {
-    pp1_.SetSourceText(ReadMacroFile(path));
+    interpreter_.SetSourceText(ReadMacroFile(path));
     if (macExe1_ && !macExe1_->Enabled) {
         macExe1_->Enabled = true;
         main_.Host().MenuChanged(*macExe1_);
@@ -183,15 +183,15 @@ void TMacroCommands::LoadMacro(const std::string& path) {
 void TMacroCommands::RunMacro() {
     DeclareHost();
     try {
-        pp1_.Execute();
+        interpreter_.Execute();
     } catch (const EMacroError& e) {
         // A second run refused while one goes on leaves the first one's
         // updates alone.
-        if (!pp1_.Running()) bindings_->FinishRun();
+        if (!interpreter_.Running()) bindings_->FinishRun();
         // Macro messages are code page 932 like the macro's own strings.
         throw std::runtime_error(Cp932ToUtf8(e.what()));
     } catch (...) {
-        if (!pp1_.Running()) bindings_->FinishRun();
+        if (!interpreter_.Running()) bindings_->FinishRun();
         throw;
     }
     bindings_->FinishRun();

@@ -1,5 +1,5 @@
 // TMacroCommands: macros as commands of the main window. It owns the macro
-// interpreter PP1 and its bindings to the editor, adds "マクロ読み込み(&L)..."
+// interpreter and its bindings to the editor, adds "マクロ読み込み(&L)..."
 // and "マクロ実行(&E)" to the Option menu, runs the macro list dialog (with
 // the question about a missing MACRO folder), loads and runs macros, and
 // stops a running macro when Escape reaches the editor.
@@ -60,14 +60,14 @@ public:
     // The command line that opens `macroPath` in a second copy of the program.
     std::string EditCommandLine(const std::string& macroPath) const;
 
-    ZIdivUzuvuz& PP1() noexcept { return pp1_; }
+    TMacroInterpreter& Interpreter() noexcept { return interpreter_; }
     TMacroBindings& Bindings();
 
 private:
     void ConnectHost();
 
     TTazelMain& main_;
-    ZIdivUzuvuz pp1_;
+    TMacroInterpreter interpreter_;
     // Made on first use: the editor control is not there yet while the main
     // window builds its command objects.
     std::unique_ptr<TMacroBindings> bindings_;

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <set>
 #include <system_error>
+#include <vector>
 
 namespace tazel {
 
@@ -24,27 +27,59 @@ std::string WithSlash(const fs::path& p) {
     return s;
 }
 
-bool Usable(const fs::path& dir) {
+bool HoldsSettings(const fs::path& dir) {
     std::error_code ec;
-    if (dir.empty() || !fs::is_directory(dir, ec)) return false;
-    if (fs::exists(dir / kMainSettingsName, ec)) return true;
-    return ::access(dir.c_str(), W_OK) == 0;
+    return !dir.empty() && fs::is_regular_file(dir / kMainSettingsName, ec);
+}
+
+bool Writable(const fs::path& dir) {
+    std::error_code ec;
+    return !dir.empty() && fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK) == 0;
+}
+
+bool Installed(const fs::path& dataDir) {
+    std::error_code ec;
+    return !dataDir.empty() && fs::is_directory(dataDir, ec);
+}
+
+// The names (relative to the folder) that were copied into it once; a file
+// the user deleted afterwards stays deleted, while a file a newer version
+// installs still arrives.
+constexpr const char* kSeededList = ".seeded";
+
+std::set<std::string> ReadSeeded(const fs::path& to) {
+    std::set<std::string> names;
+    std::ifstream in(to / kSeededList);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) names.insert(line);
+    return names;
 }
 
 void Seed(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (from.empty() || !fs::is_directory(from, ec)) return;
+    std::set<std::string> seeded = ReadSeeded(to);
+    std::vector<std::string> added;
     // Files the user already has are kept; a file that cannot be copied is
     // skipped, so one bad file does not keep the others back.
     for (fs::recursive_directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code ec2;
-        fs::path target = to / fs::relative(it->path(), from, ec2);
+        const fs::path relative = fs::relative(it->path(), from, ec2);
         if (ec2) continue;
-        if (it->is_directory(ec2))
+        const fs::path target = to / relative;
+        if (it->is_directory(ec2)) {
             fs::create_directories(target, ec2);
-        else if (!fs::exists(target, ec2))
+            continue;
+        }
+        const std::string name = relative.generic_string();
+        if (seeded.count(name)) continue;
+        if (!fs::exists(target, ec2) && !ec2)
             fs::copy_file(it->path(), target, fs::copy_options::skip_existing, ec2);
+        if (!ec2) added.push_back(name);
     }
+    if (added.empty()) return;
+    std::ofstream out(to / kSeededList, std::ios::app);
+    for (const std::string& name : added) out << name << '\n';
 }
 
 }  // namespace
@@ -65,7 +100,12 @@ TProgramFolderSources CurrentProgramFolderSources() {
 
 std::string ResolveProgramFolder(const TProgramFolderSources& sources) {
     if (sources.tazelHome) return WithSlash(fs::path(*sources.tazelHome));
-    if (Usable(sources.exeDir)) return WithSlash(sources.exeDir);
+    // A folder holding "Tazel.ini" is a portable copy. An installed program
+    // (its data folder beside it) keeps the settings per user even where its
+    // folder may be written (run as root, or unpacked into a private root);
+    // otherwise a writable folder of the program is a build tree.
+    if (HoldsSettings(sources.exeDir)) return WithSlash(sources.exeDir);
+    if (!Installed(sources.dataDir) && Writable(sources.exeDir)) return WithSlash(sources.exeDir);
     fs::path config;
     if (sources.xdgConfigHome)
         config = fs::path(*sources.xdgConfigHome) / "tazel";

@@ -1,7 +1,9 @@
 // Where the program keeps its settings, keyword files, macros and help:
 // TAZEL_HOME when set; else the executable's folder when it holds "Tazel.ini"
-// or may be written (a build tree, a portable copy); else the user's
-// configuration folder, seeded on first use from the installed data folder.
+// (a portable copy) or, with no installed data folder beside it, may be
+// written (a build tree); else the user's configuration folder
+// ($XDG_CONFIG_HOME/tazel or ~/.config/tazel), seeded from the installed data
+// folder: each data file is copied once, never over a file of the user's.
 #pragma once
 
 #include <filesystem>
@@ -27,7 +29,8 @@ struct TProgramFolderSources {
 TProgramFolderSources CurrentProgramFolderSources();
 
 // The folder, with a trailing "/". Creates the configuration folder and
-// copies the data files that it does not hold yet when that folder is chosen;
+// copies the data files that it does not hold and never held (the names
+// copied are kept in its ".seeded") when that folder is chosen;
 // a failure to create or seed it is not an error (every file then gives its
 // defaults).
 std::string ResolveProgramFolder(const TProgramFolderSources& sources);

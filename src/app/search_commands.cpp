@@ -56,7 +56,7 @@ void TSearchCommands::FormCreate() {
 }
 
 void TSearchCommands::Find1Click() {
-    const bool any = !main_.Control().FindString().empty();
+    const bool any = !main_.Editor1().Control().FindString().empty();
     for (const char* name : {"FindNext1", "FindBack1"}) {
         TMenuItem& item = Item(name);
         item.Enabled = any;
@@ -69,42 +69,42 @@ void TSearchCommands::Find1Click() {
 
 void TSearchCommands::Find2Click() {
     TFindForm1 form(FindIniName(), main_.Host().WindowBounds());
-    form.FormShow(main_.Control().SelText());
+    form.FormShow(main_.Editor1().Control().SelText());
     if (main_.Host().ShowModalForm(form) != TModalResult::mrOk || form.Result().empty()) return;
-    main_.Control().SetExSearchOptions(form.Boxes.OptionBits());
+    main_.Editor1().Control().SetExSearchOptions(form.Boxes.OptionBits());
     findText_ = form.Result();
     forward_ = form.Forward;
     DoFind(findText_);
 }
 
 void TSearchCommands::FindNext1Click() {
-    if (main_.Control().FindString().empty()) return;
+    if (main_.Editor1().Control().FindString().empty()) return;
     forward_ = true;
     DoFind(findText_);
 }
 
 void TSearchCommands::FindBack1Click() {
-    if (main_.Control().FindString().empty()) return;
+    if (main_.Editor1().Control().FindString().empty()) return;
     forward_ = false;
     DoFind(findText_);
 }
 
 bool TSearchCommands::FindOnce() {
-    return forward_ ? main_.Control().FindNext() : main_.Control().FindPrev();
+    return forward_ ? main_.Editor1().Control().FindNext() : main_.Editor1().Control().FindPrev();
 }
 
 void TSearchCommands::NotFound() {
     MainHost& host = main_.Host();
     host.Beep(TBeepKind::Exclamation);
-    const std::string text = std::string(search_msg::NotFoundHead) + Cp932ToUtf8(main_.Control().FindString()) +
+    const std::string text = std::string(search_msg::NotFoundHead) + Cp932ToUtf8(main_.Editor1().Control().FindString()) +
                              std::string(search_msg::NotFoundTail);
     host.MessageBox({TMsgDlgType::mtInformation, text, mbOK});
 }
 
 void TSearchCommands::DoFind(const std::string& s) {
-    TEditorEx& ed = main_.Control();
+    TEditorEx& ed = main_.Editor1().Control();
     ed.SetFindString(s);
-    main_.EditorMain().View().ExMarks.FindMark.SetVisible(main_.Settings().MkFind);
+    main_.Editor1().View().ExMarks.FindMark.SetVisible(main_.Settings().MkFind);
     if (!FindOnce()) NotFound();
 }
 
@@ -117,9 +117,9 @@ void TSearchCommands::Replace1Click() {
     MainHost& host = main_.Host();
     escape_ = TIniFile(FindIniName()).ReadBool(search_ini::Replace, "Escape", false);
     TReplaceForm1 form(FindIniName(), host.WindowBounds());
-    form.FormShow(main_.Control().SelText(), escape_);
+    form.FormShow(main_.Editor1().Control().SelText(), escape_);
     if (host.ShowModalForm(form) != TModalResult::mrOk || form.ResultFind().empty()) return;
-    TEditorEx& ed = main_.Control();
+    TEditorEx& ed = main_.Editor1().Control();
     ed.SetExSearchOptions(form.Boxes.OptionBits());
     findText_ = form.ResultFind();
     replaceText_ = form.ResultReplace();
@@ -127,7 +127,7 @@ void TSearchCommands::Replace1Click() {
     forward_ = form.Forward;
     replaceAll_ = form.ReplaceAll();
 
-    main_.EditorMain().View().ExMarks.FindMark.SetVisible(true);
+    main_.Editor1().View().ExMarks.FindMark.SetVisible(true);
     // A malformed escape stops the command here, before anything is replaced.
     const std::string replacement = escape_ ? TEditorEx::UnescapeReplacement(replaceText_) : replaceText_;
     ed.SetFindString(findText_);
@@ -173,13 +173,13 @@ void TSearchCommands::Replace1Click() {
 }
 
 void TSearchCommands::FindMarkClear1Click() {
-    TEditorMark& mark = main_.EditorMain().View().ExMarks.FindMark;
+    TEditorMark& mark = main_.Editor1().View().ExMarks.FindMark;
     mark.SetVisible(!mark.Visible());
 }
 
 void TSearchCommands::ComFind1Click() {
     MainHost& host = main_.Host();
-    TComFindForm1 form(main_.Control(), FindIniName(), host.WindowBounds());
+    TComFindForm1 form(main_.Editor1().Control(), FindIniName(), host.WindowBounds());
     form.OnJumped = [this] { main_.ShowCaretPosition(); };
     form.FormShow(main_.CurrentPath());
     host.ShowModalForm(form);
@@ -188,19 +188,19 @@ void TSearchCommands::ComFind1Click() {
 
 void TSearchCommands::GoLine1Click() {
     MainHost& host = main_.Host();
-    TGoLineForm1 form(host, main_.Control(), main_.EditorMain().View().Leftbar.ShowNumberMode(), host.WindowBounds());
+    TGoLineForm1 form(host, main_.Editor1().Control(), main_.Editor1().View().Leftbar.ShowNumberMode(), host.WindowBounds());
     form.FormShow();
     host.ShowModalForm(form);
 }
 
 void TSearchCommands::GrepSearch1Click() {
-    main_.Host().ShowGrepWindow(main_.Control().SelText());
+    main_.Host().ShowGrepWindow(main_.Editor1().Control().SelText());
 }
 
 void TSearchCommands::OpenGrepHit(const std::string& fileName, std::int32_t lineNo) {
     main_.RunCommand([&] {
-        if (!main_.AskSaveChanges()) return;
-        main_.LoadDocument(fileName, 0);
+        if (!main_.FileCommands().AskSaveChanges()) return;
+        main_.FileCommands().LoadDocument(fileName, 0);
         ShowGrepHit(main_.Editor1(), lineNo);
         main_.Host().FocusEditor();
     });

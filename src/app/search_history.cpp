@@ -54,14 +54,14 @@ std::string ReplaceAllSjis(std::string_view text, std::string_view from, std::st
 }
 
 std::vector<std::string> ReadHistory(const TIniFile& ini, std::string_view section, std::string_view countKey,
-                                     std::size_t limit) {
+                                     std::size_t limit, std::string_view itemKey) {
     const int count = std::clamp(ini.ReadInteger(section, countKey, 0), 0, static_cast<int>(limit));
     std::vector<std::string> items;
     items.reserve(static_cast<std::size_t>(count));
     for (int i = 1; i <= count; ++i) {
         // A count larger than the keys (a file edited by hand) gives no
         // empty entries: an empty text is never kept in a history.
-        std::string s = HistoryEntryFromIni(ini.ReadString(section, "Text" + std::to_string(i), ""));
+        std::string s = HistoryEntryFromIni(ini.ReadString(section, std::string(itemKey) + std::to_string(i), ""));
         if (!s.empty()) items.push_back(std::move(s));
     }
     return items;
@@ -135,16 +135,17 @@ void WriteBoolIfChanged(TIniFile& ini, std::string_view section, std::string_vie
 }
 
 void WriteHistory(TIniFile& ini, std::string_view section, std::string_view countKey,
-                  const std::vector<std::string>& items) {
+                  const std::vector<std::string>& items, std::string_view itemKey, bool quoted) {
     WriteIfChanged(ini, section, countKey, std::to_string(items.size()));
     for (std::size_t i = 0; i < items.size(); ++i) {
         // A settings line cannot hold a line break; such an entry (pasted
         // text) is kept with blanks in their place.
-        std::string value = HistoryEntryToIni(items[i]);
+        // Texts are quoted; folder names are file-system bytes and stay as they are.
+        std::string value = quoted ? HistoryEntryToIni(items[i]) : items[i];
         std::replace_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-        const std::string key = "Text" + std::to_string(i + 1);
+        const std::string key = std::string(itemKey) + std::to_string(i + 1);
         if (ini.ValueExists(section, key) && ini.ReadString(section, key, "") == value) continue;
-        ini.WriteString(section, key, "\"" + value + "\"");
+        ini.WriteString(section, key, quoted ? "\"" + value + "\"" : value);
     }
 }
 

@@ -40,16 +40,18 @@ std::string ReplaceAllSjis(std::string_view text, std::string_view from, std::st
 // hexadecimal Unicode value and ";", and a DEL of the text as DEL ";", so
 // that the next run reads the same characters back.
 std::string HistoryEntryToIni(std::string_view sjis);
+// Folder entries (written without quotes) are kept as they are.
 std::string HistoryEntryFromIni(std::string_view stored);
 
-// Reads `countKey` entries named Text1... of `section` (at most `limit`),
-// leaving out empty ones.
+// Reads `countKey` entries named Text1... (or `itemKey`1...) of `section`
+// (at most `limit`), leaving out empty ones.
 std::vector<std::string> ReadHistory(const TIniFile& ini, std::string_view section, std::string_view countKey,
-                                     std::size_t limit);
-// Writes the count and each entry in double quotes; values already in the
-// file are not written again, since every write rewrites the file.
+                                     std::size_t limit, std::string_view itemKey = "Text");
+// Writes the count and each entry, in double quotes unless `quoted` is
+// false, with line breaks as blanks; values already in the file are not
+// written again, since every write rewrites the file.
 void WriteHistory(TIniFile& ini, std::string_view section, std::string_view countKey,
-                  const std::vector<std::string>& items);
+                  const std::vector<std::string>& items, std::string_view itemKey = "Text", bool quoted = true);
 // Removes every TextN key of `section` and sets the count to 0.
 void ClearHistory(TIniFile& ini, std::string_view section, std::string_view countKey);
 // Writes a value only when the file does not already hold it.

@@ -1,4 +1,5 @@
-// The main window's logic: start-up, settings, documents, the File menu.
+// The main window's logic: start-up, settings, shutdown, the status bar and
+// the editor's events.
 #include "app/tazel_main.h"
 
 #include <sys/stat.h>
@@ -9,8 +10,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "app/document_codes.h"
 #include "app/edit_commands.h"
+#include "app/file_commands.h"
 #include "app/editor_ex_main.h"
 #include "app/html_commands.h"
 #include "app/macro_commands.h"
@@ -22,6 +23,7 @@
 #include "platform/cp932.h"
 #include "platform/file_util.h"
 #include "platform/ini_file.h"
+#include "platform/text_lines.h"
 
 namespace tazel {
 
@@ -32,49 +34,8 @@ namespace {
 const std::vector<std::string> kNoWords;
 constexpr const char* kKeywordFiles[] = {"HTML.KWD", "PASCAL.KWD", "RUBY.KWD", "CSS.KWD", "JS.KWD"};
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
-        lines.emplace_back(text.substr(start, end - start));
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-        start = end + 1;
-    }
-    return lines;
-}
-
-bool IsUntitled(std::string_view path) { return path == UntitledName; }
-
-std::string LocalTimeText(std::time_t t) {
-    std::tm tm{};
-    localtime_r(&t, &tm);
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                  tm.tm_hour, tm.tm_min, tm.tm_sec);
-    return buf;
-}
-
-std::string PermissionText(mode_t mode) {
-    std::string s = "---------";
-    const char* letters = "rwxrwxrwx";
-    for (int i = 0; i < 9; ++i)
-        if (mode & (0400 >> i)) s[static_cast<std::size_t>(i)] = letters[i];
-    return s;
-}
 
 }  // namespace
-
-std::string ReloadQuestion(std::string_view path) {
-    std::string text = "ファイル\"";
-    text += path;
-    text += "\"\n";
-    text += kChangedOutsideText;
-    text += "\n";
-    text += kReloadText;
-    return text;
-}
 
 std::string FormatCaretPosition(int line, int column) {
     char buf[48];
@@ -82,37 +43,11 @@ std::string FormatCaretPosition(int line, int column) {
     return buf;
 }
 
-double FileTimeOf(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return 0;
-    // The full resolution of the file system: a change within the same
-    // second or two is still seen.
-    std::time_t secs = st.st_mtim.tv_sec;
-    std::tm tm{};
-    localtime_r(&secs, &tm);
-    // Days from 1899-12-30 of the local calendar date.
-    auto daysFromCivil = [](int y, unsigned m, unsigned d) {
-        y -= m <= 2;
-        const int era = (y >= 0 ? y : y - 399) / 400;
-        const unsigned yoe = static_cast<unsigned>(y - era * 400);
-        const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-        const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-        return era * 146097 + static_cast<int>(doe) - 719468;
-    };
-    int days = daysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
-                             static_cast<unsigned>(tm.tm_mday)) -
-               daysFromCivil(1899, 12, 30);
-    double seconds = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + st.st_mtim.tv_nsec / 1e9;
-    double value = days + seconds / 86400.0;
-    // A time of exactly 0 means "no file"; a file can hardly carry it, but
-    // keep the two apart.
-    return value == 0 ? 1e-9 : value;
-}
-
 TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_ptr<TEditorExMain> editor)
     : host_(host),
       programFolder_(std::move(programFolder)),
       editor_(std::move(editor)),
+      files_(std::make_unique<TFileCommands>(*this)),
       edit_(std::make_unique<TEditCommands>(*this)),
       search_(std::make_unique<TSearchCommands>(*this)),
       html_(std::make_unique<THtmlCommands>(*this)),
@@ -133,8 +68,9 @@ TTazelMain::~TTazelMain() {
     editor_->OnTopRowChange = nullptr;
 }
 
-TMainEditor& TTazelMain::Editor1() noexcept { return *editor_; }
-TEditorEx& TTazelMain::Control() noexcept { return editor_->Editor(); }
+const std::string& TTazelMain::CurrentPath() const noexcept { return files_->CurrentPath(); }
+bool TTazelMain::Modified() const noexcept { return files_->Modified(); }
+void TTazelMain::SetModified(bool value) noexcept { files_->SetModified(value); }
 
 std::string TTazelMain::MainSettingsFileName() const { return programFolder_ + kMainSettingsName; }
 
@@ -147,28 +83,7 @@ TMenuItem& TTazelMain::MenuItem(std::string_view name) {
 void TTazelMain::BuildMenus() {
     auto on = [this](void (TTazelMain::*f)()) { return [this, f](TMenuItem&) { (this->*f)(); }; };
 
-    TMenuItem& file = mainMenu_.Add("File1", "ファイル(&F)");
-    file.OnPopup = on(&TTazelMain::File1Click);
-    file.Add("New1", "新規作成(&N)", "Ctrl+N", "新規ファイルを作成する").OnClick = on(&TTazelMain::New1Click);
-    file.Add("Open1", "開く(&O)...", "Ctrl+O", "既存のファイルを開く").OnClick = on(&TTazelMain::Open1Click);
-    file.Add("Save1", "上書き保存(&S)", "Ctrl+S", "現在のファイルを上書き保存する").OnClick =
-        on(&TTazelMain::Save1Click);
-    file.Add("SaveAs1", "名前を付けて保存(&A)...", "", "現在のファイルに名前を付けて保存する").OnClick =
-        [this](TMenuItem&) { SaveAs1Click(); };
-    file.AddSeparator();
-    file.Add("Property1", "プロパティ(&P)", "", "ファイルのプロパティダイアログを開く").OnClick =
-        on(&TTazelMain::Property1Click);
-    file.AddSeparator();
-    TMenuItem& recent = file.Add("RecentFile1", "最近使ったファイル(&F)", "", "最近使用したファイルを開く");
-    for (int n = 0; n < kRecentCount; ++n) {
-        TMenuItem& item = recent.Add("mnuRecentFile" + std::to_string(n), "");
-        item.Visible = false;
-        item.Tag = n;
-        item.OnClick = [this](TMenuItem& sender) { RecentFileClick(sender.Tag); };
-    }
-    file.AddSeparator();
-    file.Add("Exit1", "終了(&X)", "", "Tazelを終了する").OnClick = on(&TTazelMain::Exit1Click);
-
+    files_->BuildMenu(mainMenu_.Add("File1", "ファイル(&F)"));
     edit_->BuildMenu(mainMenu_.Add("Edit1", "編集(&E)"));
     edit_->BuildPopupMenu(popupMenu_);
     search_->BuildMenu(mainMenu_.Add("Find1", "検索(&S)"));
@@ -255,11 +170,9 @@ void TTazelMain::FormCreate() {
     host_.SetWindowMaximized(settings_.WinSt == 1);
 
     ShowInsertMode();
-    path_ = std::string(UntitledName);
-    modified_ = false;
-    LoadRecentFiles();
+    files_->FormCreate();
     RefreshStatus();
-    ApplyFileTypeView(UntitledName);
+    files_->ApplyFileTypeView(UntitledName);
     host_.MenuChanged(mainMenu_);
 
     if (settings_.PrgLh0 && !settings_.PrgPath0.empty()) {
@@ -276,7 +189,7 @@ void TTazelMain::ReadKeywordLists() {
         std::string file = programFolder_ + name;
         if (!FileExists(file)) continue;
         try {
-            keywords_[name] = SplitLines(ReadFileBytes(file));
+            keywords_[name] = SplitLineCopies(ReadFileBytes(file));
         } catch (const std::exception&) {
             // An unreadable list is as good as a missing one.
         }
@@ -300,7 +213,7 @@ void TTazelMain::FormShow(const std::vector<std::string>& args) {
     // The document and the recent-file list keep full paths.
     fs::path full = fs::absolute(args[0], ec);
     std::string path = ec ? args[0] : full.lexically_normal().string();
-    RunCommand([&] { LoadDocument(path, 0); });
+    RunCommand([&] { files_->LoadDocument(path, 0); });
 }
 
 void TTazelMain::FormClose() {
@@ -321,9 +234,9 @@ void TTazelMain::FormClose() {
 }
 
 bool TTazelMain::FormCloseQuery() {
-    if (!modified_) return true;
+    if (!Modified()) return true;
     bool goOn = false;
-    RunCommand([&] { goOn = AskSaveChanges(); });
+    RunCommand([&] { goOn = files_->AskSaveChanges(); });
     return goOn;
 }
 
@@ -393,12 +306,14 @@ void TTazelMain::SetPanel(int index, std::string_view text) {
 }
 
 void TTazelMain::RefreshStatus() {
-    SetPanel(1, modified_ ? "変更あり" : "");
-    title_ = (modified_ ? "*" : "") + ExtractFileName(path_) + readOnlySuffix_ + std::string(kTitleSuffix);
+    const bool modified = files_->Modified();
+    SetPanel(1, modified ? "変更あり" : "");
+    title_ = (modified ? "*" : "") + ExtractFileName(files_->CurrentPath()) + files_->ReadOnlySuffix() +
+             std::string(kTitleSuffix);
     host_.SetTitle(title_);
     SetPanel(2, std::to_string(editor_->GetTextLen()) + "bytes");
     ShowCaretPosition();
-    SetPanel(7, path_);
+    SetPanel(7, files_->CurrentPath());
 }
 
 void TTazelMain::ShowCaretPosition() {
@@ -420,368 +335,5 @@ void TTazelMain::Editor1KeyDown(bool escape) {
 }
 
 void TTazelMain::Editor1KeyUp() { RefreshStatus(); }
-
-// ---------------------------------------------------------------- colouring
-
-void TTazelMain::ApplyFileTypeView(std::string_view path) {
-    struct Bracket {
-        const char* left;
-        const char* right;
-        TSettingColor color;
-    };
-    const std::string ext = IsUntitled(path) ? std::string() : UpperAscii(ExtractFileExt(path));
-    const TMainSettings& s = settings_;
-    TEditorFountain& f = editor_->Fountain();
-
-    const char* keywords = nullptr;
-    std::vector<Bracket> brackets;
-    std::string commenter;
-    std::string hexPrefix;
-    bool setComment = true;
-    bool setInt = true;
-    if (ext == ".HTM" || ext == ".HTML") {
-        keywords = "HTML.KWD";
-        brackets = {{">", "<", s.ClFont},     {"!--", "--", s.ClCom}, {"=\"", "\"", s.ClProp},
-                    {"='", "'", s.ClProp},    {"\"", "\"", s.ClProp}, {"'", "'", s.ClProp}};
-        setComment = false;
-        setInt = false;
-    } else if (ext == ".PAS" || ext == ".DFM" || ext == ".DPR" || ext == ".P2A") {
-        keywords = "PASCAL.KWD";
-        brackets = {{"{", "}", s.ClCom}, {"(*", "*)", s.ClCom}, {"'", "'", s.ClProp}};
-        commenter = "//";
-        hexPrefix = "$";
-    } else if (ext == ".RB" || ext == ".WRB") {
-        keywords = "RUBY.KWD";
-        brackets = {{"\"", "\"", s.ClProp}, {"'", "'", s.ClProp}};
-        commenter = "#";
-    } else if (ext == ".CSS") {
-        keywords = "CSS.KWD";
-        brackets = {{"\"", "\"", s.ClProp}, {"'", "'", s.ClProp}, {"/*", "*/", s.ClCom}};
-    } else if (ext == ".JS") {
-        keywords = "JS.KWD";
-        brackets = {{"\"", "\"", s.ClProp}, {"'", "'", s.ClProp}, {"/*", "*/", s.ClCom}};
-        commenter = "//";
-    } else {
-        commenter = s.QuotStr;
-        setInt = false;
-    }
-
-    f.Colors().Reserve().SetColor(s.ClTag);
-    TReserveWordList& words = f.ReserveWordList();
-    words.Clear();
-    if (keywords)
-        for (const std::string& w : KeywordList(keywords))
-            if (!w.empty()) words.Add(w);
-    TFountainBracketCollection& coll = f.Brackets();
-    coll.Clear();
-    for (const Bracket& b : brackets) {
-        TFountainBracketItem& item = coll.Add();
-        item.SetLeftBracket(b.left);
-        item.SetRightBracket(b.right);
-        item.ItemColor().SetColor(b.color);
-        item.ItemColor().SetBkColor(s.ClBk);
-    }
-    f.SetCommenter(commenter);
-    f.SetHexPrefix(hexPrefix);
-    if (setComment) f.Colors().Comment().SetColor(s.ClCom);
-    if (setInt) f.Colors().Int().SetColor(s.ClEOF);
-}
-
-// ---------------------------------------------------------------- documents
-
-bool TTazelMain::AskSaveChanges() {
-    if (!modified_) return true;
-    host_.Beep(TBeepKind::Exclamation);
-    switch (Ask(TMsgDlgType::mtWarning, kAskSaveText, mbYesNoCancel)) {
-        case TModalResult::mrYes:
-            // Edits the user asked to keep are not dropped because the save
-            // dialog was cancelled: the command stops then.
-            return SaveAs1Click();
-        case TModalResult::mrNo:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void TTazelMain::New1Click() {
-    if (!AskSaveChanges()) return;
-    editor_->Clear();
-    path_ = std::string(UntitledName);
-    readOnlySuffix_.clear();
-    replacedOnOpen_ = 0;
-    SetPanel(5, "");
-    SetPanel(6, "");
-    modified_ = false;
-    RefreshStatus();
-    ShowCaretPosition();
-    ApplyFileTypeView(UntitledName);
-    edit_->DocumentReset();
-    search_->DocumentReset();
-}
-
-void TTazelMain::Open1Click() {
-    if (!AskSaveChanges()) return;
-    auto chosen = host_.ExecuteOpenDialogEx({std::string(kOpenFilter), DialogFolder()});
-    if (chosen && !chosen->fileName.empty()) LoadDocument(chosen->fileName, chosen->CCindex);
-}
-
-void TTazelMain::LoadDocument(const std::string& path, int choice) {
-    // Everything that can fail comes before the first change.
-    TDecodedText decoded = DecodeFileText(ReadFileBytes(path), choice);
-    if (!decoded.Error.empty()) throw EReadError(decoded.Error);
-    // A zero byte would end the text for the control and for every string
-    // routine after it; as a blank the rest of the file survives a save.
-    std::size_t zeros = 0;
-    for (char& c : decoded.Text)
-        if (c == '\0') {
-            c = ' ';
-            ++zeros;
-        }
-    const bool readOnly = IsReadOnlyFile(path);
-
-    editor_->SetText(std::move(decoded.Text));
-    SetPanel(6, decoded.ReturnLabel);
-    SetPanel(5, decoded.CodeLabel);
-    readOnlySuffix_ = readOnly ? std::string(kReadOnlySuffix) : std::string();
-    if (settings_.CTmSp) fileTime_ = FileTimeOf(path);
-    ApplyFileTypeView(path);
-    editor_->SetSelStart(0);
-    path_ = path;
-    modified_ = false;
-    replacedOnOpen_ = decoded.Replaced;
-    RefreshStatus();
-    editor_->ClearFindString();
-    edit_->DocumentReset();
-    search_->DocumentReset();
-    AddRecentFile(path);
-    StoreRecentFiles();
-
-    if (zeros > 0)
-        Ask(TMsgDlgType::mtWarning,
-            "ファイルにNUL文字(0x00)が " + std::to_string(zeros) + " 個含まれていたため、空白に置き換えて読み込みました。",
-            mbOK);
-    for (const std::string& warning : OpenWarnings(decoded)) Ask(TMsgDlgType::mtWarning, warning, mbOK);
-}
-
-bool TTazelMain::SaveDocument(const std::string& path, int returnChoice, int codeChoice) {
-    if (replacedOnOpen_ > 0 && path == path_) {
-        host_.Beep(TBeepKind::Exclamation);
-        std::string text = "このファイルを開いたときに、表せない文字 " + std::to_string(replacedOnOpen_) +
-                           " 個を「?」に置き換えました。\n上書き保存すると元の文字は失われます。保存しますか？";
-        if (Ask(TMsgDlgType::mtWarning, text, mbYesNo, mbNo) != TModalResult::mrYes) return false;
-    }
-    std::string text = editor_->GetText();
-    bool references = false;
-    if (auto question = UnwritableCharsQuestion(text, codeChoice, path)) {
-        host_.Beep(TBeepKind::Exclamation);
-        if (Ask(TMsgDlgType::mtWarning, question->text, mbYesNo, question->defaultButton) != TModalResult::mrYes)
-            return false;
-        references = question->references;
-    }
-    TEncodedText encoded = EncodeFileText(std::move(text), codeChoice, returnChoice, references);
-    // Written beside the target and renamed over it: a failure leaves the old
-    // file, and this document's labels, path and flag as they were.
-    WriteFileAtomic(path, encoded.Bytes);
-    SetPanel(5, encoded.CodeLabel);
-    SetPanel(6, encoded.ReturnLabel);
-    readOnlySuffix_ = IsReadOnlyFile(path) ? std::string(kReadOnlySuffix) : std::string();
-    if (settings_.CTmSp) fileTime_ = FileTimeOf(path);
-    ApplyFileTypeView(path);
-    path_ = path;
-    modified_ = false;
-    replacedOnOpen_ = 0;
-    RefreshStatus();
-    AddRecentFile(path);
-    StoreRecentFiles();
-    return true;
-}
-
-void TTazelMain::Save1Click() {
-    if (IsUntitled(path_)) {
-        SaveAs1Click();
-        return;
-    }
-    if (FileExists(path_) && IsReadOnlyFile(path_)) {
-        host_.Beep(TBeepKind::Plain);
-        Ask(TMsgDlgType::mtWarning, kReadOnlyText, mbOK);
-        return;
-    }
-    SaveDocument(path_, ReturnChoiceFromLabel(panels_[6]), CodeChoiceFromLabel(panels_[5]));
-}
-
-bool TTazelMain::SaveAs1Click() {
-    auto chosen = host_.ExecuteSaveDialogEx(
-        SaveAsRequest(std::string(kOpenFilter), DialogFolder(), path_, IsUntitled(path_), panels_[5], panels_[6]));
-    if (!chosen || chosen->fileName.empty()) return false;
-    if (FileExists(chosen->fileName)) {
-        host_.Beep(TBeepKind::Plain);
-        std::string text = chosen->fileName + std::string(kExistsText) + "\n" + std::string(kOverwriteText);
-        if (Ask(TMsgDlgType::mtWarning, text, mbYesNo, mbNo) != TModalResult::mrYes) return false;
-    }
-    return SaveDocument(chosen->fileName, chosen->RCindex, chosen->CCindex);
-}
-
-void TTazelMain::Property1Click() {
-    if (IsUntitled(path_)) return;
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) {
-        host_.Beep(TBeepKind::Exclamation);
-        Ask(TMsgDlgType::mtWarning, kFileNotFoundText, mbOK);
-        return;
-    }
-    TFileProperties p;
-    p.name = ExtractFileName(path_);
-    p.folder = ExtractFileDir(path_);
-    p.size = static_cast<std::uintmax_t>(st.st_size);
-    p.lastWrite = LocalTimeText(st.st_mtim.tv_sec);
-    p.permissions = PermissionText(st.st_mode);
-    p.readOnly = IsReadOnlyFile(path_);
-    host_.ShowFileProperties(p);
-}
-
-void TTazelMain::Exit1Click() {
-    if (modified_) {
-        host_.Beep(TBeepKind::Exclamation);
-        switch (Ask(TMsgDlgType::mtWarning, kAskSaveText, mbYesNoCancel)) {
-            case TModalResult::mrYes:
-                if (!SaveAs1Click()) return;
-                break;
-            case TModalResult::mrNo:
-                modified_ = false;
-                break;
-            default:
-                return;
-        }
-    }
-    host_.CloseWindow();
-}
-
-void TTazelMain::File1Click() {
-    TMenuItem& item = MenuItem("Property1");
-    item.Enabled = !IsUntitled(path_);
-    host_.MenuChanged(item);
-}
-
-// ---------------------------------------------------------------- activation
-
-void TTazelMain::ApplicationEvents1Activate() {
-    // The question box itself deactivates and reactivates the application;
-    // that must not ask a second time.
-    if (checkingActivation_) return;
-    if (!settings_.CTmSp || IsUntitled(path_)) return;
-    double t = FileTimeOf(path_);
-    if (t == fileTime_) return;
-    checkingActivation_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{checkingActivation_};
-    RunCommand([&] {
-        host_.Beep(TBeepKind::Exclamation);
-        switch (Ask(TMsgDlgType::mtWarning, ReloadQuestion(path_), mbYesNo)) {
-            case TModalResult::mrYes:
-                LoadDocument(path_, 0);
-                fileTime_ = t;
-                break;
-            case TModalResult::mrNo:
-                break;
-            default:
-                fileTime_ = t;
-                break;
-        }
-    });
-}
-
-// ---------------------------------------------------------------- recent files
-
-void TTazelMain::SyncRecentMenu() {
-    TMenuItem& recent = MenuItem("RecentFile1");
-    for (int n = 0; n < kRecentCount; ++n) {
-        TMenuItem& item = recent.Items(n);
-        const std::string& p = recent_[static_cast<std::size_t>(n)];
-        item.Caption = p.empty() ? std::string() : "&" + std::to_string(n) + " " + p;
-        item.Visible = !p.empty();
-    }
-    host_.MenuChanged(recent);
-}
-
-void TTazelMain::LoadRecentFiles() {
-    try {
-        TIniFile ini(MainSettingsFileName());
-        for (int n = 0; n < kRecentCount; ++n) {
-            std::string v = ini.ReadString("File", "Rct" + std::to_string(n), "");
-            if (!v.empty()) recent_[static_cast<std::size_t>(n)] = v;
-        }
-    } catch (const std::exception&) {
-        // An unreadable settings file gives an empty list.
-    }
-    SyncRecentMenu();
-}
-
-void TTazelMain::StoreRecentFiles() {
-    TIniFile ini(MainSettingsFileName());
-    for (int n = 0; n < kRecentCount; ++n) {
-        const std::string& p = recent_[static_cast<std::size_t>(n)];
-        // A name with a line break cannot live in a settings file.
-        if (p.empty() || p.find_first_of("\r\n") != std::string::npos) continue;
-        ini.WriteString("File", "Rct" + std::to_string(n), p);
-    }
-}
-
-void TTazelMain::AddRecentFile(const std::string& path) {
-    int k = kRecentCount - 1;
-    for (int i = 0; i < kRecentCount; ++i)
-        if (recent_[static_cast<std::size_t>(i)] == path) {
-            k = i;
-            break;
-        }
-    for (int i = k - 1; i >= 0; --i)
-        if (!recent_[static_cast<std::size_t>(i)].empty())
-            recent_[static_cast<std::size_t>(i + 1)] = recent_[static_cast<std::size_t>(i)];
-    recent_[0] = path;
-    SyncRecentMenu();
-}
-
-void TTazelMain::RecentFileClick(int index) {
-    if (index < 0 || index >= kRecentCount) return;
-    std::string path = recent_[static_cast<std::size_t>(index)];
-    if (path.empty()) return;
-    if (!AskSaveChanges()) return;
-    std::error_code ec;
-    if (fs::is_regular_file(path, ec)) {
-        LoadDocument(path, 0);
-        AddRecentFile(path);
-    } else {
-        host_.Beep(TBeepKind::Exclamation);
-        Ask(TMsgDlgType::mtWarning, kFileNotFoundText, mbOK);
-    }
-}
-
-// ---------------------------------------------------------------- dropped files
-
-void TTazelMain::Editor1DropFiles(const std::vector<std::string>& files) {
-    if (files.empty()) return;
-    const std::string& file = files.front();
-    std::string link = IsUntitled(path_) ? ExtractFileName(file) : RelativeLink(path_, file);
-    std::string ext = UpperAscii(ExtractFileExt(file));
-    bool image = true;
-    TImageSize size;
-    if (ext == ".JPG" || ext == ".JPEG")
-        size = ReadJpegSize(file);
-    else if (ext == ".GIF")
-        size = ReadGifSize(file);
-    else if (ext == ".PNG")
-        size = ReadPngSize(file);
-    else
-        image = false;
-    if (image) {
-        editor_->SetSelTextBuf(Utf8ToCp932(ImageTag(link, size)));
-    } else if (AskSaveChanges()) {
-        // A stray drop must not throw away unsaved edits unasked.
-        LoadDocument(file, 0);
-    }
-    RefreshStatus();
-}
 
 }  // namespace tazel

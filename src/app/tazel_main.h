@@ -1,8 +1,9 @@
 // TTazelMain: the main window's logic without a toolkit. It holds the
-// document state, the settings, the menu tree and the editor, runs start-up
-// and shutdown, and every File-menu command; it shows and asks through its
-// MainHost. Every command runs through RunCommand, which turns an exception
-// into an error box and refreshes the title and status bar.
+// settings, the menu tree, the editor and one command object per menu (the
+// File menu and the document in TFileCommands), runs start-up and shutdown,
+// keeps the title and status bar, and shows and asks through its MainHost.
+// Every command runs through RunCommand, which turns an exception into an
+// error box and refreshes the title and status bar.
 #pragma once
 
 #include <array>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/editor_ex_main.h"
+#include "app/file_commands.h"
 #include "app/main_editor.h"
 #include "app/main_host.h"
 #include "app/main_settings.h"
@@ -22,28 +24,12 @@
 namespace tazel {
 
 class TEditCommands;
+class TFileCommands;
 class TSearchCommands;
 class THtmlCommands;
 class TMacroCommands;
 
-// The path of a document that has no file.
-inline constexpr std::string_view UntitledName = "新規作成";
-inline constexpr std::string_view kReadOnlySuffix = " [読み取り専用]";
 inline constexpr std::string_view kTitleSuffix = " - Tazel";
-
-inline constexpr std::string_view kOpenFilter =
-    "すべてのファイル (*.*)|*.*|HTMLファイル(*.htm;*html)|*.HTM;*.HTML|CSSファイル(*.css)|*.CSS|"
-    "TXTファイル(*.txt)|*.TXT|Delphiユニット(*.pas)|*.PAS|Delphiフォーム(*.dfm)|*.DFM|"
-    "Delphiプロジェクト(*.dpr)|*.DPR|マクロファイル(*.p2a)|*.P2A|Rubyファイル(*.rb;*.wrb)|*.RB;*WRB";
-
-// Texts of the message boxes.
-inline constexpr std::string_view kAskSaveText = "内容が変更されています。変更を保存しますか？";
-inline constexpr std::string_view kReadOnlyText = "読み取り専用ファイルです。";
-inline constexpr std::string_view kFileNotFoundText = "ファイルが見つかりません。";
-inline constexpr std::string_view kExistsText = "は既に存在します。";
-inline constexpr std::string_view kOverwriteText = "上書きしますか?";
-inline constexpr std::string_view kChangedOutsideText = "は他のアプリケーションによって内容が変更されています。";
-inline constexpr std::string_view kReloadText = "再読み込みしますか？";
 
 // The status bar's panels.
 enum class TPanelAlign { Left, Center };
@@ -63,15 +49,8 @@ inline constexpr std::array<TStatusPanelLayout, 8> kStatusPanels{{
     {50, TPanelAlign::Left, true},
 }};
 
-inline constexpr int kRecentCount = 10;
-
-// "ファイル" DQ path DQ ... : the reload question.
-std::string ReloadQuestion(std::string_view path);
 // The caret position as the status bar shows it: "%5d:%4d".
 std::string FormatCaretPosition(int line, int column);
-// The last-write time as a day count from 1899-12-30 in local time, with its
-// fraction; 0 when the file does not exist.
-double FileTimeOf(const std::string& path);
 
 class TTazelMain {
 public:
@@ -96,23 +75,11 @@ public:
     // A submenu is about to open.
     void MenuPopup(TMenuItem& item);
 
-    // File menu.
-    void New1Click();
-    void Open1Click();
-    void Save1Click();
-    // True when the document was written.
-    bool SaveAs1Click();
-    void Property1Click();
-    void Exit1Click();
-    void File1Click();
-    void RecentFileClick(int index);
     // Option menu.
     void OverWrite1Click();
 
     // Events.
-    void ApplicationEvents1Activate();
-    void Editor1Change() { modified_ = true; }
-    void Editor1DropFiles(const std::vector<std::string>& files);
+    void Editor1Change() { SetModified(true); }
     void Editor1KeyDown(bool escape = false);
     void Editor1KeyUp();
     void Editor1SelectionModeChange();
@@ -122,29 +89,21 @@ public:
     // page at a time, else three rows, each followed by the scroll lock.
     void MouseWheel(int delta, bool overLeftMargin);
 
-    // Documents.
-    bool AskSaveChanges();
-    void LoadDocument(const std::string& path, int choice);
-    // True when written; false when the user declined to overwrite replaced text.
-    bool SaveDocument(const std::string& path, int returnChoice, int codeChoice);
+    // The title and status bar.
     void RefreshStatus();
     void ShowCaretPosition();
     void ShowInsertMode();
-    void ApplyFileTypeView(std::string_view path);
-    void LoadRecentFiles();
-    void StoreRecentFiles();
-    void AddRecentFile(const std::string& path);
 
     // State, for the screen and for the commands of other menus.
     TMenuItem& MainMenu() noexcept { return mainMenu_; }
     TMenuItem& MenuItem(std::string_view name);
-    TMainEditor& Editor1() noexcept;
-    // The editor control itself, for the commands of the menus.
-    TEditorEx& Control() noexcept;
-    TEditorExMain& EditorMain() noexcept { return *editor_; }
+    // The editor: TMainEditor's operations, the control itself (Control())
+    // and its view (View()).
+    TEditorExMain& Editor1() noexcept { return *editor_; }
     MainHost& Host() noexcept { return host_; }
     // The editor's context menu.
     TMenuItem& PopupMenu() noexcept { return popupMenu_; }
+    TFileCommands& FileCommands() noexcept { return *files_; }
     TEditCommands& EditCommands() noexcept { return *edit_; }
     TSearchCommands& SearchCommands() noexcept { return *search_; }
     THtmlCommands& HtmlCommands() noexcept { return *html_; }
@@ -153,28 +112,27 @@ public:
     TMainSettings& Settings() noexcept { return settings_; }
     const std::string& ProgramFolder() const noexcept { return programFolder_; }
     std::string MainSettingsFileName() const;
-    const std::string& CurrentPath() const noexcept { return path_; }
-    bool Modified() const noexcept { return modified_; }
-    void SetModified(bool value) { modified_ = value; }
-    const std::string& ReadOnlySuffix() const noexcept { return readOnlySuffix_; }
-    double StoredFileTime() const noexcept { return fileTime_; }
+    // The document's path and modified flag (kept by TFileCommands).
+    const std::string& CurrentPath() const noexcept;
+    bool Modified() const noexcept;
+    void SetModified(bool value) noexcept;
     const std::string& Panel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }
+    void SetPanel(int index, std::string_view text);
     const std::string& Title() const noexcept { return title_; }
-    const std::array<std::string, kRecentCount>& RecentFiles() const noexcept { return recent_; }
     // The keyword list of a file name such as "HTML.KWD" (empty when missing).
     const std::vector<std::string>& KeywordList(std::string_view name) const;
     bool FreeCaretChoice() const noexcept { return settings_.FreeCaret; }
     std::string DialogFolder() const;
 
-private:
-    void BuildMenus();
-    void SetPanel(int index, std::string_view text);
-    void ReadKeywordLists();
-    void SyncRecentMenu();
-    void ShowError(std::string_view message);
-    void KeepCaretInView();
+    // A message box with `text`; the button pressed.
     TModalResult Ask(TMsgDlgType type, std::string_view text, unsigned buttons,
                      TMsgDlgBtn defaultButton = static_cast<TMsgDlgBtn>(0));
+
+private:
+    void BuildMenus();
+    void ReadKeywordLists();
+    void ShowError(std::string_view message);
+    void KeepCaretInView();
 
     MainHost& host_;
     std::string programFolder_;
@@ -183,23 +141,15 @@ private:
     TMenuItem mainMenu_;
     TMenuItem popupMenu_;
     // The commands of the menus, one object a menu.
+    std::unique_ptr<TFileCommands> files_;
     std::unique_ptr<TEditCommands> edit_;
     std::unique_ptr<TSearchCommands> search_;
     std::unique_ptr<THtmlCommands> html_;
     std::unique_ptr<TMacroCommands> macro_;
 
-    std::string path_{UntitledName};
-    bool modified_ = false;
-    std::string readOnlySuffix_;
-    double fileTime_ = 0;
-    // Characters that had no Shift_JIS form when path_ was opened: saving
-    // over it asks first.
-    std::size_t replacedOnOpen_ = 0;
     std::array<std::string, 8> panels_;
     std::string title_;
-    std::array<std::string, kRecentCount> recent_;
     std::map<std::string, std::vector<std::string>, std::less<>> keywords_;
-    bool checkingActivation_ = false;
 };
 
 }  // namespace tazel

@@ -7,22 +7,9 @@
 #include "editor/editor.h"
 #include "macro/sjis_case.h"
 #include "platform/sjis.h"
+#include "platform/text_lines.h"
 
 namespace tazel {
-
-std::vector<std::string> SplitTextLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n') continue;
-        lines.emplace_back(text.substr(start, i - start));
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        start = i + 1;
-    }
-    if (start < text.size()) lines.emplace_back(text.substr(start));
-    return lines;
-}
 
 std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
     std::size_t size = 0;
@@ -37,7 +24,7 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
 }
 
 std::string SortTextLines(std::string_view text) {
-    std::vector<std::string> lines = SplitTextLines(text);
+    std::vector<std::string> lines = SplitLineCopies(text);
     // Sort keys made once: upper-casing keeps every length, so comparing the
     // upper-cased copies is the comparison without regard to case.
     std::vector<std::pair<std::string, std::size_t>> keys;
@@ -81,7 +68,7 @@ std::string ReplaceText(std::string_view s, std::string_view oldPattern, std::st
 }
 
 std::string ExpandTabLines(const TEditor& editor, std::string_view text) {
-    std::vector<std::string> lines = SplitTextLines(text);
+    std::vector<std::string> lines = SplitLineCopies(text);
     for (std::string& l : lines) l = editor.ExpandTabs(l);
     return JoinLinesCrLf(lines);
 }

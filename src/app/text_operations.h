@@ -14,8 +14,6 @@ namespace tazel {
 
 class TEditor;
 
-// Splits at CR LF, CR or LF; a line end at the very end adds no empty line.
-std::vector<std::string> SplitTextLines(std::string_view text);
 // Each line followed by CR LF.
 std::string JoinLinesCrLf(const std::vector<std::string>& lines);
 

@@ -146,18 +146,18 @@ int RunMacro(const Args& args, std::ostream& out, std::ostream& err) {
     main.FormCreate();
     if (operands.size() == 2) {
         try {
-            main.LoadDocument(operands[1], ocAuto);
+            main.FileCommands().LoadDocument(operands[1], ocAuto);
         } catch (const std::exception& e) {
             err << "tazel-cli macro: " << e.what() << '\n';
             return 2;
         }
     }
-    SizeView(main.EditorMain().View(), kViewCols, kViewRows);
+    SizeView(main.Editor1().View(), kViewCols, kViewRows);
 
     TMacroCommands& macros = main.MacroCommands();
     // Nothing can press Escape here, so a Pause must not wait for it.
-    macros.PP1().ProcessMessages = nullptr;
-    macros.PP1().SetSourceText(source);
+    macros.Interpreter().ProcessMessages = nullptr;
+    macros.Interpreter().SetSourceText(source);
     try {
         macros.RunMacro();
     } catch (const std::exception& e) {

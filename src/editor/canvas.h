@@ -10,21 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fountain/fountain_color.h"
+#include "editor/color.h"
 
 namespace tazel {
-
-inline constexpr TColor clBlack = 0x000000;
-inline constexpr TColor clGray = 0x808080;
-inline constexpr TColor clSilver = 0xC0C0C0;
-inline constexpr TColor clYellow = 0x00FFFF;
-inline constexpr TColor clMaroon = 0x000080;
-inline constexpr TColor clTeal = 0x808000;
-inline constexpr TColor clRed = 0x0000FF;
-inline constexpr TColor clGreen = 0x008000;
-inline constexpr TColor clBlue = 0xFF0000;
-inline constexpr TColor clPurple = 0x800080;
-inline constexpr TColor clOlive = 0x008080;
 
 struct TPoint {
     int X = 0, Y = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/sjis.h"
+#include "platform/text_lines.h"
 
 namespace tazel {
 
@@ -30,23 +31,6 @@ private:
 };
 
 bool HasBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
-
-// Splits at CR LF, CR and LF; a final break makes no extra line.
-std::vector<std::string_view> SplitLines(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t p = 0;
-    while (p < s.size()) {
-        const std::size_t e = s.find_first_of("\r\n", p);
-        if (e == std::string_view::npos) {
-            out.push_back(s.substr(p));
-            break;
-        }
-        out.push_back(s.substr(p, e - p));
-        p = e + 1;
-        if (s[e] == '\r' && p < s.size() && s[p] == '\n') ++p;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -81,7 +65,6 @@ void TEditor::ShareDocument(TEditor& other) {
     doc_ = other.doc_;
     doc_->AttachEditor(*this);
     lines_.SetDocument(*doc_);
-    InvalidateOffsets();
     topRow_ = std::min(topRow_, RowCount());
     SetRowCol(row_, col_);
 }
@@ -150,20 +133,21 @@ TColumnMap TEditor::ColumnMapOf(std::string_view s) const {
         if (c == '\t') {
             int stop = (m.Width() / tab + 1) * tab;
             if (stop > tabLimit) stop = std::max(tabLimit, m.Width() + 1);
-            m.Kinds += '2';
+            m.Kinds.push_back(TColumnKind::Delimiter);
             m.Bytes.push_back(at);
             while (m.Width() < stop) {
-                m.Kinds += '3';
+                m.Kinds.push_back(TColumnKind::TabFill);
                 m.Bytes.push_back(at);
             }
             ++i;
         } else if (CharLengthAt(s, i) == 2) {
-            m.Kinds += "45";
+            m.Kinds.push_back(TColumnKind::DoubleLead);
+            m.Kinds.push_back(TColumnKind::DoubleTrail);
             m.Bytes.push_back(at);
             m.Bytes.push_back(at + 1);
             i += 2;
         } else {
-            m.Kinds += delimiters_[c] ? '2' : '1';
+            m.Kinds.push_back(delimiters_[c] ? TColumnKind::Delimiter : TColumnKind::Word);
             m.Bytes.push_back(at);
             ++i;
         }
@@ -192,7 +176,7 @@ int TEditor::CeilByte(const TColumnMap& m, int col) const {
     if (col >= m.Width()) return m.MappedBytes;
     // Step over a character that started before `col`.
     int c = col;
-    while (c < m.Width() && (m.Kinds[static_cast<std::size_t>(c)] == '5' || m.Kinds[static_cast<std::size_t>(c)] == '3')) ++c;
+    while (c < m.Width() && (m.Kinds[static_cast<std::size_t>(c)] == TColumnKind::DoubleTrail || m.Kinds[static_cast<std::size_t>(c)] == TColumnKind::TabFill)) ++c;
     return c < m.Width() ? m.Bytes[static_cast<std::size_t>(c)] : m.MappedBytes;
 }
 
@@ -235,28 +219,28 @@ int TEditor::Normalize(int row, int col, int dir, bool vertical) {
         }
     }
     const int step = dir < 0 || vertical ? -1 : 1;
-    if (m.At(col) == '5') {
+    if (m.At(col) == TColumnKind::DoubleTrail) {
         remember();
         col += step;
     }
-    if (!caret_.InTab() && m.At(col) == '3') {
+    if (!caret_.InTab() && m.At(col) == TColumnKind::TabFill) {
         remember();
         if (step < 0) {
-            while (m.At(col) == '3') --col;
+            while (m.At(col) == TColumnKind::TabFill) --col;
         } else {
-            while (m.At(col) == '3') ++col;
+            while (m.At(col) == TColumnKind::TabFill) ++col;
         }
     }
     if (doc_->WordWrap() && col >= b) {
         remember();
         if (row >= 0 && row < doc_->Count() && doc_->RowAttribute(row) == rowWrapped) col = std::max(b - 1, 0);
         else if (col >= WrapByte()) col = std::max(b, WrapByte() - 1);
-        if (m.At(col) == '5') --col;
+        if (m.At(col) == TColumnKind::DoubleTrail) --col;
         if (!caret_.InTab())
-            while (m.At(col) == '3') --col;
+            while (m.At(col) == TColumnKind::TabFill) --col;
     }
-    if (col > kMaxCol && m.At(kMaxCol) != '4') col = kMaxCol;
-    if (m.At(col) == '5') --col;
+    if (col > kMaxCol && m.At(kMaxCol) != TColumnKind::DoubleLead) col = kMaxCol;
+    if (m.At(col) == TColumnKind::DoubleTrail) --col;
     return std::max(col, 0);
 }
 
@@ -312,109 +296,18 @@ void TEditor::EndLinesUpdate() {
 
 // ---- byte offsets ----
 
-int64_t TEditor::RowBytes(int row) const {
-    const auto len = static_cast<int64_t>(doc_->RowText(row).size());
-    return doc_->RowAttribute(row) == rowBreak ? len + 2 : len;
+int64_t TEditor::RowStartOffset(int row) const { return Offsets().RowStart(row); }
+
+int64_t TEditor::OffsetOf(int row, int col) const {
+    const TRowOffsets offsets = Offsets();
+    if (row >= doc_->Count()) return offsets.RowStart(row);
+    return offsets.OffsetOf(row, ColToByte(row, col));
 }
 
-void TEditor::SyncOffsetMarks() {
-    const int n = doc_->Count();
-    const int64_t total = doc_->GetTextLen();
-    if (marksCount_ != n || marksTextLen_ != total) InvalidateOffsets();
-    marksCount_ = n;
-    marksTextLen_ = total;
-}
-
-void TEditor::RememberOffset(int slot, int row, int64_t offset, int distance) {
-    // A short walk moves the mark it started from; a long one keeps that
-    // mark and takes the least recently used slot.
-    if (slot < 0 || distance > 256) {
-        slot = 0;
-        for (int i = 0; i < static_cast<int>(offsetMarks_.size()); ++i) {
-            const TOffsetMark& m = offsetMarks_[static_cast<std::size_t>(i)];
-            if (!m.Valid) {
-                slot = i;
-                break;
-            }
-            if (m.Used < offsetMarks_[static_cast<std::size_t>(slot)].Used) slot = i;
-        }
-    }
-    TOffsetMark& m = offsetMarks_[static_cast<std::size_t>(slot)];
-    m.Row = row;
-    m.Offset = offset;
-    m.Used = ++offsetClock_;
-    m.Valid = true;
-}
-
-int64_t TEditor::RowStartOffset(int row) {
-    SyncOffsetMarks();
-    const int n = doc_->Count();
-    row = std::clamp(row, 0, n);
-    // Walk from the nearest of the start, the end and the known rows.
-    int from = 0, slot = -1;
-    int64_t off = 0;
-    if (n - row < row) {
-        from = n;
-        off = marksTextLen_;
-    }
-    for (int i = 0; i < static_cast<int>(offsetMarks_.size()); ++i) {
-        const TOffsetMark& m = offsetMarks_[static_cast<std::size_t>(i)];
-        if (m.Valid && std::abs(m.Row - row) < std::abs(from - row)) {
-            from = m.Row;
-            off = m.Offset;
-            slot = i;
-        }
-    }
-    const int distance = std::abs(from - row);
-    for (; from < row; ++from) off += RowBytes(from);
-    for (; from > row; --from) off -= RowBytes(from - 1);
-    RememberOffset(slot, row, off, distance);
-    return off;
-}
-
-int64_t TEditor::OffsetOf(int row, int col) {
-    const int64_t start = RowStartOffset(row);
-    if (row >= doc_->Count()) return start;
-    const int len = static_cast<int>(RowView(row).size());
-    return start + std::min(ColToByte(row, col), len);
-}
-
-void TEditor::Locate(int64_t offset, int& row, int& rest) {
-    SyncOffsetMarks();
-    const int n = doc_->Count();
-    const int64_t total = marksTextLen_;
-    offset = std::clamp<int64_t>(offset, 0, total);
-    // Start at the known row start nearest to the offset.
-    int r = 0, slot = -1;
-    int64_t s = 0;
-    if (total - offset < offset) {
-        r = n;
-        s = total;
-    }
-    for (int i = 0; i < static_cast<int>(offsetMarks_.size()); ++i) {
-        const TOffsetMark& m = offsetMarks_[static_cast<std::size_t>(i)];
-        if (m.Valid && std::abs(m.Offset - offset) < std::abs(s - offset)) {
-            r = m.Row;
-            s = m.Offset;
-            slot = i;
-        }
-    }
-    const int start = r;
-    while (r > 0 && s > offset) {
-        --r;
-        s -= RowBytes(r);
-    }
-    while (r < n && doc_->RowAttribute(r) != rowEof && s + RowBytes(r) <= offset) {
-        s += RowBytes(r);
-        ++r;
-    }
-    if (r == n && n > 0 && doc_->RowAttribute(n - 1) == rowEof) {
-        --r;
-        s -= RowBytes(r);
-    }
-    RememberOffset(slot, r, s, std::abs(r - start));
-    row = r;
-    rest = static_cast<int>(std::min<int64_t>(offset - s, static_cast<int64_t>(RowView(r).size())));
+void TEditor::Locate(int64_t offset, int& row, int& rest) const {
+    const TRowByte at = Offsets().Locate(offset);
+    row = at.Row;
+    rest = at.Byte;
 }
 
 void TEditor::CaretToOffset(int64_t offset) {
@@ -458,7 +351,7 @@ void TEditor::SelectionChanged(TSelectionState oldState, int oldAnchorRow, int o
 }
 
 void TEditor::SetSelectionMode(bool box) {
-    if (box == boxMode_ || draggingSelection_) return;
+    if (box == boxMode_) return;
     boxMode_ = box;
     if (OnSelectionModeChange) OnSelectionModeChange(*this);
     if (Selected() && OnSelectionChange) OnSelectionChange(*this, true);
@@ -586,27 +479,8 @@ std::string TEditor::SelText() {
 
 // ---- editing ----
 
-template <class F>
-void TEditor::OwnChange(F&& change) {
-    // Inside someone else's update other changes may join this one before
-    // the broadcast: then the known offsets cannot be carried over.
-    const bool nested = doc_->Updating();
-    SyncOffsetMarks();
-    lenBeforeEdit_ = doc_->GetTextLen();
-    ownEdit_ = !nested;
-    try {
-        change();
-    } catch (...) {
-        ownEdit_ = false;
-        InvalidateOffsets();
-        throw;
-    }
-    ownEdit_ = false;
-    if (nested) InvalidateOffsets();
-}
-
 void TEditor::Replace(int row, int count, std::string_view text) {
-    OwnChange([&] { doc_->ReplaceRows(row, count, text); });
+    doc_->ReplaceRows(row, count, text);
 }
 
 void TEditor::ReplaceSpan(int row1, int byte1, int row2, int byte2, std::string_view text) {
@@ -903,8 +777,8 @@ void TEditor::Indent(TIndentKind kind) {
             } else {
                 const TColumnMap m = ColumnMapOf(s);
                 const int c = sel.StartCol;
-                const bool startsThere = c < m.Width() && m.Kinds[static_cast<std::size_t>(c)] != '3' &&
-                                         m.Kinds[static_cast<std::size_t>(c)] != '5';
+                const bool startsThere = c < m.Width() && m.Kinds[static_cast<std::size_t>(c)] != TColumnKind::TabFill &&
+                                         m.Kinds[static_cast<std::size_t>(c)] != TColumnKind::DoubleTrail;
                 const int b = startsThere ? m.Bytes[static_cast<std::size_t>(c)] : -1;
                 switch (kind) {
                 case TIndentKind::Tab:
@@ -984,39 +858,19 @@ void TEditor::Undo() {
     if (!CanEdit()) return;
     CleanSelection();
     if (!doc_->UndoObj().CanUndo()) return;
-    OwnChange([&] { doc_->Undo(); });
+    doc_->Undo();
 }
 
 void TEditor::Redo() {
     if (!CanEdit()) return;
     CleanSelection();
     if (!doc_->UndoObj().CanRedo()) return;
-    OwnChange([&] { doc_->Redo(); });
+    doc_->Redo();
 }
 
 // ---- the document's broadcast ----
 
 void TEditor::LinesChanged(TEditorScreenStrings& doc) {
-    // After this editor's own single change, rows before it keep their
-    // offsets and rows after it move by the change's size; any other change
-    // may have moved any row.
-    if (ownEdit_) {
-        const int64_t delta = doc.GetTextLen() - lenBeforeEdit_;
-        const int changedEnd = doc.ChangeRow + doc.ChangeOldCount;
-        for (TOffsetMark& m : offsetMarks_) {
-            if (!m.Valid || m.Row <= doc.ChangeRow) continue;
-            if (m.Row >= changedEnd) {
-                m.Row += doc.ChangeNewCount - doc.ChangeOldCount;
-                m.Offset += delta;
-            } else {
-                m.Valid = false;
-            }
-        }
-        marksCount_ = doc.Count();
-        marksTextLen_ = doc.GetTextLen();
-    } else {
-        InvalidateOffsets();
-    }
     if (doc.ChangePending) {
         modified_ = true;
         if (OnChange) OnChange(*this);

@@ -15,27 +15,27 @@
 #include <vector>
 
 #include "editor/attached_editor.h"
+#include "editor/column_kind.h"
 #include "editor/editor_caret.h"
 #include "editor/editor_clipboard.h"
 #include "editor/editor_parser_factory.h"
 #include "editor/editor_strings.h"
+#include "editor/row_offsets.h"
 #include "editor/screen_strings.h"
 
 namespace tazel {
 
 enum class TSelectionState { sstNone, sstStarted, sstSelected, sstHit };
 
-// One character per display column of a row: '1' a word character, '2' a
-// single-byte delimiter or a TAB's own column, '3' TAB filler, '4' and '5'
-// the two columns of a double-byte character. `Bytes[c]` is the byte index
-// of column c (the TAB's byte for its filler).
+// The kind of each display column of a row. `Bytes[c]` of a column map is
+// the byte index of column c (the TAB's byte for its filler).
 struct TColumnMap {
-    std::string Kinds;
+    std::vector<TColumnKind> Kinds;
     std::vector<int> Bytes;
     int MappedBytes = 0;  // bytes of the row that the map covers
     int Width() const noexcept { return static_cast<int>(Kinds.size()); }
-    char At(int col) const noexcept {
-        return col >= 0 && col < Width() ? Kinds[static_cast<std::size_t>(col)] : '\0';
+    TColumnKind At(int col) const noexcept {
+        return col >= 0 && col < Width() ? Kinds[static_cast<std::size_t>(col)] : TColumnKind::None;
     }
 };
 
@@ -102,6 +102,8 @@ public:
     int LineToRow(int line) const { return doc_->LineToRow(line); }
     int RowToLine(int row) const { return doc_->RowToLine(row); }
     int64_t GetTextLen() const { return doc_->GetTextLen(); }
+    // Byte offsets of rows and the rows of offsets in the whole text.
+    TRowOffsets Offsets() const noexcept { return TRowOffsets(*doc_); }
 
     // ---- columns ----
     TColumnMap ColumnMap(int row) const;
@@ -205,7 +207,6 @@ public:
     // ---- what the document asks ----
     void LinesChanged(TEditorScreenStrings& doc) override;
     void CancelSelection() override { CleanSelection(); }
-    void RefreshScrollRanges() override { InvalidateOffsets(); }
     std::unique_ptr<TRowParser> CreateRowParser() override;
     int TabSpaceCount() const override { return caret_.TabSpaceCount(); }
     void HideCaret() override { ++hideCaret_; }
@@ -217,8 +218,6 @@ public:
 protected:
     virtual std::shared_ptr<TEditorScreenStrings> CreateScreenStrings();
     virtual void InitDelimiters(std::bitset<256>& set);
-    // A drag of the selection is under way (the drag-and-drop layer sets it).
-    bool draggingSelection_ = false;
 
 private:
     enum class TIndentKind { Tab, TabUn, Space, SpaceUn };
@@ -231,20 +230,11 @@ private:
     void SelectionChanged(TSelectionState oldState, int oldAnchorRow, int oldAnchorCol, int oldRow, int oldCol);
 
     // Byte offsets: the start of a row in the whole text, and the row and
-    // remainder where an offset falls. Walks from the nearest known point.
-    int64_t RowStartOffset(int row);
-    int64_t OffsetOf(int row, int col);
-    void Locate(int64_t offset, int& row, int& rest);
+    // remainder where an offset falls.
+    int64_t RowStartOffset(int row) const;
+    int64_t OffsetOf(int row, int col) const;
+    void Locate(int64_t offset, int& row, int& rest) const;
     void CaretToOffset(int64_t offset);
-    void InvalidateOffsets() noexcept {
-        for (TOffsetMark& m : offsetMarks_) m.Valid = false;
-    }
-    void SyncOffsetMarks();
-    void RememberOffset(int slot, int row, int64_t offset, int distance);
-    // Runs a change of the document made by this editor.
-    template <class F>
-    void OwnChange(F&& change);
-    int64_t RowBytes(int row) const;
 
     // Replaces the bytes from (row1, byte1) to (row2, byte2) by `text` in one
     // ReplaceRows of the rows row1..row2.
@@ -281,23 +271,6 @@ private:
     bool overWrite_ = false, readOnly_ = false, modified_ = false;
     int hideCaret_ = 0;
     int compound_ = 0;
-
-    // Known row start offsets. They survive this editor's own edits (the
-    // change record says which rows moved and by how much) and are dropped on
-    // any other change; the counts guard against changes that bypassed the
-    // broadcast.
-    struct TOffsetMark {
-        int Row = 0;
-        int64_t Offset = 0;
-        uint64_t Used = 0;
-        bool Valid = false;
-    };
-    std::array<TOffsetMark, 4> offsetMarks_{};
-    uint64_t offsetClock_ = 0;
-    int marksCount_ = 0;
-    int64_t marksTextLen_ = 0;
-    int64_t lenBeforeEdit_ = 0;
-    bool ownEdit_ = false;
 };
 
 }  // namespace tazel

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "editor/awk_str_ex.h"
-#include "editor/oledd_editor.h"
+#include "editor/editor.h"
 
 namespace tazel {
 
@@ -38,7 +38,7 @@ public:
     virtual void FindMarksChanged() = 0;
 };
 
-class TEditorEx : public TOleddEditor {
+class TEditorEx : public TEditor {
 public:
     TEditorEx();
     ~TEditorEx() override;

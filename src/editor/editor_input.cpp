@@ -168,14 +168,14 @@ void TEditorInput::Backspace() {
     }
     const TColumnMap m = ed_.ColumnMap(row);
     int from = col - 1, to = col;
-    if (m.At(col) == '3') {
+    if (m.At(col) == TColumnKind::TabFill) {
         // Inside TAB filler: the TAB goes.
         from = col;
-        while (from > 0 && m.At(from) == '3') --from;
+        while (from > 0 && m.At(from) == TColumnKind::TabFill) --from;
         to = col;
-        while (m.At(to) == '3') ++to;
+        while (m.At(to) == TColumnKind::TabFill) ++to;
     } else {
-        while (from > 0 && (m.At(from) == '3' || m.At(from) == '5')) --from;
+        while (from > 0 && (m.At(from) == TColumnKind::TabFill || m.At(from) == TColumnKind::DoubleTrail)) --from;
     }
     Change([&] { DeleteSpan(row, from, row, to); });
     view_.ScrollCaret();
@@ -271,11 +271,11 @@ void TEditorInput::Delete() {
     const int width = m.Width();
     if (col < width) {
         int from = col, to = col + 1;
-        if (m.At(col) == '4') to = col + 2;
-        if (m.At(col) == '3' || m.At(col) == '2') {
-            while (from > 0 && m.At(from) == '3') --from;
+        if (m.At(col) == TColumnKind::DoubleLead) to = col + 2;
+        if (m.At(col) == TColumnKind::TabFill || m.At(col) == TColumnKind::Delimiter) {
+            while (from > 0 && m.At(from) == TColumnKind::TabFill) --from;
             to = from + 1;
-            while (m.At(to) == '3') ++to;
+            while (m.At(to) == TColumnKind::TabFill) ++to;
         }
         Change([&] {
             DeleteSpan(row, from, row, to);
@@ -288,7 +288,7 @@ void TEditorInput::Delete() {
     if (attr == rowWrapped) {
         const TColumnMap next = ed_.ColumnMap(row + 1);
         if (next.Width() == 0) return;
-        Change([&] { DeleteSpan(row + 1, 0, row + 1, next.At(0) == '4' ? 2 : 1); });
+        Change([&] { DeleteSpan(row + 1, 0, row + 1, next.At(0) == TColumnKind::DoubleLead ? 2 : 1); });
         return;
     }
     if (row + 1 > ed_.RowCount()) return;
@@ -690,36 +690,15 @@ void TEditorInput::EmptyUndoBuffer() {
     if (!ed_.ReadOnly()) ed_.Document().UndoObj().ClearLists();
 }
 
-void TEditorInput::RowStartsUpTo(int row, int64_t& offset, bool eofCountsOne) {
-    offset = 0;
-    for (int r = 0; r < row && r < ed_.RowCount(); ++r) {
-        const auto len = static_cast<int64_t>(ed_.Document().RowText(r).size());
-        const uint8_t a = ed_.RowAttributes(r);
-        offset += a == rowBreak ? len + 2 : (a == rowEof && eofCountsOne ? len + 1 : len);
-    }
-}
-
-int64_t TEditorInput::LineIndex(int row) {
+int64_t TEditorInput::LineIndex(int row) const {
     if (row == -1) row = ed_.Row();
     if (row < 0 || row >= ed_.RowCount()) return -1;
-    int64_t off;
-    RowStartsUpTo(row, off, true);
-    return off;
+    return ed_.Offsets().RowStart(row);
 }
 
-int TEditorInput::LineFromChar(int64_t offset) {
+int TEditorInput::LineFromChar(int64_t offset) const {
     if (offset == -1) return ed_.Selected() ? ed_.SelectionRange().StartRow : ed_.Row();
-    int64_t start = 0;
-    const int n = ed_.RowCount();
-    for (int r = 0; r < n; ++r) {
-        const auto len = static_cast<int64_t>(ed_.Document().RowText(r).size());
-        const uint8_t a = ed_.RowAttributes(r);
-        if (a == rowEof) return r;
-        const int64_t size = a == rowBreak ? len + 2 : len;
-        if (offset < start + size) return r;
-        start += size;
-    }
-    return std::max(0, n - 1);
+    return ed_.Offsets().RowOf(offset);
 }
 
 int TEditorInput::LineLength(int64_t offset) {
@@ -741,32 +720,17 @@ std::string TEditorInput::GetLine(int row, int maxBytes) const {
     return s;
 }
 
-int64_t TEditorInput::OffsetAt(int row, int col) {
-    int64_t off = 0;
-    for (int r = 0; r < row && r < ed_.RowCount(); ++r) {
-        const auto len = static_cast<int64_t>(ed_.Document().RowText(r).size());
-        off += ed_.RowAttributes(r) == rowBreak ? len + 2 : len;
-    }
-    return off + std::min(ed_.ColToByte(row, col), static_cast<int>(ed_.Rows(row).size()));
+int64_t TEditorInput::OffsetAt(int row, int col) const {
+    const TRowOffsets offsets = ed_.Offsets();
+    if (row >= ed_.RowCount()) return offsets.RowStart(row);
+    return offsets.OffsetOf(row, ed_.ColToByte(row, col));
 }
 
-TPoint TEditorInput::PosFromChar(int64_t offset) {
-    const int64_t oldStart = ed_.SelStart(), oldLen = ed_.SelLength();
-    const int oldRow = ed_.Row(), oldCol = ed_.Col();
-    const bool had = ed_.Selected();
-    // Locate through the editor's own offset arithmetic, then put the
-    // caret and selection back.
-    ed_.SetSelStart(offset);
-    const int row = ed_.Row(), col = ed_.Col();
-    if (had) {
-        ed_.SetSelStart(oldStart);
-        ed_.SetSelLength(oldLen);
-    } else {
-        ed_.CleanSelection();
-        ed_.SetRowCol(oldRow, oldCol);
-    }
+TPoint TEditorInput::PosFromChar(int64_t offset) const {
+    const TRowByte at = ed_.Offsets().Locate(offset);
+    const int col = ed_.ByteToCol(at.Row, at.Byte);
     return {view_.TextLeft() + (col - ed_.TopCol()) * view_.CharWidth(),
-            view_.TextTop() + (row - ed_.TopRow()) * view_.RowHeight()};
+            view_.TextTop() + (at.Row - ed_.TopRow()) * view_.RowHeight()};
 }
 
 int64_t TEditorInput::CharFromPos(int x, int y) {

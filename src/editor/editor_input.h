@@ -107,11 +107,15 @@ public:
     void EmptyUndoBuffer();
     int GetLineCount() const { return ed_.RowCount(); }
     int GetFirstVisibleLine() const { return ed_.TopRow(); }
-    int64_t LineIndex(int row);
-    int LineFromChar(int64_t offset);
+    // Offsets count a CR LF after every rowBreak row. These answers only
+    // read: the caret and the selection stay as they are.
+    int64_t LineIndex(int row) const;
+    int LineFromChar(int64_t offset) const;
     int LineLength(int64_t offset);
     std::string GetLine(int row, int maxBytes) const;
-    TPoint PosFromChar(int64_t offset);
+    TPoint PosFromChar(int64_t offset) const;
+    // Byte offset of a column of a row (clamped to the row's text).
+    int64_t OffsetAt(int row, int col) const;
     // -1 outside the client area; else offset in the low word, row in the high.
     int64_t CharFromPos(int x, int y);
     void SetReadOnly(bool v) { ed_.SetReadOnly(v); }
@@ -139,8 +143,6 @@ private:
     // Token stops of a row: starts and ends in columns.
     void TokenStops(int row, std::vector<int>& starts, std::vector<int>& ends);
     bool InSelection(int row, int col);
-    int64_t OffsetAt(int row, int col);
-    void RowStartsUpTo(int row, int64_t& offset, bool eofCountsOne);
 
     TEditor& ed_;
     TEditorView& view_;

@@ -294,8 +294,8 @@ std::string TEditorView::DisplayText(int row) const {
     out.reserve(static_cast<std::size_t>(m.Width()));
     for (int c = 0; c < m.Width(); ++c) {
         const auto b = static_cast<std::size_t>(m.Bytes[static_cast<std::size_t>(c)]);
-        const char k = m.Kinds[static_cast<std::size_t>(c)];
-        if (k == '3' || (k == '2' && raw[b] == '\t')) out += ' ';
+        const TColumnKind k = m.Kinds[static_cast<std::size_t>(c)];
+        if (k == TColumnKind::TabFill || (k == TColumnKind::Delimiter && raw[b] == '\t')) out += ' ';
         else out += raw[b];
     }
     out.resize(DrawLimit(out));
@@ -480,8 +480,8 @@ void TEditorView::PaintRow(Canvas& c, TEditorPaintTokenizer* tok, int row, const
                 const TColumnMap m = ed_.ColumnMap(row);
                 from = s.StartCol;
                 to = s.EndCol;
-                if (m.At(from) == '5') --from;
-                if (m.At(to) == '5') ++to;
+                if (m.At(from) == TColumnKind::DoubleTrail) --from;
+                if (m.At(to) == TColumnKind::DoubleTrail) ++to;
             } else {
                 if (row == s.StartRow) from = s.StartCol;
                 if (row == s.EndRow) to = s.EndCol;
@@ -635,10 +635,10 @@ void TEditorView::PaintExMarks(Canvas& c, TEditorPaintTokenizer*, int row, const
     const int firstCol = ed_.TopCol(), lastCol = ed_.TopCol() + visibleCols_;
     if (ExMarks.FindMark.Visible()) PaintFindMarks(c, row, text, area, selectedRow);
     for (int col = std::max(0, firstCol - 1); col < m.Width() && col <= lastCol; ++col) {
-        const char k = m.Kinds[static_cast<std::size_t>(col)];
+        const TColumnKind k = m.Kinds[static_cast<std::size_t>(col)];
         const auto b = static_cast<std::size_t>(m.Bytes[static_cast<std::size_t>(col)]);
         const int x = x0 + col * w;
-        if (k == '4' && ExMarks.DBSpaceMark.Visible() && raw.substr(b, 2) == "\x81\x40") {
+        if (k == TColumnKind::DoubleLead && ExMarks.DBSpaceMark.Visible() && raw.substr(b, 2) == "\x81\x40") {
             const TColor mc = Or(ExMarks.DBSpaceMark.Color(), FontColor());
             if (col >= firstCol)
                 c.Polyline({{x, y + 1}, {x + 2 * w - 1, y + 1}, {x + 2 * w - 1, y + h - 2}, {x, y + h - 2}, {x, y + 1}},
@@ -647,10 +647,10 @@ void TEditorView::PaintExMarks(Canvas& c, TEditorPaintTokenizer*, int row, const
                 c.Polyline({{x + w, y + 1}, {x + 2 * w - 1, y + 1}, {x + 2 * w - 1, y + h - 2}, {x + w, y + h - 2}}, mc, 1);
         }
         if (col < firstCol) continue;
-        if (k == '2' && raw[b] == ' ' && ExMarks.SpaceMark.Visible()) {
+        if (k == TColumnKind::Delimiter && raw[b] == ' ' && ExMarks.SpaceMark.Visible()) {
             c.Polyline({{x + 1, y + h - 5}, {x + 1, y + h - 3}, {x + w - 2, y + h - 3}, {x + w - 2, y + h - 6}},
                        Or(ExMarks.SpaceMark.Color(), FontColor()), 1);
-        } else if (k == '2' && raw[b] == '\t' && ExMarks.TabMark.Visible()) {
+        } else if (k == TColumnKind::Delimiter && raw[b] == '\t' && ExMarks.TabMark.Visible()) {
             const TColor mc = Or(ExMarks.TabMark.Color(), FontColor());
             const int yc = y + (rowHeight_ - Margin.Line()) / 2;
             if (w < 14) c.Polyline({{x + 2, yc - 1}, {x + 5, yc}, {x + 2, yc + 1}}, mc, 1);
@@ -748,9 +748,9 @@ TCaretShape TEditorView::CaretShape() const {
         const int endCol = r.EndRow == r.StartRow ? r.EndCol : std::max(m.Width(), r.StartCol + 1);
         w = std::max(2, (endCol - r.StartCol) * charWidth_);
     } else if (ed_.OverWrite()) {
-        w = m.At(ed_.Col()) == '4' ? 2 * charWidth_ : charWidth_;
+        w = m.At(ed_.Col()) == TColumnKind::DoubleLead ? 2 * charWidth_ : charWidth_;
     } else if (ed_.Caret().Style() == TEditorCaretStyle::csBrief) {
-        w = m.At(ed_.Col()) == '4' ? 2 * charWidth_ : charWidth_;
+        w = m.At(ed_.Col()) == TColumnKind::DoubleLead ? 2 * charWidth_ : charWidth_;
         top = y + fontHeight_ - 2;
         h = 2;
     }

@@ -39,7 +39,7 @@ void RowItem::SetBorrowedText(const char* p, std::size_t n) {
     len_ = static_cast<uint32_t>(n);
 }
 
-std::size_t LineEndIndex::LowerBound(int64_t x) const noexcept {
+std::size_t ShiftedIndex::LowerBound(int64_t x) const noexcept {
     std::size_t lo = 0, hi = v_.size();
     while (lo < hi) {
         std::size_t mid = lo + (hi - lo) / 2;
@@ -49,7 +49,7 @@ std::size_t LineEndIndex::LowerBound(int64_t x) const noexcept {
     return lo;
 }
 
-void LineEndIndex::ShiftFrom(std::size_t j, int64_t d) {
+void ShiftedIndex::ShiftFrom(std::size_t j, int64_t d) {
     const std::size_t n = v_.size();
     if (d == 0 || j >= n) return;
     if (stepLen_ == 0) {
@@ -75,16 +75,16 @@ void LineEndIndex::ShiftFrom(std::size_t j, int64_t d) {
     }
 }
 
-void LineEndIndex::InsertRun(std::size_t j, int64_t first, std::size_t n) {
+void ShiftedIndex::InsertRun(std::size_t j, int64_t first, std::size_t n, int64_t stride) {
     if (n == 0) return;
     v_.InsertDefault(j, n, GrowIndex);
     int64_t bias = 0;
     if (j < stepIdx_) stepIdx_ += n;
     else bias = stepLen_;
-    for (std::size_t k = 0; k < n; ++k) v_[j + k] = first + static_cast<int64_t>(k) - bias;
+    for (std::size_t k = 0; k < n; ++k) v_[j + k] = first + static_cast<int64_t>(k) * stride - bias;
 }
 
-void LineEndIndex::Erase(std::size_t j, std::size_t n) {
+void ShiftedIndex::Erase(std::size_t j, std::size_t n) {
     if (n == 0) return;
     v_.Erase(j, n);
     if (stepIdx_ > j) stepIdx_ = stepIdx_ >= j + n ? stepIdx_ - n : j;
@@ -94,6 +94,7 @@ void RowStore::SetText(std::size_t i, std::string_view s) {
     const std::size_t old = items_[i].Text().size();
     items_[i].SetOwnedText(s);
     textBytes_ = textBytes_ - old + s.size();
+    starts_.ShiftFrom(i + 1, static_cast<int64_t>(s.size()) - static_cast<int64_t>(old));
 }
 
 void RowStore::SetAttr(std::size_t i, uint32_t w) {
@@ -103,6 +104,7 @@ void RowStore::SetAttr(std::size_t i, uint32_t w) {
     if (IsBreak(old) != IsBreak(w)) {
         if (IsBreak(w)) ++breakRows_;
         else --breakRows_;
+        starts_.ShiftFrom(i + 1, IsBreak(w) ? 2 : -2);
     }
     if (EndsLine(old) != EndsLine(w)) {
         const int64_t e = static_cast<int64_t>(i) + 1;
@@ -124,6 +126,7 @@ void RowStore::Insert(std::size_t pos, std::size_t n) {
     if (n == 0) return;
     if (n > static_cast<std::size_t>(std::numeric_limits<int>::max()) - items_.size())
         throw std::length_error("行数が多すぎます。");
+    const int64_t start = RowStart(pos);
     items_.InsertDefault(pos, n, GrowRows);
     if (maxScanned_ >= static_cast<int64_t>(pos)) maxScanned_ += static_cast<int64_t>(n);
     // The new rows are all zero, that is rowBreak: each ends a line.
@@ -131,11 +134,14 @@ void RowStore::Insert(std::size_t pos, std::size_t n) {
     const std::size_t k = ends_.LowerBound(e);
     ends_.ShiftFrom(k, static_cast<int64_t>(n));
     ends_.InsertRun(k, e, n);
+    starts_.ShiftFrom(pos, 2 * static_cast<int64_t>(n));
+    starts_.InsertRun(pos, start, n, 2);
     breakRows_ += n;
 }
 
 void RowStore::Erase(std::size_t pos, std::size_t n) {
     if (n == 0) return;
+    const int64_t removed = RowStart(pos + n) - RowStart(pos);
     for (std::size_t i = pos; i < pos + n; ++i) {
         textBytes_ -= items_[i].Text().size();
         if (IsBreak(items_[i].attr)) --breakRows_;
@@ -148,13 +154,19 @@ void RowStore::Erase(std::size_t pos, std::size_t n) {
     const std::size_t k2 = ends_.LowerBound(static_cast<int64_t>(pos + n) + 1);
     ends_.Erase(k1, k2 - k1);
     ends_.ShiftFrom(k1, -static_cast<int64_t>(n));
+    starts_.Erase(pos, n);
+    starts_.ShiftFrom(pos, -removed);
     if (items_.empty()) blocks_.clear();
 }
 
 void RowStore::Swap(std::size_t i, std::size_t j) {
     if (i == j) return;
     const uint32_t ai = items_[i].attr, aj = items_[j].attr;
+    const auto li = static_cast<int64_t>(items_[i].Text().size());
+    const auto lj = static_cast<int64_t>(items_[j].Text().size());
     std::swap(items_[i], items_[j]);
+    starts_.ShiftFrom(i + 1, lj - li);
+    starts_.ShiftFrom(j + 1, li - lj);
     items_[i].attr = ai;
     items_[j].attr = aj;
     SetAttr(i, aj);
@@ -164,6 +176,7 @@ void RowStore::Swap(std::size_t i, std::size_t j) {
 void RowStore::Clear() noexcept {
     items_.Clear();
     ends_.Clear();
+    starts_.Clear();
     textBytes_ = 0;
     breakRows_ = 0;
     maxScanned_ = -1;
@@ -197,10 +210,12 @@ std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
     items_.Reallocate(rows);
     items_.InsertDefault(0, rows, GrowRows);
     blocks_.push_back(std::move(block));
+    starts_.Reserve(rows);
     std::size_t r = 0;
     for (std::size_t p = 0; p < n; ++r) {
         const std::size_t e = NextBreak(s, p, n);
         items_[r].SetBorrowedText(s + p, e - p);
+        starts_.Append(static_cast<int64_t>(textBytes_ + 2 * r));
         textBytes_ += e - p;
         p = e;
         if (p < n) p += (s[p] == '\r' && p + 1 < n && s[p + 1] == '\n') ? 2 : 1;
@@ -214,6 +229,7 @@ RowFiller::RowFiller(std::size_t rows, std::size_t lineEnds) {
     items_.Reallocate(rows);
     items_.InsertDefault(0, rows, GrowRows);
     ends_.Reserve(std::min(lineEnds, rows));
+    starts_.Reserve(rows);
 }
 
 void RowFiller::Add(std::string_view text, uint32_t attr, uint32_t extra) {
@@ -223,6 +239,7 @@ void RowFiller::Add(std::string_view text, uint32_t attr, uint32_t extra) {
     item.attr = attr;
     item.extra = extra;
     const auto r = static_cast<int64_t>(next_);
+    starts_.Append(static_cast<int64_t>(textBytes_ + 2 * breakRows_));
     textBytes_ += text.size();
     if ((attr & RowStore::kAttrMask) == 0) ++breakRows_;
     if ((attr & 0xF0u) != 0) maxScanned_ = r;
@@ -279,6 +296,7 @@ void RowStore::FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> blo
     // Nothing below throws.
     items_ = std::move(filler.items_);
     ends_ = std::move(filler.ends_);
+    starts_ = std::move(filler.starts_);
     textBytes_ = filler.textBytes_;
     breakRows_ = filler.breakRows_;
     maxScanned_ = filler.maxScanned_;

@@ -81,12 +81,12 @@ private:
     uint32_t len_ = 0;
 };
 
-// Sorted row numbers e = r + 1 for every row r that ends a document line
-// (any row not marked wrapped). Row insertions and deletions shift every
-// later entry; the shift is kept pending from one index on (`stepIdx_`,
-// `stepLen_`) and moved only as far as the next edit point, so that edits in
-// one area cost little however long the document is.
-class LineEndIndex {
+// A sorted array of numbers where an edit shifts every later entry: the
+// shift is kept pending from one index on (`stepIdx_`, `stepLen_`) and moved
+// only as far as the next edit point, so that edits in one area cost little
+// however long the document is. It holds the rows that end a line and the
+// byte offset where each row starts.
+class ShiftedIndex {
 public:
     std::size_t size() const noexcept { return v_.size(); }
     int64_t Value(std::size_t i) const noexcept {
@@ -96,8 +96,9 @@ public:
     std::size_t LowerBound(int64_t x) const noexcept;
     // Adds d to every entry from index j on.
     void ShiftFrom(std::size_t j, int64_t d);
-    // Inserts the values first, first+1, ..., first+n-1 at index j.
-    void InsertRun(std::size_t j, int64_t first, std::size_t n);
+    // Inserts the values first, first+stride, ..., first+(n-1)*stride at index j.
+    void InsertRun(std::size_t j, int64_t first, std::size_t n, int64_t stride = 1);
+    void Append(int64_t x) { InsertRun(v_.size(), x, 1); }
     void Erase(std::size_t j, std::size_t n);
     void Clear() noexcept {
         v_.Clear();
@@ -152,7 +153,8 @@ private:
     RowFiller(std::size_t rows, std::size_t lineEnds);
 
     GapVector<RowItem> items_;
-    LineEndIndex ends_;
+    ShiftedIndex ends_;
+    ShiftedIndex starts_;
     std::size_t next_ = 0;
     uint64_t textBytes_ = 0;
     std::size_t breakRows_ = 0;
@@ -220,6 +222,19 @@ public:
         return ends_.LowerBound(static_cast<int64_t>(row) + 1);
     }
 
+    // Byte offsets in the text with a CR LF after every rowBreak row: where
+    // a row starts (`row` == size(): the text length), and the row an offset
+    // falls in (the last row starting at or before it; 0 for an empty store).
+    // Both without a walk over the rows.
+    int64_t RowStart(std::size_t row) const noexcept {
+        return row < starts_.size() ? starts_.Value(row) : TextLength();
+    }
+    std::size_t RowAtOffset(int64_t offset) const noexcept {
+        const std::size_t k = starts_.LowerBound(offset + 1);
+        return k == 0 ? 0 : k - 1;
+    }
+    int64_t TextLength() const noexcept { return static_cast<int64_t>(textBytes_ + 2 * breakRows_); }
+
     // An upper bound of the rows whose bracket field says "scanned" (not the
     // stored -2); -1 when there is none. Lets the state scan skip the rows
     // that are known to be unscanned already.
@@ -236,7 +251,8 @@ private:
     static bool IsScanned(uint32_t w) noexcept { return (w & 0xF0u) != 0; }
 
     GapVector<RowItem> items_;
-    LineEndIndex ends_;
+    ShiftedIndex ends_;
+    ShiftedIndex starts_;  // byte offset of each row's start
     uint64_t textBytes_ = 0;
     std::size_t breakRows_ = 0;
     int64_t maxScanned_ = -1;

@@ -60,21 +60,21 @@ void TColumnCursor::Reset(std::string_view text, int maxColumns) {
             // With word wrap on a TAB stops at the wrap width.
             if (stop > wrapByte_) stop = std::max(wrapByte_, w + 1);
             stop = std::min(stop, static_cast<int>(kinds_.size()));
-            kinds_[static_cast<std::size_t>(w)] = '2';
+            kinds_[static_cast<std::size_t>(w)] = TColumnKind::Delimiter;
             start_[static_cast<std::size_t>(w++)] = at;
             while (w < stop) {
-                kinds_[static_cast<std::size_t>(w)] = '3';
+                kinds_[static_cast<std::size_t>(w)] = TColumnKind::TabFill;
                 start_[static_cast<std::size_t>(w++)] = at;
             }
             ++i;
         } else if (IsDBCSLeadByte(c) && i + 1 < n) {
-            kinds_[static_cast<std::size_t>(w)] = '4';
+            kinds_[static_cast<std::size_t>(w)] = TColumnKind::DoubleLead;
             start_[static_cast<std::size_t>(w++)] = at;
-            kinds_[static_cast<std::size_t>(w)] = '5';
+            kinds_[static_cast<std::size_t>(w)] = TColumnKind::DoubleTrail;
             start_[static_cast<std::size_t>(w++)] = at;
             i += 2;
         } else {
-            kinds_[static_cast<std::size_t>(w)] = (*delimiters_)[c] ? '2' : '1';
+            kinds_[static_cast<std::size_t>(w)] = (*delimiters_)[c] ? TColumnKind::Delimiter : TColumnKind::Word;
             start_[static_cast<std::size_t>(w++)] = at;
             ++i;
         }
@@ -89,23 +89,23 @@ std::size_t TColumnCursor::BytesThrough(int col) const noexcept {
     if (col > width_) return width_ == 0 ? 0 : BytesThrough(width_);
     const auto k = static_cast<std::size_t>(col - 1);
     switch (kinds_[k]) {
-    case '4': return start_[k];  // the character is not yet complete
-    case '5': return start_[k] + 2;
+    case TColumnKind::DoubleLead: return start_[k];  // the character is not yet complete
+    case TColumnKind::DoubleTrail: return start_[k] + 2;
     default: return start_[k] + 1;
     }
 }
 
 std::string_view TColumnCursor::CharAt(int col) const noexcept {
-    const char k = KindAt(col);
-    if (k == '0') return {};
+    const TColumnKind k = KindAt(col);
+    if (k == TColumnKind::None) return {};
     const std::size_t at = start_[static_cast<std::size_t>(col - 1)];
-    return text_.substr(at, k == '4' || k == '5' ? 2 : 1);
+    return text_.substr(at, k == TColumnKind::DoubleLead || k == TColumnKind::DoubleTrail ? 2 : 1);
 }
 
 std::string_view TColumnCursor::NextChar() const noexcept {
     // After a double-byte character's first half comes its second half,
     // which is the same character: the next one starts after it.
-    return CharAt(Kind() == '4' ? col_ + 2 : col_ + 1);
+    return CharAt(Kind() == TColumnKind::DoubleLead ? col_ + 2 : col_ + 1);
 }
 
 // ---- the wrapper ----
@@ -132,14 +132,14 @@ std::size_t TWordWrapper::NextCut(TColumnCursor& cur, std::string_view rest) con
     // 1-2: the last column that fits; the rest fits when that is past it.
     cur.MoveTo(w);
     if (cur.AtTerminator()) return 0;
-    if (cur.Kind() == '4') {
+    if (cur.Kind() == TColumnKind::DoubleLead) {
         // 3: a double-byte character never straddles two rows.
         cur.Prev();
     } else if (wordBreak_ && !(cur.Complete() && cur.Width() <= w)) {
         // 4: back to a word boundary, but not before a third of the width.
         while (cur.Col() > w / 3) {
-            const char k = cur.Kind();
-            if (k == '2' || k == '3' || k == '5') break;
+            const TColumnKind k = cur.Kind();
+            if (k == TColumnKind::Delimiter || k == TColumnKind::TabFill || k == TColumnKind::DoubleTrail) break;
             cur.PrevChar();
         }
     }
@@ -149,7 +149,7 @@ std::size_t TWordWrapper::NextCut(TColumnCursor& cur, std::string_view rest) con
             const std::string_view next = cur.NextChar();
             if (next.empty() || !punctuation_.Contains(next)) break;
             cur.Next();
-            if (cur.Kind() == '4') cur.Next();
+            if (cur.Kind() == TColumnKind::DoubleLead) cur.Next();
         }
     }
     if (leading_ && !(cur.Complete() && cur.Col() >= cur.Width())) {

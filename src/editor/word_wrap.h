@@ -4,6 +4,8 @@
 // width, and some characters may neither start nor end a row.
 #pragma once
 
+#include "editor/column_kind.h"
+
 #include <array>
 #include <bitset>
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/column_kind.h"
 #include "editor/wrap_option.h"
 
 namespace tazel {
@@ -33,9 +36,7 @@ private:
 };
 
 // A cursor over the display columns of one row: the column map of the row
-// (one kind per column: '1' word character, '2' delimiter or a TAB's own
-// column, '3' TAB filler, '4'/'5' the halves of a double-byte character),
-// built with the word-wrap TAB rule, up to a column limit. Columns are
+// (one TColumnKind per column), built with the word-wrap TAB rule, up to a column limit. Columns are
 // 1-based; the column after the last is the terminator.
 class TColumnCursor {
 public:
@@ -51,10 +52,10 @@ public:
     int Width() const noexcept { return width_; }
     bool Complete() const noexcept { return complete_; }
     bool AtTerminator() const noexcept { return complete_ && col_ > width_; }
-    // The kind at the cursor ('0' at or past the end of the map).
-    char Kind() const noexcept { return KindAt(col_); }
-    char KindAt(int col) const noexcept {
-        return col >= 1 && col <= width_ ? kinds_[static_cast<std::size_t>(col - 1)] : '0';
+    // The kind at the cursor (None at or past the end of the map).
+    TColumnKind Kind() const noexcept { return KindAt(col_); }
+    TColumnKind KindAt(int col) const noexcept {
+        return col >= 1 && col <= width_ ? kinds_[static_cast<std::size_t>(col - 1)] : TColumnKind::None;
     }
     // Bytes up to and including the cursor's column (a TAB's filler counts
     // its TAB).
@@ -70,7 +71,7 @@ public:
     // character's first half.
     void PrevChar() noexcept {
         Prev();
-        if (Kind() == '4') Prev();
+        if (Kind() == TColumnKind::DoubleLead) Prev();
     }
     // Moves towards column n, stopping at the terminator and at column 1.
     void MoveTo(int n) noexcept {
@@ -92,7 +93,7 @@ private:
     std::string_view text_;
     // Left unfilled: a cursor is made for every line cut, and only the
     // columns up to width_ are ever read, all written by Reset first.
-    std::array<char, 512> kinds_;
+    std::array<TColumnKind, 512> kinds_;
     std::array<uint32_t, 512> start_;  // byte index of the column's character
     int width_ = 0;
     int col_ = 1;

@@ -8,7 +8,7 @@
 
 #include "fountain/fountain.h"
 #include "fountain/fountain_color.h"
-#include "fountain/notify_persistent.h"
+#include "editor/notify_persistent.h"
 
 namespace tazel {
 

@@ -17,7 +17,7 @@
 #include "editor/row_parser.h"
 #include "editor/string_list.h"
 #include "fountain/fountain_color.h"
-#include "fountain/notify_persistent.h"
+#include "editor/notify_persistent.h"
 #include "fountain/reserve_word_list.h"
 #include "platform/sjis.h"
 

@@ -1,7 +1,10 @@
 // Token colours and bracket regions of the colouring module.
 #include "fountain/fountain_color.h"
 
+#include <stdexcept>
 #include <utility>
+
+#include "editor/string_list.h"
 
 namespace tazel {
 
@@ -72,15 +75,13 @@ TFountainBracketItem& TFountainBracketCollection::Add() {
     return *FItems.back();
 }
 
-static const char* const kIndexError = "リストのインデックスが範囲を超えています";
-
 TFountainBracketItem& TFountainBracketCollection::Items(int index) {
-    if (index < 0 || index >= Count()) throw std::out_of_range(kIndexError);
+    if (index < 0 || index >= Count()) throw std::out_of_range(kListIndexError);
     return *FItems[static_cast<std::size_t>(index)];
 }
 
 const TFountainBracketItem& TFountainBracketCollection::Items(int index) const {
-    if (index < 0 || index >= Count()) throw std::out_of_range(kIndexError);
+    if (index < 0 || index >= Count()) throw std::out_of_range(kListIndexError);
     return *FItems[static_cast<std::size_t>(index)];
 }
 
@@ -92,7 +93,7 @@ int TFountainBracketCollection::IndexOf(const TFountainColorItem* item) const no
 }
 
 void TFountainBracketCollection::Delete(int index) {
-    if (index < 0 || index >= Count()) throw std::out_of_range(kIndexError);
+    if (index < 0 || index >= Count()) throw std::out_of_range(kListIndexError);
     FItems.erase(FItems.begin() + index);
     Changed();
 }

@@ -1,5 +1,4 @@
-// Colours of the colouring module: a colour value, font styles, one token
-// colour (TFountainColor) and the collection of bracket regions, each with its
+// Colours of the colouring module: one token colour (TFountainColor) and the collection of bracket regions, each with its
 // own colour (TFountainBracketCollection).
 #pragma once
 
@@ -9,43 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fountain/notify_persistent.h"
+#include "editor/color.h"
+#include "editor/notify_persistent.h"
 
 namespace tazel {
-
-// 0x00BBGGRR, as the painter receives it.
-using TColor = std::uint32_t;
-// "Not set": the painter uses the editor's own background or font colour.
-inline constexpr TColor clNone = 0x1FFFFFFF;
-inline constexpr TColor clNavy = 0x800000;
-inline constexpr TColor clWhite = 0xFFFFFF;
-
-enum class TFontStyle : std::uint8_t { fsBold, fsItalic, fsUnderline, fsStrikeOut };
-
-class TFontStyles {
-public:
-    constexpr TFontStyles() noexcept = default;
-    constexpr TFontStyles(std::initializer_list<TFontStyle> styles) noexcept {
-        for (TFontStyle s : styles) FBits |= Bit(s);
-    }
-    constexpr bool Contains(TFontStyle s) const noexcept { return (FBits & Bit(s)) != 0; }
-    constexpr bool Empty() const noexcept { return FBits == 0; }
-    constexpr void Include(TFontStyle s) noexcept { FBits |= Bit(s); }
-    constexpr void Exclude(TFontStyle s) noexcept { FBits &= static_cast<std::uint8_t>(~Bit(s)); }
-    constexpr std::uint8_t Bits() const noexcept { return FBits; }
-    friend constexpr bool operator==(TFontStyles, TFontStyles) noexcept = default;
-
-private:
-    static constexpr std::uint8_t Bit(TFontStyle s) noexcept {
-        return static_cast<std::uint8_t>(1u << static_cast<unsigned>(s));
-    }
-    std::uint8_t FBits = 0;
-};
-
-inline constexpr TFontStyle fsBold = TFontStyle::fsBold;
-inline constexpr TFontStyle fsItalic = TFontStyle::fsItalic;
-inline constexpr TFontStyle fsUnderline = TFontStyle::fsUnderline;
-inline constexpr TFontStyle fsStrikeOut = TFontStyle::fsStrikeOut;
 
 // Errors of the colouring module; the message is the system's own text.
 class EFountainError : public std::runtime_error {

@@ -3,7 +3,9 @@
 
 #include <stdexcept>
 
+#include "editor/string_list.h"
 #include "platform/sjis.h"
+#include "platform/text_lines.h"
 
 namespace tazel {
 
@@ -27,7 +29,7 @@ int TReserveWordList::CompareText(std::string_view a, std::string_view b) noexce
 
 const std::string& TReserveWordList::operator[](int index) const {
     if (index < 0 || index >= Count()) {
-        throw std::out_of_range("リストのインデックスが範囲を超えています");
+        throw std::out_of_range(kListIndexError);
     }
     return FWords[static_cast<std::size_t>(index)];
 }
@@ -168,7 +170,7 @@ int TReserveWordList::Add(std::string_view word) {
 
 void TReserveWordList::Delete(int index) {
     if (index < 0 || index >= Count()) {
-        throw std::out_of_range("リストのインデックスが範囲を超えています");
+        throw std::out_of_range(kListIndexError);
     }
     FWords.erase(FWords.begin() + index);
     FKeys.erase(FKeys.begin() + index);
@@ -197,14 +199,8 @@ void TReserveWordList::SetText(std::string_view text) {
         FWords.clear();
         FKeys.clear();
         FPending = true;
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = start;
-            while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-            if (end > start) Add(text.substr(start, end - start));
-            if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ++end;
-            start = end + 1;
-        }
+        for (std::string_view line : SplitLines(text))
+            if (!line.empty()) Add(line);
     } catch (...) {
         EndUpdate();
         throw;

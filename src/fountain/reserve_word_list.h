@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fountain/notify_persistent.h"
+#include "editor/notify_persistent.h"
 
 namespace tazel {
 

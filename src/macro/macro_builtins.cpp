@@ -66,7 +66,7 @@ int DefaultMessageBoxAnswer(int flags) {
     return kButtons[set][button <= 2 ? button : 0];
 }
 
-void ZIdivUzuvuz::DoPause() {
+void TMacroInterpreter::DoPause() {
     paused_ = true;
     if (PauseProc) PauseProc();
     if (!ProcessMessages) {
@@ -85,7 +85,7 @@ void ZIdivUzuvuz::DoPause() {
     CheckStopped();
 }
 
-void ZIdivUzuvuz::CallBuiltIn(const TMacroPrototype& proto, const TMacroArgs& args, TMacroValue& result) {
+void TMacroInterpreter::CallBuiltIn(const TMacroPrototype& proto, const TMacroArgs& args, TMacroValue& result) {
     // A routine added with DeclareBuiltIn may declare fewer parameters than
     // its action reads; the missing ones read as empty and zero.
     static const TMacroValue kNone;

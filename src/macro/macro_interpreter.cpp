@@ -1,4 +1,4 @@
-// ZIdivUzuvuz: tables, run control, statements and expressions. The
+// TMacroInterpreter: tables, run control, statements and expressions. The
 // built-in routines are in macro_builtins.cpp.
 #include "macro/macro_interpreter.h"
 
@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "macro/sjis_case.h"
+#include "platform/text_lines.h"
 
 namespace tazel {
 
@@ -14,8 +15,8 @@ namespace tazel {
 // interpreter recurses along the program's nesting).
 class TMacroDepthGuard {
 public:
-    explicit TMacroDepthGuard(ZIdivUzuvuz& z) : z_(z) {
-        if (++z_.depth_ > ZIdivUzuvuz::MaxNesting) {
+    explicit TMacroDepthGuard(TMacroInterpreter& z) : z_(z) {
+        if (++z_.depth_ > TMacroInterpreter::MaxNesting) {
             --z_.depth_;
             throw EMacroError(TMacroMsg::TooDeep);
         }
@@ -25,7 +26,7 @@ public:
     TMacroDepthGuard& operator=(const TMacroDepthGuard&) = delete;
 
 private:
-    ZIdivUzuvuz& z_;
+    TMacroInterpreter& z_;
 };
 
 namespace {
@@ -220,7 +221,7 @@ bool TMacroNameLess::operator()(std::string_view a, std::string_view b) const no
 
 // ---------------------------------------------------------------- tables
 
-ZIdivUzuvuz::ZIdivUzuvuz() {
+TMacroInterpreter::TMacroInterpreter() {
     TMacroSymbol c;
     c.Persistent = true;
     c.ReadOnly = true;
@@ -236,13 +237,13 @@ ZIdivUzuvuz::ZIdivUzuvuz() {
     for (const char* decl : kBuiltIns) DeclareRoutine(decl, true);
 }
 
-void ZIdivUzuvuz::AddSymbol(TMacroSymbol symbol) {
+void TMacroInterpreter::AddSymbol(TMacroSymbol symbol) {
     if (symbols_.count(symbol.Name) != 0) throw EMacroError(TMacroMsg::DuplicateName, symbol.Name);
     std::string key = symbol.Name;
     symbols_.emplace(std::move(key), std::move(symbol));
 }
 
-void ZIdivUzuvuz::AddIntObject(const std::string& name, int index, bool readOnly) {
+void TMacroInterpreter::AddIntObject(const std::string& name, int index, bool readOnly) {
     TMacroSymbol s;
     s.Name = name;
     s.Persistent = true;
@@ -253,46 +254,46 @@ void ZIdivUzuvuz::AddIntObject(const std::string& name, int index, bool readOnly
     AddSymbol(std::move(s));
 }
 
-void ZIdivUzuvuz::AddStrObject(const std::string& name, int index, bool readOnly) {
+void TMacroInterpreter::AddStrObject(const std::string& name, int index, bool readOnly) {
     AddIntObject(name, index, readOnly);
     symbols_.find(name)->second.Value = TMacroValue::Zero(TMacroType::String);
 }
 
-void ZIdivUzuvuz::AddRealObject(const std::string& name, int index, bool readOnly) {
+void TMacroInterpreter::AddRealObject(const std::string& name, int index, bool readOnly) {
     AddIntObject(name, index, readOnly);
     symbols_.find(name)->second.Value = TMacroValue::Zero(TMacroType::Real);
 }
 
-void ZIdivUzuvuz::SetSourceText(std::string_view text) { Source = SplitMacroLines(text); }
+void TMacroInterpreter::SetSourceText(std::string_view text) { Source = SplitLineCopies(text); }
 
-TMacroSymbol* ZIdivUzuvuz::LookupSymbol(std::string_view name) {
+TMacroSymbol* TMacroInterpreter::LookupSymbol(std::string_view name) {
     const auto it = symbols_.find(name);
     return it == symbols_.end() ? nullptr : &it->second;
 }
 
-const TMacroSymbol* ZIdivUzuvuz::FindSymbol(std::string_view name) const {
+const TMacroSymbol* TMacroInterpreter::FindSymbol(std::string_view name) const {
     const auto it = symbols_.find(name);
     return it == symbols_.end() ? nullptr : &it->second;
 }
 
-const TMacroPrototype* ZIdivUzuvuz::FindProcedure(std::string_view name) const {
+const TMacroPrototype* TMacroInterpreter::FindProcedure(std::string_view name) const {
     const auto it = procedures_.find(name);
     return it == procedures_.end() ? nullptr : &it->second;
 }
 
-const TMacroPrototype* ZIdivUzuvuz::FindFunction(std::string_view name) const {
+const TMacroPrototype* TMacroInterpreter::FindFunction(std::string_view name) const {
     const auto it = functions_.find(name);
     return it == functions_.end() ? nullptr : &it->second;
 }
 
-const TMacroPrototype* ZIdivUzuvuz::LookupRoutine(std::string_view name) const {
+const TMacroPrototype* TMacroInterpreter::LookupRoutine(std::string_view name) const {
     if (const TMacroPrototype* p = FindProcedure(name)) return p;
     return FindFunction(name);
 }
 
-void ZIdivUzuvuz::DeclareBuiltIn(const std::string& declaration) { DeclareRoutine(Trimmed(declaration), true); }
+void TMacroInterpreter::DeclareBuiltIn(const std::string& declaration) { DeclareRoutine(Trimmed(declaration), true); }
 
-void ZIdivUzuvuz::DeclareRoutine(std::string_view declaration, bool builtIn) {
+void TMacroInterpreter::DeclareRoutine(std::string_view declaration, bool builtIn) {
     const std::string text = SjisUpperCase(declaration);
     const bool isFunction = text.rfind("FUNCTION ", 0) == 0;
     if ((!isFunction && text.rfind("PROCEDURE ", 0) != 0) || text.back() != ';') {
@@ -366,22 +367,22 @@ void ZIdivUzuvuz::DeclareRoutine(std::string_view declaration, bool builtIn) {
 
 // ---------------------------------------------------------------- run control
 
-void ZIdivUzuvuz::Stop() {
+void TMacroInterpreter::Stop() {
     if (!running_) return;
     paused_ = false;
     stopped_ = true;
 }
 
-void ZIdivUzuvuz::CheckStopped() const {
+void TMacroInterpreter::CheckStopped() const {
     if (stopped_) throw EMacroError(TMacroMsg::Stopped);
 }
 
-void ZIdivUzuvuz::PumpMessages() {
+void TMacroInterpreter::PumpMessages() {
     if (ProcessMessages) ProcessMessages();
     CheckStopped();
 }
 
-void ZIdivUzuvuz::Step() {
+void TMacroInterpreter::Step() {
     if (StepProc && !StepProc()) {
         paused_ = false;
         stopped_ = true;
@@ -389,7 +390,7 @@ void ZIdivUzuvuz::Step() {
     CheckStopped();
 }
 
-void ZIdivUzuvuz::Execute() {
+void TMacroInterpreter::Execute() {
     if (running_) throw EMacroError(TMacroMsg::AlreadyRunning);
     stopped_ = paused_ = false;
     breakFlag_ = continueFlag_ = exitFlag_ = false;
@@ -426,7 +427,7 @@ void ZIdivUzuvuz::Execute() {
     RunList(text.substr(bodyStart, lastEnd - bodyStart));
 }
 
-void ZIdivUzuvuz::ReadDeclarations(TMacroParser& p) {
+void TMacroInterpreter::ReadDeclarations(TMacroParser& p) {
     while (p.Kind() != ptEnd && !IsWord(p, "BEGIN")) {
         std::vector<std::string> names;
         for (;;) {
@@ -457,7 +458,7 @@ void ZIdivUzuvuz::ReadDeclarations(TMacroParser& p) {
 
 // ---------------------------------------------------------------- statements
 
-void ZIdivUzuvuz::RunList(std::string_view text) {
+void TMacroInterpreter::RunList(std::string_view text) {
     TMacroDepthGuard guard(*this);
     PumpMessages();
     TMacroParser p(text);
@@ -471,7 +472,7 @@ void ZIdivUzuvuz::RunList(std::string_view text) {
     }
 }
 
-void ZIdivUzuvuz::RunStatement(std::string_view text) {
+void TMacroInterpreter::RunStatement(std::string_view text) {
     TMacroParser p(text);
     if (p.Kind() == ptEnd) return;  // empty statement
     Step();
@@ -510,7 +511,7 @@ void ZIdivUzuvuz::RunStatement(std::string_view text) {
     }
 }
 
-void ZIdivUzuvuz::RunAssignment(TMacroSymbol& symbol, TMacroParser& p) {
+void TMacroInterpreter::RunAssignment(TMacroSymbol& symbol, TMacroParser& p) {
     if (symbol.ReadOnly) throw EMacroError(TMacroMsg::ReadOnlyAssign, p.TokenText());
     p.Advance();
     if (!IsOp2(p, ":=")) throw EMacroError(TMacroMsg::SyntaxError, p.TokenText());
@@ -553,7 +554,7 @@ void ZIdivUzuvuz::RunAssignment(TMacroSymbol& symbol, TMacroParser& p) {
     WriteSymbol(symbol, std::move(v));
 }
 
-void ZIdivUzuvuz::RunIf(std::string_view text, TMacroParser& p) {
+void TMacroInterpreter::RunIf(std::string_view text, TMacroParser& p) {
     p.Advance();
     const std::size_t condStart = p.TokenPos();
     if (!FindWord(p, "THEN")) throw EMacroError(TMacroMsg::SyntaxError, "if");
@@ -592,7 +593,7 @@ void ZIdivUzuvuz::RunIf(std::string_view text, TMacroParser& p) {
     }
 }
 
-void ZIdivUzuvuz::RunFor(std::string_view text, TMacroParser& p) {
+void TMacroInterpreter::RunFor(std::string_view text, TMacroParser& p) {
     p.Advance();
     TMacroSymbol* var = nullptr;
     if (p.Kind() == ptIdent && !LookupRoutine(p.TokenText())) var = LookupSymbol(p.TokenText());
@@ -640,7 +641,7 @@ void ZIdivUzuvuz::RunFor(std::string_view text, TMacroParser& p) {
     if (!var->IsObject) var->Value.Int = counter;
 }
 
-void ZIdivUzuvuz::RunWhile(std::string_view text, TMacroParser& p) {
+void TMacroInterpreter::RunWhile(std::string_view text, TMacroParser& p) {
     p.Advance();
     const std::size_t condStart = p.TokenPos();
     if (!FindWord(p, "DO")) throw EMacroError(TMacroMsg::SyntaxError, "while");
@@ -658,7 +659,7 @@ void ZIdivUzuvuz::RunWhile(std::string_view text, TMacroParser& p) {
     breakFlag_ = continueFlag_ = false;
 }
 
-void ZIdivUzuvuz::RunRepeat(std::string_view text, TMacroParser& p) {
+void TMacroInterpreter::RunRepeat(std::string_view text, TMacroParser& p) {
     p.Advance();
     const std::size_t bodyStart = p.TokenPos();
     if (!FindClosing(p, "UNTIL")) throw EMacroError(TMacroMsg::SyntaxError, "repeat");
@@ -676,7 +677,7 @@ void ZIdivUzuvuz::RunRepeat(std::string_view text, TMacroParser& p) {
     breakFlag_ = continueFlag_ = false;
 }
 
-void ZIdivUzuvuz::RunCase(std::string_view text, TMacroParser& p) {
+void TMacroInterpreter::RunCase(std::string_view text, TMacroParser& p) {
     p.Advance();
     const std::size_t selStart = p.TokenPos();
     if (!FindWord(p, "OF")) throw EMacroError(TMacroMsg::NoOf, "case");
@@ -717,7 +718,7 @@ void ZIdivUzuvuz::RunCase(std::string_view text, TMacroParser& p) {
     }
 }
 
-bool ZIdivUzuvuz::LabelListMatches(std::string_view labels, std::int64_t selector) {
+bool TMacroInterpreter::LabelListMatches(std::string_view labels, std::int64_t selector) {
     TMacroParser p(labels);
     for (;;) {
         // One label: an expression, or two joined by "..".
@@ -755,7 +756,7 @@ bool ZIdivUzuvuz::LabelListMatches(std::string_view labels, std::int64_t selecto
 
 // ---------------------------------------------------------------- values
 
-const TMacroValue& ZIdivUzuvuz::ReadSymbol(TMacroSymbol& symbol) {
+const TMacroValue& TMacroInterpreter::ReadSymbol(TMacroSymbol& symbol) {
     if (!symbol.IsObject) return symbol.Value;
     int err = 0;
     switch (symbol.Value.Type) {
@@ -773,7 +774,7 @@ const TMacroValue& ZIdivUzuvuz::ReadSymbol(TMacroSymbol& symbol) {
     return symbol.Value;
 }
 
-void ZIdivUzuvuz::WriteSymbol(TMacroSymbol& symbol, TMacroValue value) {
+void TMacroInterpreter::WriteSymbol(TMacroSymbol& symbol, TMacroValue value) {
     symbol.Value = std::move(value);
     if (!symbol.IsObject) return;
     int err = 0;  // the host's answer to a write is not examined
@@ -799,14 +800,14 @@ void ZIdivUzuvuz::WriteSymbol(TMacroSymbol& symbol, TMacroValue value) {
     }
 }
 
-void ZIdivUzuvuz::RaiseHostError(int code) {
+void TMacroInterpreter::RaiseHostError(int code) {
     std::string message;
     if (ErrorProc) ErrorProc(code, message);
     if (message.empty()) throw EMacroError(TMacroMsg::HostError, std::to_string(code));
     throw EMacroError::FromHost(message);
 }
 
-TMacroValue ZIdivUzuvuz::CallRoutine(const TMacroPrototype& proto, TMacroParser& p) {
+TMacroValue TMacroInterpreter::CallRoutine(const TMacroPrototype& proto, TMacroParser& p) {
     p.Advance();  // past the name
     TMacroValue result = TMacroValue::Zero(proto.ResultType);
     TMacroArgs args;
@@ -838,7 +839,7 @@ TMacroValue ZIdivUzuvuz::CallRoutine(const TMacroPrototype& proto, TMacroParser&
     return result;
 }
 
-void ZIdivUzuvuz::Invoke(const TMacroPrototype& proto, const TMacroArgs& args, TMacroValue& result) {
+void TMacroInterpreter::Invoke(const TMacroPrototype& proto, const TMacroArgs& args, TMacroValue& result) {
     if (proto.BuiltIn) {
         CallBuiltIn(proto, args, result);
         return;
@@ -862,7 +863,7 @@ void ZIdivUzuvuz::Invoke(const TMacroPrototype& proto, const TMacroArgs& args, T
     if (err != 0) RaiseHostError(err);
 }
 
-std::int64_t ZIdivUzuvuz::RealToInt(double value) {
+std::int64_t TMacroInterpreter::RealToInt(double value) {
     // Outside this range the conversion has no answer (and is undefined in C++).
     if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0)) {
         throw EMacroError(TMacroMsg::NotInteger, MacroFloatToStr(value));
@@ -872,7 +873,7 @@ std::int64_t ZIdivUzuvuz::RealToInt(double value) {
 
 // ---------------------------------------------------------------- expressions
 
-TMacroType ZIdivUzuvuz::FirstTokenType(const TMacroParser& p) const {
+TMacroType TMacroInterpreter::FirstTokenType(const TMacroParser& p) const {
     switch (p.Kind()) {
     case ptString: return TMacroType::String;
     case ptReal: return TMacroType::Real;
@@ -886,7 +887,7 @@ TMacroType ZIdivUzuvuz::FirstTokenType(const TMacroParser& p) const {
     }
 }
 
-TMacroValue ZIdivUzuvuz::Evaluate(TMacroType type, TMacroParser& p) {
+TMacroValue TMacroInterpreter::Evaluate(TMacroType type, TMacroParser& p) {
     TMacroValue v = TMacroValue::Zero(type);
     switch (type) {
     case TMacroType::Integer: v.Int = EvalIntExpr(p); break;
@@ -898,7 +899,7 @@ TMacroValue ZIdivUzuvuz::Evaluate(TMacroType type, TMacroParser& p) {
 
 // An Integer expression takes its kind from its first token: text is read as
 // a number (-1 when it is none), a real is truncated toward zero.
-std::int64_t ZIdivUzuvuz::EvalIntExpr(TMacroParser& p) {
+std::int64_t TMacroInterpreter::EvalIntExpr(TMacroParser& p) {
     switch (FirstTokenType(p)) {
     case TMacroType::String: return StrToIntOr(EvalStrRel(p), -1);
     case TMacroType::Real: return RealToInt(EvalRealRel(p));
@@ -907,12 +908,12 @@ std::int64_t ZIdivUzuvuz::EvalIntExpr(TMacroParser& p) {
     return EvalIntRel(p);
 }
 
-double ZIdivUzuvuz::EvalRealExpr(TMacroParser& p) {
+double TMacroInterpreter::EvalRealExpr(TMacroParser& p) {
     if (FirstTokenType(p) == TMacroType::String) return static_cast<double>(StrToIntOr(EvalStrRel(p), -1));
     return EvalRealRel(p);
 }
 
-std::int64_t ZIdivUzuvuz::EvalIntRel(TMacroParser& p) {
+std::int64_t TMacroInterpreter::EvalIntRel(TMacroParser& p) {
     std::int64_t v = EvalIntSum(p);
     for (RelOp op = RelOpOf(p); op != RelOp::None; op = RelOpOf(p)) {
         p.Advance();
@@ -922,7 +923,7 @@ std::int64_t ZIdivUzuvuz::EvalIntRel(TMacroParser& p) {
     return v;
 }
 
-std::int64_t ZIdivUzuvuz::EvalIntSum(TMacroParser& p) {
+std::int64_t TMacroInterpreter::EvalIntSum(TMacroParser& p) {
     std::int64_t v = EvalIntProduct(p);
     for (;;) {
         if (IsSym(p, '+')) {
@@ -943,7 +944,7 @@ std::int64_t ZIdivUzuvuz::EvalIntSum(TMacroParser& p) {
     }
 }
 
-std::int64_t ZIdivUzuvuz::EvalIntProduct(TMacroParser& p) {
+std::int64_t TMacroInterpreter::EvalIntProduct(TMacroParser& p) {
     std::int64_t v = EvalIntFactor(p);
     for (;;) {
         if (IsSym(p, '*')) {
@@ -976,7 +977,7 @@ std::int64_t ZIdivUzuvuz::EvalIntProduct(TMacroParser& p) {
     }
 }
 
-std::int64_t ZIdivUzuvuz::EvalIntFactor(TMacroParser& p) {
+std::int64_t TMacroInterpreter::EvalIntFactor(TMacroParser& p) {
     TMacroDepthGuard guard(*this);
     switch (p.Kind()) {
     case ptSymbol:
@@ -1032,7 +1033,7 @@ std::int64_t ZIdivUzuvuz::EvalIntFactor(TMacroParser& p) {
     throw EMacroError(TMacroMsg::SyntaxError, p.TokenText());
 }
 
-double ZIdivUzuvuz::EvalRealRel(TMacroParser& p) {
+double TMacroInterpreter::EvalRealRel(TMacroParser& p) {
     double v = EvalRealSum(p);
     for (RelOp op = RelOpOf(p); op != RelOp::None; op = RelOpOf(p)) {
         p.Advance();
@@ -1042,7 +1043,7 @@ double ZIdivUzuvuz::EvalRealRel(TMacroParser& p) {
     return v;
 }
 
-double ZIdivUzuvuz::EvalRealSum(TMacroParser& p) {
+double TMacroInterpreter::EvalRealSum(TMacroParser& p) {
     double v = EvalRealProduct(p);
     for (;;) {
         if (IsSym(p, '+')) {
@@ -1057,7 +1058,7 @@ double ZIdivUzuvuz::EvalRealSum(TMacroParser& p) {
     }
 }
 
-double ZIdivUzuvuz::EvalRealProduct(TMacroParser& p) {
+double TMacroInterpreter::EvalRealProduct(TMacroParser& p) {
     double v = EvalRealFactor(p);
     for (;;) {
         if (IsSym(p, '*')) {
@@ -1072,7 +1073,7 @@ double ZIdivUzuvuz::EvalRealProduct(TMacroParser& p) {
     }
 }
 
-double ZIdivUzuvuz::EvalRealFactor(TMacroParser& p) {
+double TMacroInterpreter::EvalRealFactor(TMacroParser& p) {
     TMacroDepthGuard guard(*this);
     switch (p.Kind()) {
     case ptSymbol:
@@ -1124,20 +1125,20 @@ double ZIdivUzuvuz::EvalRealFactor(TMacroParser& p) {
     throw EMacroError(TMacroMsg::SyntaxError, p.TokenText());
 }
 
-void ZIdivUzuvuz::AppendChecked(std::string& acc, std::string_view tail) const {
+void TMacroInterpreter::AppendChecked(std::string& acc, std::string_view tail) const {
     if (tail.size() > MaxStringLength || acc.size() > MaxStringLength - tail.size()) {
         throw EMacroError(TMacroMsg::StringTooLong);
     }
     acc += tail;
 }
 
-std::string ZIdivUzuvuz::EvalStrRel(TMacroParser& p) {
+std::string TMacroInterpreter::EvalStrRel(TMacroParser& p) {
     std::string left = EvalStrFactor(p);
     EvalStrSumTail(left, p);
     return EvalStrRelFrom(std::move(left), p);
 }
 
-std::string ZIdivUzuvuz::EvalStrRelFrom(std::string left, TMacroParser& p) {
+std::string TMacroInterpreter::EvalStrRelFrom(std::string left, TMacroParser& p) {
     for (RelOp op = RelOpOf(p); op != RelOp::None; op = RelOpOf(p)) {
         p.Advance();
         std::string right = EvalStrFactor(p);
@@ -1149,7 +1150,7 @@ std::string ZIdivUzuvuz::EvalStrRelFrom(std::string left, TMacroParser& p) {
 
 // The "+" terms of a String sum; a string token right after an operand is
 // joined as if "+" stood before it.
-void ZIdivUzuvuz::EvalStrSumTail(std::string& acc, TMacroParser& p) {
+void TMacroInterpreter::EvalStrSumTail(std::string& acc, TMacroParser& p) {
     for (;;) {
         if (IsSym(p, '+')) {
             p.Advance();
@@ -1160,7 +1161,7 @@ void ZIdivUzuvuz::EvalStrSumTail(std::string& acc, TMacroParser& p) {
     }
 }
 
-std::string ZIdivUzuvuz::EvalStrFactor(TMacroParser& p) {
+std::string TMacroInterpreter::EvalStrFactor(TMacroParser& p) {
     TMacroDepthGuard guard(*this);
     switch (p.Kind()) {
     case ptSymbol:

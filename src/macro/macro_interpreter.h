@@ -1,4 +1,4 @@
-// ZIdivUzuvuz: the macro interpreter. It owns the symbol and prototype
+// TMacroInterpreter: the macro interpreter. It owns the symbol and prototype
 // tables and the built-in routines, and runs a program by reading its text
 // directly (each statement list is cut into statements, and each statement
 // and expression is tokenized again whenever it runs). Everything a macro
@@ -76,7 +76,7 @@ struct TMacroNameLess {
 // default button (MB_DEFBUTTON1..3 of the button set in the low bits).
 int DefaultMessageBoxAnswer(int flags);
 
-class ZIdivUzuvuz {
+class TMacroInterpreter {
 public:
     using TProcParam = std::function<void(const std::string& ProcName, int Index,
                                           const TMacroArgs& Argument, int& Err_CD)>;
@@ -104,7 +104,7 @@ public:
     // an error instead of exhausting the stack.
     static constexpr int MaxNesting = 200;
 
-    ZIdivUzuvuz();
+    TMacroInterpreter();
 
     // Names IsDefine answers true for.
     std::vector<std::string> Define;

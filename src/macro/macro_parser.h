@@ -68,9 +68,6 @@ private:
 // are removed, empty lines dropped, and each line ends with CR LF.
 std::string PrepareMacroText(const std::vector<std::string>& lines);
 
-// Splits a text into lines at CR LF, CR or LF (a final line end adds no line).
-std::vector<std::string> SplitMacroLines(std::string_view text);
-
 // The value of a ptString token: a quoted string loses its quotes and its
 // doubled quotes; "#" or "#$" with up to three digits gives the character of
 // that code, or nothing when the code is 256 or more.

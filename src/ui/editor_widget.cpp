@@ -50,10 +50,10 @@ public:
         *start = *end = offset;
         return {};
     }
+    // The caret's own place, which is either end of a selection.
     int cursorPosition() const override {
-        int64_t s, e;
-        Input().GetSel(s, e);
-        return ToChars(Widget().Editor().Selected() ? s : s);
+        const TEditor& ed = Widget().Editor();
+        return ToChars(Input().OffsetAt(ed.Row(), ed.Col()));
     }
     QRect characterRect(int offset) const override {
         const TPoint p = Input().PosFromChar(ToBytes(offset));
@@ -67,8 +67,7 @@ public:
         if (r < 0) return -1;
         int row, col;
         Widget().View().PointToRowCol(p.x(), p.y(), false, row, col);
-        return ToChars(Input().LineIndex(std::min(row, Widget().Editor().RowCount() - 1)) +
-                       std::min(Widget().Editor().ColToByte(row, col), static_cast<int>(Widget().Editor().Rows(row).size())));
+        return ToChars(Input().OffsetAt(std::clamp(row, 0, std::max(0, Widget().Editor().RowCount() - 1)), col));
     }
     void selection(int, int* start, int* end) const override {
         int64_t s, e;

@@ -1,16 +1,57 @@
-// Entry point of the desktop editor: `tazel [FILE]`.
+// Entry point of the desktop editor: `tazel [FILE]`, `tazel --help`,
+// `tazel --version`.
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ui/main_window.h"
 
+#ifndef TAZEL_VERSION
+#define TAZEL_VERSION "0"
+#endif
+
+namespace {
+
+// Answered before the toolkit starts, so they work without a display.
+bool AnswerQuery(int argc, char* argv[], int& status) {
+    if (argc != 2) return false;
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::printf("tazel %s\n", TAZEL_VERSION);
+    } else if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        std::printf("使い方: tazel [ファイル]\n"
+                    "        tazel --help | --version\n"
+                    "日本語向けの HTML エディタ。ファイルを指定するとそのファイルを開く"
+                    "(文字コードは自動判定)。\n"
+                    "設定ファイル・キーワードファイル・マクロはプログラムフォルダに置く:\n"
+                    "環境変数 TAZEL_HOME、なければ $XDG_CONFIG_HOME/tazel (既定 ~/.config/tazel)。\n"
+                    "詳しくは man tazel を参照。\n");
+    } else {
+        return false;
+    }
+    status = std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    return true;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    int status = 0;
+    if (AnswerQuery(argc, argv, status)) return status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tazel"));
+    QApplication::setApplicationVersion(QStringLiteral(TAZEL_VERSION));
+    // The desktop entry's name: the desktop groups the window under its entry
+    // (with X11 by the window class "Tazel", the entry's StartupWMClass).
+    QApplication::setDesktopFileName(QStringLiteral("org.tazel.Tazel"));
+    // The installed theme's icon, else the copy built into the program.
+    QApplication::setWindowIcon(
+        QIcon::fromTheme(QStringLiteral("org.tazel.Tazel"), QIcon(QStringLiteral(":/icons/org.tazel.Tazel.svg"))));
     // Every text the user sees is Japanese, also in Qt's own dialogs (file,
     // colour, folder), whatever the locale; without the translation file
     // they stay in English.

@@ -85,7 +85,7 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
         // After the activation has finished: the question box must not be
         // shown from inside the platform's activation handling.
         QTimer::singleShot(0, this, [this] {
-            if (main_) main_->ApplicationEvents1Activate();
+            if (main_) main_->FileCommands().ApplicationEvents1Activate();
         });
     });
 }
@@ -541,7 +541,7 @@ void MainWindow::dropEvent(QDropEvent* e) {
         if (url.isLocalFile()) files.push_back(PathOf(url.toLocalFile()));
     if (files.empty()) return;
     e->acceptProposedAction();
-    main_->RunCommand([this, files] { main_->Editor1DropFiles(files); });
+    main_->RunCommand([this, files] { main_->FileCommands().Editor1DropFiles(files); });
 }
 
 }  // namespace tazel

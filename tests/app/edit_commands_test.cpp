@@ -11,26 +11,19 @@
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
-#include "../platform/temp_dir.h"
+#include "main_fixture.h"
 
 namespace tazel {
 namespace {
 
 using namespace std::string_literals;
 
-class EditTest : public testing::Test {
+class EditTest : public test::MainWindowTest {
 protected:
-    void SetUp() override {
-        main_ = std::make_unique<TTazelMain>(host, home.path().string() + "/");
-        main_->FormCreate();
-        main_->FormShow({});
-    }
-    TTazelMain& M() { return *main_; }
-    TEditorEx& E() { return M().Control(); }
-    std::string Text() { return E().Lines().Text(); }
+    void SetUp() override { Start(); }
     // A fresh document holding `text`, with `len` bytes selected from `start`.
     void Doc(const std::string& text, std::int64_t start = 0, std::int64_t len = 0) {
-        M().EditorMain().SetText(text);
+        M().Editor1().SetText(text);
         E().SetSelStart(start);
         if (len > 0) E().SetSelLength(len);
     }
@@ -42,8 +35,7 @@ protected:
     void Open(std::string_view name) { M().MenuPopup(Item(name)); }
     void OpenPopup() { M().MenuPopup(M().PopupMenu()); }
     void Load(const std::string& name, const std::string& bytes) {
-        const std::string path = docs.Write(name, bytes).string();
-        M().RunCommand([&] { M().LoadDocument(path, 0); });
+        MainWindowTest::Open(docs.Write(name, bytes).string());
     }
     void SetClipboard(const std::string& text) { E().Clipboard().SetText(text, false); }
     std::vector<std::string> ChildNames(const TMenuItem& menu) {
@@ -51,11 +43,6 @@ protected:
         for (const auto& c : menu.Children()) names.push_back(c->IsSeparator() ? "-" : c->Name);
         return names;
     }
-
-    test::TempDir home;
-    test::TempDir docs;
-    TScriptedHost host;
-    std::unique_ptr<TTazelMain> main_;
 };
 
 // ---------------------------------------------------------------- menus
@@ -384,7 +371,7 @@ TEST_F(EditTest, CommentJumpListIsEmptyOutsideHtml) {
     // An untitled document has no extension either.
     M().SetModified(false);
     Click("New1");
-    M().EditorMain().SetText("<!--/a-->");
+    M().Editor1().SetText("<!--/a-->");
     OpenPopup();
     EXPECT_FALSE(Item("ComJump1").Enabled);
 }

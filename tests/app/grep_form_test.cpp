@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,22 +14,14 @@
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"
-#include "../platform/temp_dir.h"
+#include "main_fixture.h"
 
 namespace tazel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A host whose event processing can act like a user pressing a button.
-class Host : public TScriptedHost {
-public:
-    std::function<void()> onProcessMessages;
-    void ProcessMessages() override {
-        TScriptedHost::ProcessMessages();
-        if (onProcessMessages) onProcessMessages();
-    }
-};
+using Host = test::PumpingHost;
 
 class GrepFormTest : public testing::Test {
 protected:
@@ -50,6 +43,11 @@ protected:
         return *form;
     }
     TIniFile Ini() { return TIniFile(home / "Find.ini"); }
+    // Writes {section, key, value} rows into "Find.ini".
+    void Put(std::initializer_list<std::array<const char*, 3>> rows) {
+        TIniFile ini = Ini();
+        for (const auto& r : rows) ini.WriteString(r[0], r[1], r[2]);
+    }
     std::string Docs() { return docs.path().string(); }
 
     struct State {
@@ -78,18 +76,17 @@ TEST_F(GrepFormTest, FreshSettingsAndTheSelectionFirst) {
 }
 
 TEST_F(GrepFormTest, SettingsAndHistoriesAreReadBack) {
-    TIniFile ini = Ini();
-    ini.WriteString("Win", "GTop", "5");
-    ini.WriteString("Win", "GLeft", "6");
-    ini.WriteString("Grep", "Fuzzy", "0");
-    ini.WriteString("Grep", "SubDirOn", "0");
-    ini.WriteString("Grep", "ExtStr", "txt");
-    ini.WriteString("Grep", "DCount", "2");
-    ini.WriteString("Grep", "Dir1", "/one");
-    ini.WriteString("Grep", "Dir2", "/two");
-    ini.WriteString("Search", "TCount", "2");
-    ini.WriteString("Search", "Text1", "\" pad \"");
-    ini.WriteString("Search", "Text2", "\"x\"");
+    Put({{"Win", "GTop", "5"},
+         {"Win", "GLeft", "6"},
+         {"Grep", "Fuzzy", "0"},
+         {"Grep", "SubDirOn", "0"},
+         {"Grep", "ExtStr", "txt"},
+         {"Grep", "DCount", "2"},
+         {"Grep", "Dir1", "/one"},
+         {"Grep", "Dir2", "/two"},
+         {"Search", "TCount", "2"},
+         {"Search", "Text1", "\" pad \""},
+         {"Search", "Text2", "\"x\""}});
     TGrepForm1& f = Form();
     f.FormShow("");
     EXPECT_EQ(f.Top, 5);
@@ -101,6 +98,30 @@ TEST_F(GrepFormTest, SettingsAndHistoriesAreReadBack) {
     EXPECT_EQ(f.GrepText, " pad ");
     EXPECT_EQ(f.FolderItems, (std::vector<std::string>{"/one", "/two"}));
     EXPECT_EQ(f.FolderText, "/one");
+}
+
+TEST_F(GrepFormTest, HistoriesKeepNoEmptyEntriesAndNoLineBreaksInTheFile) {
+    // A count larger than the entries (a file edited by hand) gives no
+    // empty list rows.
+    Put({{"Search", "TCount", "3"},
+         {"Search", "Text1", "\"a\""},
+         {"Search", "Text3", "\"b\""},
+         {"Grep", "DCount", "2"},
+         {"Grep", "Dir2", "/d"}});
+    TGrepForm1& f = Form();
+    f.FormShow("");
+    EXPECT_EQ(f.GrepItems, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(f.FolderItems, (std::vector<std::string>{"/d"}));
+
+    // A pasted pattern with a line break cannot break the settings file.
+    f.GrepText = "hit\r\nx";
+    f.FolderText = Docs();
+    f.GrepSearchBtn1Click();
+    EXPECT_EQ(Ini().ReadString("Search", "Text1", ""), "hit  x");
+    EXPECT_EQ(Ini().ReadString("Search", "Text2", ""), "a");
+    EXPECT_EQ(home.Read("Find.ini").find("hit\r"), std::string::npos);
+    EXPECT_EQ(Ini().ReadString("Grep", "Dir1", ""), Docs());
+    EXPECT_EQ(home.Read("Find.ini").find("Dir1=\""), std::string::npos) << "folders are written without quotes";
 }
 
 TEST_F(GrepFormTest, FolderMistakesWarnWithoutSearching) {
@@ -287,15 +308,13 @@ TEST_F(GrepFormTest, FolderBrowserAndDoubleClick) {
     EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{Docs() + "/a.txt", 3}}));
 }
 
-TEST(GrepHit, OpensTheFileWithTheLineInTheMiddleOfTheView) {
-    test::TempDir home, docs;
+using GrepHit = test::MainWindowTest;
+
+TEST_F(GrepHit, OpensTheFileWithTheLineInTheMiddleOfTheView) {
     std::string text;
     for (int i = 1; i <= 300; ++i) text += "line " + std::to_string(i) + "\r\n";
     const std::string path = docs.Write("long.txt", text).string();
-    TScriptedHost host;
-    TTazelMain main(host, home.path().string() + "/");
-    main.FormCreate();
-    main.FormShow({});
+    TTazelMain& main = Start();
     const int focused = host.focusRequests;
     for (int line : {150, 1, 300}) {
         OpenGrepHit(main, host, path, line);

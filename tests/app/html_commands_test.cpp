@@ -230,7 +230,7 @@ TEST_F(HtmlMenuTest, HeadStyleAndScriptPutTheCaretOnTheEmptyLine) {
         EXPECT_EQ(E().Row(), 2);
         EXPECT_EQ(E().Col(), 0);
         E().SetSelTextBuf("x");
-        EXPECT_EQ(M().Control().Lines().Get(2), "x");
+        EXPECT_EQ(M().Editor1().Control().Lines().Get(2), "x");
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F(HtmlMenuTest, LinkedFilesAreRelativeToTheDocument) {
     Start();
     test::TempDir site;
     const std::string doc = site.Write("index.html", "").string();
-    M().RunCommand([&] { M().LoadDocument(doc, 0); });
+    M().RunCommand([&] { M().FileCommands().LoadDocument(doc, 0); });
     ASSERT_EQ(M().CurrentPath(), doc);
 
     struct {

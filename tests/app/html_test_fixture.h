@@ -1,4 +1,4 @@
-// A main window with a scripted host and a private program folder, for the
+// The main window fixture with a fixed clock, for the
 // tests of the HTML tag menu: set up a document with a selection, choose a
 // menu item, read back the text and the caret.
 #pragma once
@@ -14,7 +14,7 @@
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
-#include "../platform/temp_dir.h"
+#include "main_fixture.h"
 
 namespace tazel::test {
 
@@ -30,21 +30,15 @@ inline std::tm FixedClock() {
     return t;
 }
 
-class HtmlMenuTest : public testing::Test {
+class HtmlMenuTest : public MainWindowTest {
 protected:
     TTazelMain& Start(bool xhtml = false) {
-        main_.reset();
-        host = TScriptedHost();
-        main_ = std::make_unique<TTazelMain>(host, home.path().string() + "/");
-        main_->FormCreate();
-        main_->FormShow({});
+        MainWindowTest::Start();
         // As the settings dialog leaves it on OK.
         main_->Settings().XhtmlOn = xhtml;
         main_->HtmlCommands().SetClock(FixedClock);
         return *main_;
     }
-    TTazelMain& M() { return *main_; }
-    TEditorEx& E() { return M().Control(); }
 
     // The document becomes before + sel + after with `sel` selected (the
     // caret after `before` when it is empty), unmodified.
@@ -54,13 +48,7 @@ protected:
         if (!sel.empty()) E().SetSelLength(static_cast<std::int64_t>(sel.size()));
         M().SetModified(false);
     }
-    void Click(std::string_view item) { M().MenuClick(M().MenuItem(item)); }
-    std::string Text() { return M().Editor1().GetText(); }
     std::int64_t Caret() { return E().SelStart(); }
-
-    TempDir home;
-    TScriptedHost host;
-    std::unique_ptr<TTazelMain> main_;
 };
 
 }  // namespace tazel::test

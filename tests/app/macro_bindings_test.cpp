@@ -16,12 +16,12 @@ namespace {
 
 class MacroBindingsTest : public testing::Test {
 protected:
-    MacroBindingsTest() : bindings(pp, ed.Editor(), &ed.View(), [this] { ++focusCalls; }) {
+    MacroBindingsTest() : bindings(pp, ed.Control(), &ed.View(), [this] { ++focusCalls; }) {
         ed.View().SetTextMetrics(TextMetrics{});
         bindings.Declare();
     }
 
-    TEditorEx& E() { return ed.Editor(); }
+    TEditorEx& E() { return ed.Control(); }
     void SetText(const std::string& text) {
         E().Lines().SetText(text);
         E().SetRowCol(0, 0);
@@ -41,7 +41,7 @@ protected:
     std::string Text() { return E().Lines().Text(); }
 
     TEditorExMain ed;
-    ZIdivUzuvuz pp;
+    TMacroInterpreter pp;
     TMacroBindings bindings;
     int focusCalls = 0;
 };

@@ -14,32 +14,17 @@
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
 #include "platform/cp932.h"
-#include "../platform/temp_dir.h"
+#include "main_fixture.h"
 
 namespace tazel {
 namespace {
 
 namespace fs = std::filesystem;
 
-// A host whose message processing can stand for the user pressing keys.
-class PumpingHost : public TScriptedHost {
-public:
-    std::function<void()> onProcessMessages;
-    void ProcessMessages() override {
-        TScriptedHost::ProcessMessages();
-        if (onProcessMessages) onProcessMessages();
-    }
-};
-
-class MacroCommandsTest : public testing::Test {
+class MacroCommandsTest : public test::MainWindowTest {
 protected:
-    MacroCommandsTest() {
-        main = std::make_unique<TTazelMain>(host, home.path().string() + "/");
-        main->FormCreate();
-        main->FormShow({});
-    }
-    TMacroCommands& M() { return main->MacroCommands(); }
-    TEditorEx& E() { return main->Control(); }
+    MacroCommandsTest() { Start(); }
+    TMacroCommands& M() { return main_->MacroCommands(); }
     void WriteMacro(const std::string& name, const std::string& utf8) {
         fs::create_directories(home / "MACRO");
         home.Write("MACRO/" + name, Utf8ToCp932(utf8));
@@ -47,19 +32,14 @@ protected:
     // Opens the macro dialog; `answer` plays the user on the form.
     void OpenDialog(std::function<TModalResult(TMacroForm1&)> answer) {
         host.OnModalForm = [answer](TModalForm& f) { return answer(dynamic_cast<TMacroForm1&>(f)); };
-        main->MenuClick(main->MenuItem("MacOpen1"));
+        main_->MenuClick(main_->MenuItem("MacOpen1"));
     }
-    std::string Text() { return E().Lines().Text(); }
-
-    test::TempDir home;
-    PumpingHost host;
-    std::unique_ptr<TTazelMain> main;
 };
 
 TEST_F(MacroCommandsTest, MenuItemsSitInTheOptionMenuAndRunIsDisabledUntilALoad) {
-    TMenuItem& option = main->MenuItem("Option1");
-    TMenuItem& open = main->MenuItem("MacOpen1");
-    TMenuItem& exe = main->MenuItem("MacExe1");
+    TMenuItem& option = main_->MenuItem("Option1");
+    TMenuItem& open = main_->MenuItem("MacOpen1");
+    TMenuItem& exe = main_->MenuItem("MacExe1");
     EXPECT_EQ(open.Parent(), &option);
     EXPECT_EQ(option.IndexOf(&exe), option.IndexOf(&open) + 1);
     EXPECT_EQ(open.Caption, "マクロ読み込み(&L)...");
@@ -71,7 +51,7 @@ TEST_F(MacroCommandsTest, MenuItemsSitInTheOptionMenuAndRunIsDisabledUntilALoad)
 
 TEST_F(MacroCommandsTest, AMissingMacroFolderIsCreatedOnlyWhenTheUserSaysYes) {
     host.answers = {TModalResult::mrNo};
-    main->MenuClick(main->MenuItem("MacOpen1"));
+    main_->MenuClick(main_->MenuItem("MacOpen1"));
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text,
               "フォルダMACROがありません。\r\nフォルダMACROをTazel.exeのあるフォルダ内に作りますか？");
@@ -82,11 +62,11 @@ TEST_F(MacroCommandsTest, AMissingMacroFolderIsCreatedOnlyWhenTheUserSaysYes) {
     EXPECT_TRUE(host.formsShown.empty());
 
     host.answers = {TModalResult::mrYes};
-    main->MenuClick(main->MenuItem("MacOpen1"));
+    main_->MenuClick(main_->MenuItem("MacOpen1"));
     EXPECT_TRUE(fs::is_directory(home / "MACRO"));
     EXPECT_EQ(host.formsShown, std::vector<std::string>{"TMacroForm1"});
     // The folder is there now: no more question.
-    main->MenuClick(main->MenuItem("MacOpen1"));
+    main_->MenuClick(main_->MenuItem("MacOpen1"));
     EXPECT_EQ(host.messages.size(), 2u);
 }
 
@@ -94,7 +74,7 @@ TEST_F(MacroCommandsTest, AFolderThatCannotBeMadeIsAnError) {
     // A file stands where the folder should be.
     home.Write("MACRO", "not a folder");
     host.answers = {TModalResult::mrYes};
-    main->MenuClick(main->MenuItem("MacOpen1"));
+    main_->MenuClick(main_->MenuItem("MacOpen1"));
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[1].type, TMsgDlgType::mtError);
     EXPECT_TRUE(host.formsShown.empty());
@@ -122,7 +102,7 @@ TEST_F(MacroCommandsTest, TheListShowsMacroFilesWithTheirFirstLineAsDescription)
     EXPECT_EQ(rows[1].Description, "並べ替えマクロ");
     EXPECT_EQ(rows[2].FileName, "c.p2a");
     EXPECT_EQ(rows[2].Description, "");
-    EXPECT_FALSE(main->MenuItem("MacExe1").Enabled);
+    EXPECT_FALSE(main_->MenuItem("MacExe1").Enabled);
 }
 
 TEST(MacroDescriptionTest, FromTheThirdByteOnWholeCharactersOnly) {
@@ -142,11 +122,11 @@ TEST_F(MacroCommandsTest, OkLoadsWithoutRunningAndMacroRunRunsTheLoadedMacro) {
         return f.OkBtnClick();
     });
     EXPECT_EQ(Text(), "");
-    EXPECT_TRUE(main->MenuItem("MacExe1").Enabled);
-    main->MenuClick(main->MenuItem("MacExe1"));
-    main->MenuClick(main->MenuItem("MacExe1"));
+    EXPECT_TRUE(main_->MenuItem("MacExe1").Enabled);
+    main_->MenuClick(main_->MenuItem("MacExe1"));
+    main_->MenuClick(main_->MenuItem("MacExe1"));
     EXPECT_EQ(Text(), "xx");
-    EXPECT_TRUE(main->Modified());
+    EXPECT_TRUE(main_->Modified());
 }
 
 TEST_F(MacroCommandsTest, RunAndDoubleClickRunAtOnce) {
@@ -157,11 +137,11 @@ TEST_F(MacroCommandsTest, RunAndDoubleClickRunAtOnce) {
         return f.RunBtnClick();
     });
     EXPECT_EQ(Text(), "b");
-    EXPECT_TRUE(main->MenuItem("MacExe1").Enabled);
+    EXPECT_TRUE(main_->MenuItem("MacExe1").Enabled);
     OpenDialog([](TMacroForm1& f) { return f.ListDblClick(0); });
     EXPECT_EQ(Text(), "ba");
     // The loaded macro is the last one run.
-    main->MenuClick(main->MenuItem("MacExe1"));
+    main_->MenuClick(main_->MenuItem("MacExe1"));
     EXPECT_EQ(Text(), "baa");
 }
 
@@ -175,7 +155,7 @@ TEST_F(MacroCommandsTest, EditStartsASecondCopyOfTheProgramWithTheMacroFile) {
     ASSERT_EQ(host.processes.size(), 1u);
     EXPECT_EQ(host.processes[0], "\"/opt/tazel/tazel\" \"" + (home / "MACRO" / "m.p2a").string() + "\"");
     EXPECT_EQ(Text(), "");
-    EXPECT_FALSE(main->MenuItem("MacExe1").Enabled);
+    EXPECT_FALSE(main_->MenuItem("MacExe1").Enabled);
 }
 
 TEST_F(MacroCommandsTest, AMacroErrorIsShownAndTheChangesBeforeItStay) {
@@ -191,7 +171,7 @@ TEST_F(MacroCommandsTest, EscapeDuringPauseEndsTheRun) {
     WriteMacro("p.p2a", "Print('a');Pause;Print('b')");
     int pumps = 0;
     host.onProcessMessages = [&] {
-        if (++pumps == 5) main->Editor1KeyDown(true);
+        if (++pumps == 5) main_->Editor1KeyDown(true);
     };
     OpenDialog([](TMacroForm1& f) { return f.ListDblClick(0); });
     EXPECT_EQ(Text(), "a");
@@ -199,11 +179,11 @@ TEST_F(MacroCommandsTest, EscapeDuringPauseEndsTheRun) {
     EXPECT_FALSE(M().Running());
     // Escape with no macro running does nothing, and the macro runs again.
     host.onProcessMessages = nullptr;
-    main->Editor1KeyDown(true);
+    main_->Editor1KeyDown(true);
     host.onProcessMessages = [&] {
-        if (++pumps == 10) main->Editor1KeyDown(true);
+        if (++pumps == 10) main_->Editor1KeyDown(true);
     };
-    main->MenuClick(main->MenuItem("MacExe1"));
+    main_->MenuClick(main_->MenuItem("MacExe1"));
     EXPECT_EQ(Text(), "aa");
 }
 
@@ -211,7 +191,7 @@ TEST_F(MacroCommandsTest, ClosingTheWindowStopsAPausedMacro) {
     WriteMacro("p.p2a", "Print('a');Pause;Print('b')");
     int pumps = 0;
     host.onProcessMessages = [&] {
-        if (++pumps == 3) main->FormClose();
+        if (++pumps == 3) main_->FormClose();
     };
     OpenDialog([](TMacroForm1& f) { return f.ListDblClick(0); });
     EXPECT_EQ(Text(), "a");
@@ -224,7 +204,7 @@ TEST_F(MacroCommandsTest, AMacroRunStartedDuringARunIsRefused) {
     host.onProcessMessages = [&] {
         if (inner) return;
         inner = true;
-        main->MenuClick(main->MenuItem("MacExe1"));
+        main_->MenuClick(main_->MenuItem("MacExe1"));
     };
     OpenDialog([](TMacroForm1& f) { return f.ListDblClick(0); });
     EXPECT_EQ(Text(), "ab");

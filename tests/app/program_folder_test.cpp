@@ -26,19 +26,39 @@ TEST(ProgramFolder, Choice) {
     s.dataDir = t / "share/tazel";
     EXPECT_EQ(ResolveProgramFolder(s), (t / "home").string() + "/");
 
-    // A writable folder of the program (a build tree, a portable copy).
+    // A writable folder of the program without an installed data folder
+    // beside it: a build tree.
     s.tazelHome.reset();
+    s.dataDir = t / "nothing";
     EXPECT_EQ(ResolveProgramFolder(s), (t / "bin").string() + "/");
 
-    // No usable program folder: the configuration folder, seeded once; the
-    // user's own files are never replaced.
+    // An installed program whose folder may be written (root, or a package
+    // unpacked into a private root) still keeps its settings per user...
+    s.dataDir = t / "share/tazel";
+    EXPECT_EQ(ResolveProgramFolder(s), (t / "config/tazel").string() + "/");
+    // ...unless its folder holds "Tazel.ini" (a portable copy).
+    t.Write("bin/Tazel.ini", "");
+    EXPECT_EQ(ResolveProgramFolder(s), (t / "bin").string() + "/");
+    fs::remove(t / "bin/Tazel.ini");
+
+    // The configuration folder is seeded; the user's own files are never
+    // replaced, and a seeded file the user deleted is not brought back,
+    // while a file the data folder gains later still arrives.
     s.exeDir = t / "missing";
+    fs::remove_all(t / "config");
     fs::create_directories(t / "config/tazel");
     t.Write("config/tazel/Tazel.ini", "[Win]\r\nLeft=5\r\n");
     EXPECT_EQ(ResolveProgramFolder(s), (t / "config/tazel").string() + "/");
     EXPECT_EQ(t.Read("config/tazel/HTML.KWD"), "body\n");
     EXPECT_EQ(t.Read("config/tazel/MACRO/a.p2a"), "begin end.");
     EXPECT_EQ(t.Read("config/tazel/Tazel.ini"), "[Win]\r\nLeft=5\r\n");
+    t.Write("config/tazel/MACRO/a.p2a", "begin Beep; end.");
+    fs::remove(t / "config/tazel/HTML.KWD");
+    t.Write("share/tazel/CSS.KWD", "color\n");
+    EXPECT_EQ(ResolveProgramFolder(s), (t / "config/tazel").string() + "/");
+    EXPECT_FALSE(fs::exists(t / "config/tazel/HTML.KWD"));
+    EXPECT_EQ(t.Read("config/tazel/MACRO/a.p2a"), "begin Beep; end.");
+    EXPECT_EQ(t.Read("config/tazel/CSS.KWD"), "color\n");
 
     // Without XDG_CONFIG_HOME: ~/.config/tazel; a missing data folder seeds nothing.
     s.xdgConfigHome.reset();

@@ -17,26 +17,20 @@
 #include "app/search_commands.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"
-#include "../platform/temp_dir.h"
+#include "main_fixture.h"
 
 namespace tazel {
 namespace {
 
-class SearchCommandsTest : public testing::Test {
+class SearchCommandsTest : public test::MainWindowTest {
 protected:
-    void SetUp() override {
-        main_ = std::make_unique<TTazelMain>(host, home.path().string() + "/");
-        main_->FormCreate();
-        main_->FormShow({});
-    }
-    TTazelMain& M() { return *main_; }
-    TEditorEx& Ed() { return M().Control(); }
+    void SetUp() override { Start(); }
+    TEditorEx& Ed() { return E(); }
     void SetText(const std::string& text) {
         M().Editor1().SetText(text);
         M().SetModified(false);
         Ed().SetRowCol(0, 0);
     }
-    void Click(std::string_view name) { M().MenuClick(M().MenuItem(name)); }
     // The Find dialog answered with `text` and the direction.
     void AnswerFind(const std::string& text, bool forward = true, TSearchBoxes boxes = {}) {
         host.OnModalForm = [=](TModalForm& f) {
@@ -67,10 +61,6 @@ protected:
         for (const TMessageBoxRequest& r : host.messages) out.push_back(r.text);
         return out;
     }
-
-    test::TempDir home, docs;
-    TScriptedHost host;
-    std::unique_ptr<TTazelMain> main_;
 };
 
 TEST_F(SearchCommandsTest, MenuHoldsTheItemsInOrderWithTheirShortcuts) {
@@ -126,7 +116,7 @@ TEST_F(SearchCommandsTest, OpeningTheMenuEnablesFindNextOnlyWithAFindString) {
 
     // Opening a document forgets the find string.
     const std::string path = docs.Write("a.txt", "abc").string();
-    M().RunCommand([&] { M().LoadDocument(path, 0); });
+    M().RunCommand([&] { M().FileCommands().LoadDocument(path, 0); });
     popup();
     EXPECT_FALSE(enabled("FindNext1"));
     EXPECT_FALSE(enabled("FindBack1"));
@@ -149,7 +139,7 @@ TEST_F(SearchCommandsTest, FindSelectsTheHitAndFindNextGoesOnAfterACancelledDial
     EXPECT_EQ(Ed().SelText(), "abc");
     EXPECT_EQ(Ed().Row(), 1) << "the next hit after the selection";
     EXPECT_TRUE(host.messages.empty());
-    EXPECT_TRUE(M().EditorMain().View().ExMarks.FindMark.Visible()) << "hits highlighted as the settings say";
+    EXPECT_TRUE(M().Editor1().View().ExMarks.FindMark.Visible()) << "hits highlighted as the settings say";
 
     // A cancelled dialog keeps the text: F3 still searches for it.
     host.OnModalForm = nullptr;
@@ -203,7 +193,7 @@ TEST_F(SearchCommandsTest, ReplaceAllReportsTheCountAndRefreshesTheTitle) {
     EXPECT_EQ(host.LastMessage(), "置換した個数\n3個");
     EXPECT_EQ(host.beeps, std::vector<TBeepKind>{TBeepKind::Exclamation});
     EXPECT_EQ(titleAtBox, "*新規作成 - Tazel") << "refreshed before the box";
-    EXPECT_TRUE(M().EditorMain().View().ExMarks.FindMark.Visible());
+    EXPECT_TRUE(M().Editor1().View().ExMarks.FindMark.Visible());
 
     // Nothing to replace: the box says 0.
     SetText("xyz");
@@ -302,7 +292,7 @@ TEST_F(SearchCommandsTest, MalformedPatternIsShownAndChangesNothing) {
 }
 
 TEST_F(SearchCommandsTest, FindMarkClearTogglesTheMarks) {
-    const TEditorMark& mark = M().EditorMain().View().ExMarks.FindMark;
+    const TEditorMark& mark = M().Editor1().View().ExMarks.FindMark;
     SetText("abc");
     AnswerFind("b");
     Click("Find2");
@@ -317,7 +307,7 @@ TEST_F(SearchCommandsTest, CommentFinderJumpsAndTellsTheStatusBar) {
     std::string text;
     for (int i = 0; i < 40; ++i) text += i == 30 ? "<!-- c1 --> <!-- c2 -->\r\n" : "p\r\n";
     const std::string path = docs.Write("page.html", text).string();
-    M().RunCommand([&] { M().LoadDocument(path, 0); });
+    M().RunCommand([&] { M().FileCommands().LoadDocument(path, 0); });
     Ed().SetVisibleRows(10);
     std::vector<std::string> entries;
     host.OnModalForm = [&](TModalForm& f) {
@@ -337,7 +327,7 @@ TEST_F(SearchCommandsTest, CommentFinderJumpsAndTellsTheStatusBar) {
 
 TEST_F(SearchCommandsTest, GoToLineCountsAsTheLeftBarDoes) {
     SetText("1\r\n2\r\n3\r\n4\r\n5");
-    M().EditorMain().View().Leftbar.SetShowNumberMode(TShowNumberMode::nmLine);
+    M().Editor1().View().Leftbar.SetShowNumberMode(TShowNumberMode::nmLine);
     std::string caption;
     host.OnModalForm = [&](TModalForm& f) {
         auto& form = dynamic_cast<TGoLineForm1&>(f);

@@ -15,27 +15,16 @@
 #include "app/tazel_main.h"
 #include "jcode/file_text.h"
 #include "platform/cp932.h"
-#include "platform/cp932.h"
 #include "platform/ini_file.h"
-#include "../platform/temp_dir.h"
+#include "main_fixture.h"
 
 namespace tazel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class MainTest : public testing::Test {
+class MainTest : public test::MainWindowTest {
 protected:
-    // Starts (or restarts) the program with the current settings folder.
-    TTazelMain& Start() {
-        main_.reset();
-        host = TScriptedHost();
-        main_ = std::make_unique<TTazelMain>(host, home.path().string() + "/");
-        main_->FormCreate();
-        main_->FormShow({});
-        return *main_;
-    }
-    TTazelMain& M() { return *main_; }
     TIniFile Ini() { return TIniFile(home / "Tazel.ini"); }
     std::string Doc(const std::string& name, const std::string& bytes) { return docs.Write(name, bytes).string(); }
     // The user types: the text goes in at the caret and the key's refresh follows.
@@ -43,13 +32,7 @@ protected:
         M().Editor1().SetSelTextBuf(sjis);
         M().Editor1KeyUp();
     }
-    void Open(const std::string& path) { M().RunCommand([&] { M().LoadDocument(path, 0); }); }
     TMessageBoxRequest LastBox() { return host.messages.empty() ? TMessageBoxRequest{} : host.messages.back(); }
-
-    test::TempDir home;
-    test::TempDir docs;
-    TScriptedHost host;
-    std::unique_ptr<TTazelMain> main_;
 };
 
 // ---------------------------------------------------------------- start-up and shutdown
@@ -92,7 +75,7 @@ TEST_F(MainTest, WrapCharactersDefaultWithTheirEqualsSign) {
     // LeadStr is missing from the file: its default ends with "=".
     EXPECT_EQ(m.Settings().LeadStr, Utf8ToCp932("（［｛「『([{｢="));
     EXPECT_EQ(m.Settings().LeadStr.back(), '=');
-    TEditorEx& e = dynamic_cast<TEditorExMain&>(m.Editor1()).Editor();
+    TEditorEx& e = m.Editor1().Control();
     EXPECT_EQ(e.Document().WrapOption().LeadStr(), m.Settings().LeadStr);
     EXPECT_EQ(e.Document().WrapOption().FollowStr(), "abc");
 }
@@ -136,7 +119,7 @@ TEST_F(MainTest, SettingsAreReadBackAfterARestart) {
     EXPECT_EQ(s.XhtmlEnd(), " /");
     EXPECT_EQ(s.MozPath, "/usr/bin/firefox");
     // The file dialogs start in the chosen folder.
-    M().Open1Click();
+    M().FileCommands().Open1Click();
     ASSERT_EQ(host.openRequests.size(), 1u);
     EXPECT_EQ(host.openRequests[0].initialDir, docs.path().string());
     EXPECT_EQ(host.openRequests[0].filter, kOpenFilter);
@@ -185,7 +168,7 @@ TEST_F(MainTest, OutOfRangeSettingsStillStart) {
                "[Editor]\r\nTabCount=100000\r\nWrapByte=-1\r\nUndoMax=-3\r\nQuotStr=\"\r\n"
                "LeadStr=\x82\r\n[Color]\r\nClTag=-1\r\n\x00\xff[\r\n");
     TTazelMain& m = Start();
-    TEditorEx& e = dynamic_cast<TEditorExMain&>(m.Editor1()).Editor();
+    TEditorEx& e = m.Editor1().Control();
     EXPECT_EQ(e.Caret().TabSpaceCount(), 8);
     EXPECT_EQ(e.Document().WrapOption().WrapByte(), TEditorWrapOption::kMinWrapByte);
     EXPECT_EQ(e.UndoListMax(), 64);
@@ -223,7 +206,7 @@ TEST_F(MainTest, CompanionProgramStartsAndItsFailureIsIgnored) {
     EXPECT_TRUE(host.messages.empty());
 
     main_.reset();
-    host = TScriptedHost();
+    host = test::PumpingHost();
     host.startProcessSucceeds = false;
     main_ = std::make_unique<TTazelMain>(host, home.path().string());
     main_->FormCreate();
@@ -246,7 +229,7 @@ TEST_F(MainTest, CommandLineFileIsOpenedAndOtherArgumentsIgnored) {
     M().FormShow({"./start.html"});
     fs::current_path(cwd);
     EXPECT_EQ(M().CurrentPath(), file);
-    EXPECT_EQ(M().RecentFiles()[0], file);
+    EXPECT_EQ(M().FileCommands().RecentFiles()[0], file);
 
     Start();
     M().FormShow({(docs / "nothing.html").string()});
@@ -323,7 +306,7 @@ TEST_F(MainTest, SettingsReachTheEditorControl) {
     Ini().WriteInteger("Editor", "UndoMax", 100);
     Ini().WriteBool("Editor", "AutoIdt", false);
     Start();
-    TEditorEx& e = dynamic_cast<TEditorExMain&>(M().Editor1()).Editor();
+    TEditorEx& e = M().Editor1().Control();
     EXPECT_EQ(e.Caret().TabSpaceCount(), 4);
     EXPECT_EQ(e.UndoListMax(), 100);
     EXPECT_FALSE(e.Caret().AutoIndent());
@@ -347,7 +330,7 @@ TEST_F(MainTest, SettingsReachTheView) {
         ini.WriteInteger("Editor", "MgnLeft", 9);
     }
     Start();
-    TEditorExMain& main = dynamic_cast<TEditorExMain&>(M().Editor1());
+    TEditorExMain& main = M().Editor1();
     TEditorView& v = main.View();
     EXPECT_EQ(v.Color(), 0x101010u);
     EXPECT_EQ(v.ExMarks.TabMark.Color(), 0x202020u);
@@ -387,12 +370,12 @@ protected:
         for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + "\r\n";
         file = Doc("rows.txt", text);
     }
-    TMainEditor& Prepare(bool lockOn, int top, int caretRow) {
+    TEditorExMain& Prepare(bool lockOn, int top, int caretRow) {
         Ini().WriteBool("Editor", "LockOn", lockOn);
         Start();
         Open(file);
-        TMainEditor& e = M().Editor1();
-        dynamic_cast<TEditorExMain&>(e).Editor().SetVisibleRows(5);
+        TEditorExMain& e = M().Editor1();
+        e.Control().SetVisibleRows(5);
         e.SetRowCol(caretRow, 2);
         e.SetTopRow(top);
         return e;
@@ -468,7 +451,7 @@ TEST_F(MainTest, AnEditSetsTheModifiedFlagTitleAndByteCount) {
     EXPECT_EQ(host.title, "*t.txt - Tazel");
     EXPECT_EQ(host.panels[2], "7bytes");
     // Undoing back to the text as opened leaves the flag set.
-    dynamic_cast<TEditorExMain&>(M().Editor1()).Editor().Undo();
+    M().Editor1().Control().Undo();
     M().Editor1KeyUp();
     EXPECT_EQ(M().Editor1().GetText(), "ab\r\ncd");
     EXPECT_EQ(host.panels[1], "変更あり");
@@ -488,7 +471,7 @@ TEST_F(MainTest, SaveOfUntitledAsksForANameAndWritesTheChosenCode) {
     EXPECT_EQ(M().CurrentPath(), target);
     EXPECT_FALSE(M().Modified());
     EXPECT_EQ(host.title, "new.txt - Tazel");
-    EXPECT_EQ(M().RecentFiles()[0], target);
+    EXPECT_EQ(M().FileCommands().RecentFiles()[0], target);
 }
 
 TEST_F(MainTest, SaveOfAUtf8FileKeepsItsMark) {
@@ -556,7 +539,7 @@ TEST_F(MainTest, SaveInAJapaneseCodeAsksAboutCharactersItCannotHold) {
         host.messages.clear();
         host.answers = {TModalResult::mrYes, c.answer};
         host.saveAnswers.push_back(TSaveDialogResult{file, c.code, srCrLf});
-        EXPECT_EQ(M().SaveAs1Click(), !c.bytes.empty());
+        EXPECT_EQ(M().FileCommands().SaveAs1Click(), !c.bytes.empty());
         // The overwrite question, then ours.
         ASSERT_EQ(host.messages.size(), 2u);
         EXPECT_NE(host.messages[1].text.find("1 個"), std::string::npos) << host.messages[1].text;
@@ -599,7 +582,7 @@ TEST_F(MainTest, OverwriteQuestionDefaultsToNo) {
     host.saveAnswers.push_back(TSaveDialogResult{existing, 0, 0});
     // Enter answers the default button.
     host.answers.push_back(TModalResult::mrNo);
-    EXPECT_FALSE(M().SaveAs1Click());
+    EXPECT_FALSE(M().FileCommands().SaveAs1Click());
     TMessageBoxRequest box = LastBox();
     EXPECT_EQ(box.text, existing + "は既に存在します。\n上書きしますか?");
     EXPECT_EQ(box.buttons, mbYesNo);
@@ -610,7 +593,7 @@ TEST_F(MainTest, OverwriteQuestionDefaultsToNo) {
 
     host.saveAnswers.push_back(TSaveDialogResult{existing, 0, 0});
     host.answers.push_back(TModalResult::mrYes);
-    EXPECT_TRUE(M().SaveAs1Click());
+    EXPECT_TRUE(M().FileCommands().SaveAs1Click());
     EXPECT_EQ(docs.Read("exists.txt"), "new");
 }
 
@@ -687,8 +670,8 @@ TEST_F(MainTest, OpenUsesTheCodeChoiceAndFailuresLeaveTheDocument) {
     EXPECT_EQ(M().CurrentPath(), good);
     EXPECT_EQ(M().Editor1().GetText(), "abc");
     EXPECT_EQ(host.panels[5], "SJIS");
-    EXPECT_EQ(M().RecentFiles()[0], good);
-    EXPECT_TRUE(M().RecentFiles()[1].empty());
+    EXPECT_EQ(M().FileCommands().RecentFiles()[0], good);
+    EXPECT_TRUE(M().FileCommands().RecentFiles()[1].empty());
 
     // Forced UTF-8 on bytes that are not all UTF-8: they are kept, the user
     // is told where the first one is, and a save gives the same bytes back.
@@ -735,7 +718,7 @@ TEST_F(MainTest, RecentListMovesAndDrops) {
     for (int i = 0; i < 10; ++i) Open(files[static_cast<std::size_t>(i)]);
     // Now item n holds f(9-n). Opening item 3 moves it to the top.
     Open(files[6]);
-    const auto& r = M().RecentFiles();
+    const auto& r = M().FileCommands().RecentFiles();
     std::vector<int> order = {6, 9, 8, 7, 5, 4, 3, 2, 1, 0};
     for (int n = 0; n < 10; ++n) EXPECT_EQ(r[static_cast<std::size_t>(n)], files[static_cast<std::size_t>(order[static_cast<std::size_t>(n)])]) << n;
     // An eleventh file drops the tenth.
@@ -754,22 +737,22 @@ TEST_F(MainTest, RecentEntriesAreCaseSensitiveAndSurviveARestart) {
     std::string upper = Doc("CASE.txt", "y");
     Open(lower);
     Open(upper);
-    EXPECT_EQ(M().RecentFiles()[0], upper);
-    EXPECT_EQ(M().RecentFiles()[1], lower);
+    EXPECT_EQ(M().FileCommands().RecentFiles()[0], upper);
+    EXPECT_EQ(M().FileCommands().RecentFiles()[1], lower);
 
     Start();
-    EXPECT_EQ(M().RecentFiles()[0], upper);
-    EXPECT_EQ(M().RecentFiles()[1], lower);
+    EXPECT_EQ(M().FileCommands().RecentFiles()[0], upper);
+    EXPECT_EQ(M().FileCommands().RecentFiles()[1], lower);
     EXPECT_TRUE(M().MenuItem("mnuRecentFile1").Visible);
     EXPECT_FALSE(M().MenuItem("mnuRecentFile2").Visible);
     M().MenuClick(M().MenuItem("mnuRecentFile1"));
     EXPECT_EQ(M().CurrentPath(), lower);
-    EXPECT_EQ(M().RecentFiles()[0], lower);
+    EXPECT_EQ(M().FileCommands().RecentFiles()[0], lower);
 
     fs::remove(upper);
     M().MenuClick(M().MenuItem("mnuRecentFile1"));
     EXPECT_EQ(LastBox().text, kFileNotFoundText);
-    EXPECT_EQ(M().RecentFiles()[1], upper);
+    EXPECT_EQ(M().FileCommands().RecentFiles()[1], upper);
     EXPECT_EQ(M().CurrentPath(), lower);
 }
 
@@ -782,11 +765,11 @@ TEST_F(MainTest, DroppedImageGetsATagWithARelativeSource) {
     std::string jpeg = docs.Write("site/img/photo.JPEG", "not a JFIF file").string();
 
     Start();
-    M().Editor1DropFiles({jpeg});
+    M().FileCommands().Editor1DropFiles({jpeg});
     EXPECT_EQ(M().Editor1().GetText(), "<img src=\"photo.JPEG\" width=\"0\" height=\"0\" alt=\"\">");
 
     Open(Doc("site/docs/a.html", ""));
-    M().Editor1DropFiles({png, jpeg});
+    M().FileCommands().Editor1DropFiles({png, jpeg});
     EXPECT_EQ(M().Editor1().GetText(), "<img src=\"../img/photo.PNG\" width=\"16\" height=\"9\" alt=\"\">");
     EXPECT_TRUE(M().Modified());
     EXPECT_EQ(host.title, "*a.html - Tazel");
@@ -795,7 +778,7 @@ TEST_F(MainTest, DroppedImageGetsATagWithARelativeSource) {
 TEST_F(MainTest, DroppedTextFileOpens) {
     Start();
     std::string txt = Doc("drop.txt", "dropped");
-    M().Editor1DropFiles({txt});
+    M().FileCommands().Editor1DropFiles({txt});
     EXPECT_EQ(M().CurrentPath(), txt);
     EXPECT_EQ(M().Editor1().GetText(), "dropped");
     EXPECT_TRUE(host.messages.empty());
@@ -803,7 +786,7 @@ TEST_F(MainTest, DroppedTextFileOpens) {
     // Unsaved edits are not dropped unasked.
     Type("x");
     host.answers.push_back(TModalResult::mrCancel);
-    M().Editor1DropFiles({Doc("other.txt", "other")});
+    M().FileCommands().Editor1DropFiles({Doc("other.txt", "other")});
     EXPECT_EQ(LastBox().text, kAskSaveText);
     EXPECT_EQ(M().CurrentPath(), txt);
     EXPECT_EQ(M().Editor1().GetText(), "xdropped");
@@ -815,13 +798,13 @@ TEST_F(MainTest, ReloadQuestionOncePerActivationUntilAnswered) {
     Start();
     std::string file = Doc("w.txt", "one");
     Open(file);
-    M().ApplicationEvents1Activate();
+    M().FileCommands().ApplicationEvents1Activate();
     EXPECT_TRUE(host.messages.empty());
 
     docs.Write("w.txt", "two");
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
     host.answers = {TModalResult::mrNo};
-    M().ApplicationEvents1Activate();
+    M().FileCommands().ApplicationEvents1Activate();
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "ファイル\"" + file + "\"\nは他のアプリケーションによって内容が変更されています。\n再読み込みしますか？");
     EXPECT_EQ(host.messages[0].buttons, mbYesNo);
@@ -830,17 +813,17 @@ TEST_F(MainTest, ReloadQuestionOncePerActivationUntilAnswered) {
 
     // No stores nothing: the next activation asks again.
     host.answers = {TModalResult::mrYes};
-    M().ApplicationEvents1Activate();
+    M().FileCommands().ApplicationEvents1Activate();
     EXPECT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(M().Editor1().GetText(), "two");
-    M().ApplicationEvents1Activate();
+    M().FileCommands().ApplicationEvents1Activate();
     EXPECT_EQ(host.messages.size(), 2u);
 
     // Closing the box another way stores the time too.
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
     host.answers = {TModalResult::mrNone};
-    M().ApplicationEvents1Activate();
-    M().ApplicationEvents1Activate();
+    M().FileCommands().ApplicationEvents1Activate();
+    M().FileCommands().ApplicationEvents1Activate();
     EXPECT_EQ(host.messages.size(), 3u);
 }
 
@@ -852,10 +835,10 @@ TEST_F(MainTest, ReactivationWhileTheQuestionIsUpDoesNotAskAgain) {
     // Closing the box gives the application the focus back.
     int reactivations = 0;
     host.onMessage = [&](const TMessageBoxRequest&) {
-        if (reactivations++ == 0) M().ApplicationEvents1Activate();
+        if (reactivations++ == 0) M().FileCommands().ApplicationEvents1Activate();
     };
     host.answers = {TModalResult::mrNo};
-    M().ApplicationEvents1Activate();
+    M().FileCommands().ApplicationEvents1Activate();
     EXPECT_EQ(host.messages.size(), 1u);
 }
 
@@ -865,7 +848,7 @@ TEST_F(MainTest, ReloadOfADeletedFileShowsTheErrorAndKeepsTheDocument) {
     Open(file);
     fs::remove(file);
     host.answers = {TModalResult::mrYes};
-    M().ApplicationEvents1Activate();
+    M().FileCommands().ApplicationEvents1Activate();
     ASSERT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(host.messages[1].type, TMsgDlgType::mtError);
     EXPECT_EQ(M().Editor1().GetText(), "kept");
@@ -877,7 +860,7 @@ TEST_F(MainTest, NoReloadQuestionWithoutTheWatch) {
     std::string file = Doc("nw.txt", "one");
     Open(file);
     fs::last_write_time(file, fs::last_write_time(file) + std::chrono::seconds(5));
-    M().ApplicationEvents1Activate();
+    M().FileCommands().ApplicationEvents1Activate();
     EXPECT_TRUE(host.messages.empty());
 }
 
@@ -908,7 +891,7 @@ TEST_F(MainTest, ExtensionSetUps) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         f.Colors().Int().SetColor(clNone);
-        M().ApplyFileTypeView((docs / c.name).string());
+        M().FileCommands().ApplyFileTypeView((docs / c.name).string());
         ASSERT_EQ(f.Brackets().Count(), static_cast<int>(c.lefts.size()));
         for (int i = 0; i < f.Brackets().Count(); ++i) {
             EXPECT_EQ(f.Brackets()[i].LeftBracket(), c.lefts[static_cast<std::size_t>(i)]);
@@ -922,11 +905,11 @@ TEST_F(MainTest, ExtensionSetUps) {
     // In HTML the text between tags is drawn in the font colour and the
     // comment colour is left as it was.
     f.Colors().Comment().SetColor(0x55);
-    M().ApplyFileTypeView("/x/y.html");
+    M().FileCommands().ApplyFileTypeView("/x/y.html");
     EXPECT_EQ(f.Brackets()[0].ItemColor().Color(), 0u);
     EXPECT_EQ(f.Brackets()[1].ItemColor().Color(), 0x808000u);
     EXPECT_EQ(f.Colors().Comment().Color(), 0x55u);
-    M().ApplyFileTypeView(UntitledName);
+    M().FileCommands().ApplyFileTypeView(UntitledName);
     EXPECT_EQ(f.Colors().Comment().Color(), 0x808000u);
 }
 

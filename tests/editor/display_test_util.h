@@ -38,6 +38,14 @@ public:
     void DrawImage(int x, int y, const TMonoImage& img, TColor ink, TColor) override {
         Ops.push_back({PaintOp::Image, {x, y, x + img.Width, y + img.Height}, x, y, {}, ink, 0, {}, {}});
     }
+    // The recorded operations that satisfy `keep`, in painting order.
+    template <class Pred>
+    std::vector<PaintOp> Select(Pred keep) const {
+        std::vector<PaintOp> out;
+        for (const PaintOp& o : Ops)
+            if (keep(o)) out.push_back(o);
+        return out;
+    }
     std::vector<PaintOp> Texts(int y) const {
         std::vector<PaintOp> out;
         for (const PaintOp& o : Ops)

@@ -12,6 +12,7 @@ namespace tazel {
 namespace {
 
 using test::EditorFixture;
+using test::KindDigits;
 using test::kA;
 
 TEST(EditorCaretOptions, TabSpaceCountIsEvenBetweenTwoAndEight) {
@@ -69,7 +70,7 @@ TEST_F(ColumnMapTest, MapsEveryDisplayColumn) {
         SCOPED_TRACE(c.text);
         ed.Caret().SetTabSpaceCount(c.tab);
         const TColumnMap m = ed.ColumnMapOf(c.text);
-        EXPECT_EQ(m.Kinds, c.map);
+        EXPECT_EQ(KindDigits(m), c.map);
         std::vector<int> bytes(m.Bytes.begin(), m.Bytes.begin() + static_cast<long>(c.bytes.size()));
         EXPECT_EQ(bytes, c.bytes);
     }

@@ -530,15 +530,5 @@ TEST_F(EditTest, TokenQueriesReadTheWholeLine) {
     EXPECT_EQ(ed.TokenAt(1, 30).Kind, 0);
 }
 
-TEST(EditorShells, DeriveFromTheEditor) {
-    TEditorEx ex;
-    ex.Lines().SetText("x");
-    TOleddEditor& oledd = ex;
-    TEditor& base = oledd;
-    base.SetRowCol(0, 1);
-    base.InsertText("y");
-    EXPECT_EQ(ex.Lines().Text(), "xy");
-}
-
 }  // namespace
 }  // namespace tazel

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "editor/editor.h"
 
@@ -15,6 +16,14 @@ namespace tazel::test {
 inline const std::string kA = "\x82\xa0";    // あ
 inline const std::string kI = "\x82\xa2";    // い
 inline const std::string kWsp = "\x81\x40";  // full-width space
+
+// A column map's kinds as digits, 1 a word character to 5 the second half of
+// a double-byte character, so that a case reads as one short string.
+inline std::string KindDigits(const TColumnMap& m) {
+    std::string s;
+    for (TColumnKind k : m.Kinds) s += static_cast<char>('0' + static_cast<int>(k));
+    return s;
+}
 
 class EditorFixture : public ::testing::Test {
 protected:

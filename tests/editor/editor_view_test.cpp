@@ -150,8 +150,9 @@ TEST_F(ViewTest, LongRowIsCutAtColumn1000WithTheHideMark) {
     EXPECT_EQ(hide, 1);
     EXPECT_EQ(ret, 0);
     // The hide mark stands right of column 1000.
-    for (const PaintOp& o : c.Ops)
-        if (o.K == PaintOp::Line && o.Color == clBlue) { EXPECT_GE(o.X, ColX(1000)); }
+    const auto hideMarks = c.Select([](const PaintOp& o) { return o.K == PaintOp::Line && o.Color == clBlue; });
+    ASSERT_EQ(hideMarks.size(), 1u);
+    EXPECT_GE(hideMarks[0].X, ColX(1000));
 }
 
 TEST_F(ViewTest, LongRowEndingWithADoubleByteCharacterAtColumn1000KeepsItWhole) {
@@ -211,11 +212,13 @@ TEST_F(ViewTest, NoneColoursUseTheirDefaults) {
     RecordingCanvas c = PaintAll();
     EXPECT_EQ(c.ColorAt(view.ImagebarWidth() + 1, RowTop(0) + 1), clYellow);  // left bar background
     EXPECT_EQ(c.ColorAt(view.TextLeft() + 1, 1), clYellow);                   // ruler background
-    for (const PaintOp& o : c.Ops) {
-        if (o.K == PaintOp::Line) { EXPECT_EQ(o.Color, clGreen); }
-        if (o.K == PaintOp::Text && o.Str == "   1") { EXPECT_EQ(o.Color, clGreen); }
-        if (o.K != PaintOp::Fill) { EXPECT_NE(o.Color, clNone); }
-    }
+    const auto lines = c.Select([](const PaintOp& o) { return o.K == PaintOp::Line; });
+    ASSERT_FALSE(lines.empty()) << "the line-end marks and the ruler's lines are painted";
+    for (const PaintOp& o : lines) EXPECT_EQ(o.Color, clGreen);
+    const auto rowNumbers = c.Select([](const PaintOp& o) { return o.K == PaintOp::Text && o.Str == "   1"; });
+    ASSERT_EQ(rowNumbers.size(), 1u);
+    EXPECT_EQ(rowNumbers[0].Color, clGreen);
+    for (const PaintOp& o : c.Select([](const PaintOp& o) { return o.K != PaintOp::Fill; })) EXPECT_NE(o.Color, clNone);
 }
 
 TEST_F(ViewTest, NoneSelectionColoursInvertTheEditorColours) {
@@ -230,8 +233,11 @@ TEST_F(ViewTest, NoneSelectionColoursInvertTheEditorColours) {
     view.Sync();
     RecordingCanvas c = PaintAll();
     EXPECT_EQ(c.ColorAt(ColX(0), RowTop(0) + 1), clBlack);
-    for (const PaintOp& o : c.Texts(RowTop(0)))
-        if (o.Str == "abc" && o.R.Left == ColX(0)) { EXPECT_EQ(o.Color, clWhite); }
+    const int top = RowTop(0), left = ColX(0);
+    const auto selected =
+        c.Select([&](const PaintOp& o) { return o.K == PaintOp::Text && o.Y == top && o.Str == "abc" && o.R.Left == left; });
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0].Color, clWhite);
 }
 
 // Colours "<...>" red and, for the test of the underline, "u" underlined.
@@ -282,15 +288,14 @@ TEST_F(ViewTest, TokensInTheirColoursOverTheRow) {
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[0].Str, "ab <b>x</b>     u");  // TAB expanded to column 16
     EXPECT_EQ(texts[0].Color, clBlack);
-    int red = 0;
-    for (const PaintOp& o : texts)
-        if (o.Color == clRed) {
-            ++red;
-            EXPECT_TRUE(o.Str == "<b>" || o.Str == "</b>");
-            EXPECT_EQ(o.X, ColX(o.Str == "<b>" ? 3 : 7));
-            EXPECT_EQ(o.Bk, clWhite);  // opaque in the editor colour
-        }
-    EXPECT_EQ(red, 2);
+    const int top = RowTop(0);
+    const auto red = c.Select([&](const PaintOp& o) { return o.K == PaintOp::Text && o.Y == top && o.Color == clRed; });
+    ASSERT_EQ(red.size(), 2u);
+    for (const PaintOp& o : red) {
+        EXPECT_TRUE(o.Str == "<b>" || o.Str == "</b>");
+        EXPECT_EQ(o.X, ColX(o.Str == "<b>" ? 3 : 7));
+        EXPECT_EQ(o.Bk, clWhite);  // opaque in the editor colour
+    }
     // The font's underline is never asked for: a dotted line of our own is
     // drawn at the last pixel row of the font, starting with a text pixel.
     for (const PaintOp& o : c.Ops) EXPECT_FALSE(o.K == PaintOp::Text && o.Style.Contains(fsUnderline));
@@ -386,13 +391,11 @@ TEST_F(ViewTest, MatchingBracketsAcrossRows) {
     ASSERT_TRUE(view.BracketPair(r1, b1, r2, b2));
     EXPECT_EQ(std::tuple(r1, b1, r2, b2), std::tuple(2, 0, 0, 1));
     RecordingCanvas c = PaintAll();
-    int marked = 0;
-    for (const PaintOp& o : c.Ops)
-        if (o.K == PaintOp::Text && o.Bk == clYellow && o.Style.Contains(fsBold)) {
-            ++marked;
-            EXPECT_TRUE((o.Y == RowTop(0) && o.X == ColX(1)) || (o.Y == RowTop(2) && o.X == ColX(0)));
-        }
-    EXPECT_EQ(marked, 2);
+    const auto marked = c.Select(
+        [](const PaintOp& o) { return o.K == PaintOp::Text && o.Bk == clYellow && o.Style.Contains(fsBold); });
+    ASSERT_EQ(marked.size(), 2u);
+    for (const PaintOp& o : marked)
+        EXPECT_TRUE((o.Y == RowTop(0) && o.X == ColX(1)) || (o.Y == RowTop(2) && o.X == ColX(0)));
     ed.SetRowCol(0, 1);  // on the opener: scans forward over the nested pair
     ASSERT_TRUE(view.BracketPair(r1, b1, r2, b2));
     EXPECT_EQ(std::tuple(r2, b2), std::tuple(2, 0));
@@ -439,14 +442,12 @@ TEST_F(ViewTest, ImagebarShowsTheLowestMarks) {
     ed.PutMark(1, 1);
     ed.PutMark(1, 14);
     RecordingCanvas c = PaintAll();
-    int images = 0;
-    for (const PaintOp& o : c.Ops)
-        if (o.K == PaintOp::Image) {
-            ++images;
-            EXPECT_EQ(o.Y, RowTop(1) + 2);
-            EXPECT_TRUE(o.X == 2 || o.X == 10);
-        }
-    EXPECT_EQ(images, 2);
+    const auto images = c.Select([](const PaintOp& o) { return o.K == PaintOp::Image; });
+    ASSERT_EQ(images.size(), 2u);
+    for (const PaintOp& o : images) {
+        EXPECT_EQ(o.Y, RowTop(1) + 2);
+        EXPECT_TRUE(o.X == 2 || o.X == 10);
+    }
 }
 
 TEST_F(ViewTest, CaretShapes) {

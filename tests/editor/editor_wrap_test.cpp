@@ -13,6 +13,7 @@
 namespace tazel {
 namespace {
 
+using test::KindDigits;
 using test::RowsOf;
 using Rows = std::vector<std::string>;
 
@@ -47,7 +48,7 @@ TEST_F(WrapEditTest, CaretStaysInsideWrappedRows) {
 
 TEST_F(WrapEditTest, TabsStopAtTheWrapWidth) {
     SetWrapped(std::string(18, 'a') + "\tb");
-    EXPECT_EQ(ed.ColumnMap(0).Kinds, std::string(18, '1') + "23");
+    EXPECT_EQ(KindDigits(ed.ColumnMap(0)), std::string(18, '1') + "23");
 }
 
 TEST_F(WrapEditTest, OffsetsCrossWrapBoundariesAtNoCost) {

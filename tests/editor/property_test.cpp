@@ -9,38 +9,14 @@
 
 #include "editor/editor_strings.h"
 #include "editor/screen_strings.h"
+#include "document_model.h"
 #include "fake_editor.h"
 
 namespace tazel {
 namespace {
 
-// Every CR LF, lone CR and lone LF made CR LF.
-std::string Normalize(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\r') {
-            out += "\r\n";
-            if (i + 1 < s.size() && s[i + 1] == '\n') ++i;
-        } else if (s[i] == '\n') {
-            out += "\r\n";
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
-// Start offsets of the rows of a normalized text, plus its size at the end.
-std::vector<std::size_t> RowStarts(const std::string& t) {
-    std::vector<std::size_t> starts;
-    for (std::size_t p = 0; p < t.size();) {
-        starts.push_back(p);
-        const std::size_t e = t.find("\r\n", p);
-        p = e == std::string::npos ? t.size() : e + 2;
-    }
-    starts.push_back(t.size());
-    return starts;
-}
+using test::NormalizeBreaks;
+using test::RowStarts;
 
 std::vector<std::string> ExpectedRows(const std::string& t) {
     std::vector<std::string> rows;
@@ -69,7 +45,7 @@ TEST(LineStoreProperty, RandomReplaceRowsMatchesAReferenceText) {
         test::FakeEditor ed;
         doc.AttachEditor(ed);
         TEditorStrings lines(doc, &ed);
-        std::string ref = Normalize(RandomText(rng, 12));
+        std::string ref = NormalizeBreaks(RandomText(rng, 12));
         lines.SetText(ref);
         // A few marks on distinct rows; they must survive every edit that
         // leaves some row.
@@ -96,12 +72,8 @@ TEST(LineStoreProperty, RandomReplaceRowsMatchesAReferenceText) {
             const std::string text = RandomText(rng, 4);
             ed.col = std::uniform_int_distribution<int>(0, 1)(rng);
 
-            const bool eofLast = !ref.empty() && !(ref.size() >= 2 && ref.compare(ref.size() - 2, 2, "\r\n") == 0);
-            const bool valid = (count > 0 || !text.empty()) && !(count == 0 && row == n && eofLast);
             const std::string before = ref;
-            if (valid) {
-                ref = ref.substr(0, starts[row]) + Normalize(text) + ref.substr(starts[row + count]);
-            }
+            const bool valid = test::ReplaceRowsInModel(ref, row, count, text);
             doc.ReplaceRows(row, count, text);
 
             SCOPED_TRACE(testing::PrintToString(before) + " row " + std::to_string(row) + " count " +
@@ -128,7 +100,8 @@ TEST(LineStoreProperty, RandomReplaceRowsMatchesAReferenceText) {
     }
 }
 
-// The totals and the line index of a row list, counted from scratch.
+// The totals, the line index and the row starts of a row list, counted from
+// scratch.
 void ExpectIndexMatches(const TEditorStringList& l) {
     uint64_t bytes = 0;
     std::size_t breaks = 0;
@@ -151,6 +124,16 @@ void ExpectIndexMatches(const TEditorStringList& l) {
         if (before < ends.size() && ends[before] == r + 1) ++before;
     }
     ASSERT_GE(s.MaxScannedRow(), lastScanned);
+    int64_t start = 0;
+    for (int i = 0; i < l.Count(); ++i) {
+        ASSERT_EQ(s.RowStart(static_cast<std::size_t>(i)), start) << i;
+        const std::size_t at = s.RowAtOffset(start);
+        ASSERT_GE(at, static_cast<std::size_t>(i));
+        ASSERT_EQ(s.RowStart(at), start) << i;
+        start += static_cast<int64_t>(l.RowText(i).size()) + (l.RowAttribute(i) == rowBreak ? 2 : 0);
+    }
+    ASSERT_EQ(s.RowStart(static_cast<std::size_t>(l.Count())), start);
+    ASSERT_EQ(s.TextLength(), start);
 }
 
 TEST(LineStoreProperty, RandomRowOperationsKeepTotalsAndLineIndex) {

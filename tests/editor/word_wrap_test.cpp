@@ -193,13 +193,13 @@ TEST(ColumnCursor, MovesOverTheMap) {
     EXPECT_EQ(c.Width(), 7);
     EXPECT_TRUE(c.Complete());
     c.MoveTo(6);
-    EXPECT_EQ(c.Kind(), '5');
+    EXPECT_EQ(c.Kind(), TColumnKind::DoubleTrail);
     EXPECT_EQ(c.Char(), A);
     EXPECT_EQ(c.Bytes(), 4u);
     EXPECT_EQ(c.NextChar(), "b");
     c.PrevChar();  // from the end of あ back over its first half
     EXPECT_EQ(c.Col(), 4);
-    EXPECT_EQ(c.Kind(), '3');
+    EXPECT_EQ(c.Kind(), TColumnKind::TabFill);
     EXPECT_EQ(c.Bytes(), 2u);  // filler counts its TAB
     c.MoveTo(100);
     EXPECT_TRUE(c.AtTerminator());

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fountain/editor_fountain.h"
-#include "fountain/notify_persistent.h"
+#include "editor/notify_persistent.h"
 #include "fountain/reserve_word_list.h"
 
 namespace tazel {

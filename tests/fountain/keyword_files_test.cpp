@@ -14,8 +14,9 @@ namespace tazel {
 namespace {
 
 std::string ReadKeywordFile(const std::string& name) {
-    // The files live in data/ at the top of the source tree.
-    const auto top = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    // The files live in data/ at the top of the source tree. __FILE__ may be
+    // relative (a compiler cache rewrites paths), the test data path is not.
+    const auto top = std::filesystem::path(TAZEL_TEST_DATA).parent_path().parent_path();
     std::ifstream in(top / "data" / name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

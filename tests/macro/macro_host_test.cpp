@@ -17,7 +17,7 @@ using test::Sjis;
 using test::StrVar;
 
 TEST(MacroHost, ProcedureCallsCarryUpperCaseNamesIndexAndTypedArguments) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.DeclarePrototype = {"procedure SetRowCol(Row,Col:Integer);Index $0211;",
                           "procedure Mixed(S:String;R:Real;N:Integer);Index 7;"};
     std::vector<std::string> names;
@@ -46,7 +46,7 @@ TEST(MacroHost, ProcedureCallsCarryUpperCaseNamesIndexAndTypedArguments) {
 }
 
 TEST(MacroHost, FunctionResultsAndUnassignedEvents) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.DeclarePrototype = {"function Twice(N:Integer):Integer;Index 1;", "function Half(X:Real):Real;Index 2;",
                           "function Greet(S:String):String;Index 3;", "function Count:Integer;Index 4;"};
     // Without events every host function gives its preset result.
@@ -72,7 +72,7 @@ TEST(MacroHost, FunctionResultsAndUnassignedEvents) {
 }
 
 TEST(MacroHost, EachCallKeepsItsOwnArguments) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.DeclarePrototype = {"function Add(A,B:Integer):Integer;"};
     std::vector<std::pair<std::int64_t, std::int64_t>> seen;
     z.IntFuncParam = [&](const std::string&, int, const TMacroArgs& args, int&, std::int64_t& result) {
@@ -86,7 +86,7 @@ TEST(MacroHost, EachCallKeepsItsOwnArguments) {
 }
 
 TEST(MacroHost, TheClosingParenthesisIsCheckedAfterTheCall) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.DeclarePrototype = {"procedure P(A:Integer);"};
     int calls = 0;
     z.ProcParam = [&](const std::string&, int, const TMacroArgs&, int&) { ++calls; };
@@ -97,7 +97,7 @@ TEST(MacroHost, TheClosingParenthesisIsCheckedAfterTheCall) {
 }
 
 TEST(MacroHost, ErrorCodesBecomeTheHostsMessage) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.DeclarePrototype = {"procedure Bad;Index $0201;", "function BadF:String;Index $0404;"};
     z.ProcParam = [](const std::string&, int, const TMacroArgs&, int& err) { err = -1; };
     z.StrFuncParam = [](const std::string&, int, const TMacroArgs&, int& err, std::string&) { err = 3; };
@@ -117,7 +117,7 @@ TEST(MacroHost, ErrorCodesBecomeTheHostsMessage) {
 }
 
 TEST(MacroHost, ObjectsAreReadAndWrittenThroughTheHost) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.AddIntObject("Col", 0x500, false);
     z.AddStrObject("SelText", 0x601, false);
     z.AddIntObject("Fixed", 9, true);
@@ -132,16 +132,16 @@ TEST(MacroHost, ObjectsAreReadAndWrittenThroughTheHost) {
     std::string sel = "sel";
     std::vector<std::string> log;
     z.IntObjParam = [&](const std::string& name, int index, std::uint8_t mode, int& err, std::int64_t& value) {
-        log.push_back(name + (mode == ZIdivUzuvuz::GS_Get ? " get " : " set ") + std::to_string(index));
+        log.push_back(name + (mode == TMacroInterpreter::GS_Get ? " get " : " set ") + std::to_string(index));
         if (index == 9) {
             err = 7;
             return;
         }
-        if (mode == ZIdivUzuvuz::GS_Get) value = col;
+        if (mode == TMacroInterpreter::GS_Get) value = col;
         else col = value;
     };
     z.StrObjParam = [&](const std::string&, int, std::uint8_t mode, int&, std::string& value) {
-        if (mode == ZIdivUzuvuz::GS_Get) value = sel;
+        if (mode == TMacroInterpreter::GS_Get) value = sel;
         else sel = value;
     };
     ASSERT_EQ(RunMacro(z, Prog("i := Col; Col := i * 2; SelText := SelText + '!'")), "");
@@ -162,7 +162,7 @@ TEST(MacroHost, ObjectsAreReadAndWrittenThroughTheHost) {
 }
 
 TEST(MacroHost, IsDefineIgnoresCase) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.Define = {"tazel2"};
     ASSERT_EQ(RunMacro(z, Prog("i := IsDefine('TAZEL2'); j := IsDefine('Tazel2'); k := IsDefine('tazel')")), "");
     EXPECT_EQ(IntVar(z, "i"), -1);
@@ -171,7 +171,7 @@ TEST(MacroHost, IsDefineIgnoresCase) {
 }
 
 TEST(MacroHost, MessageProcessingAtEveryStatementList) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     int pumps = 0;
     z.ProcessMessages = [&] {
         ++pumps;
@@ -187,7 +187,7 @@ TEST(MacroHost, MessageProcessingAtEveryStatementList) {
 }
 
 TEST(MacroHost, StopDuringMessageProcessingEndsTheRun) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.Stop();  // no run: nothing happens
     EXPECT_FALSE(z.Stopped());
     int pumps = 0;
@@ -205,7 +205,7 @@ TEST(MacroHost, StopDuringMessageProcessingEndsTheRun) {
 }
 
 TEST(MacroHost, EscapeDuringPauseEndsTheRun) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     bool pauseSeen = false;
     z.PauseProc = [&] {
         pauseSeen = true;
@@ -222,7 +222,7 @@ TEST(MacroHost, EscapeDuringPauseEndsTheRun) {
 }
 
 TEST(MacroHost, PauseWithoutMessageProcessingDoesNotWait) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     int pauses = 0;
     z.PauseProc = [&] { ++pauses; };
     EXPECT_EQ(RunMacro(z, Prog("Pause; n := 2")), "");
@@ -231,7 +231,7 @@ TEST(MacroHost, PauseWithoutMessageProcessingDoesNotWait) {
 }
 
 TEST(MacroHost, StepBudgetStopsRunawayLoops) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     int steps = 0;
     z.StepProc = [&] { return ++steps < 1000; };
     EXPECT_EQ(RunMacro(z, Prog("WHILE True DO i := i + 1")), Sjis("実行を中断しました"));
@@ -243,7 +243,7 @@ TEST(MacroHost, StepBudgetStopsRunawayLoops) {
 }
 
 TEST(MacroHost, PlatformHooks) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     std::vector<std::int64_t> sleeps;
     z.SleepProc = [&](std::int64_t ms) { sleeps.push_back(ms); };
     std::vector<std::string> execs;
@@ -282,7 +282,7 @@ TEST(MacroHost, MessageBoxWithoutAHostAnswersItsDefaultButton) {
         {0x203, 2}, {0x004, 6}, {0x104, 7}, {0x005, 4}, {0x030, 1}, {0x034, 6},
     };
     for (const auto& [flags, answer] : cases) EXPECT_EQ(DefaultMessageBoxAnswer(flags), answer) << flags;
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     ASSERT_EQ(RunMacro(z, Prog("i := MessageBox('Save?', 'Tazel', 4 + $100)")), "");
     EXPECT_EQ(IntVar(z, "i"), 7);
 }

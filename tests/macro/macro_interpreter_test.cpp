@@ -29,7 +29,7 @@ struct IntCase {
 class IntegerExpressionTest : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(IntegerExpressionTest, Evaluates) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     const IntCase& c = GetParam();
     ASSERT_EQ(RunMacro(z, Prog(c.body)), "") << c.body;
     EXPECT_EQ(IntVar(z, "i"), c.expected) << c.body;
@@ -75,7 +75,7 @@ struct StrCase {
 class StringExpressionTest : public ::testing::TestWithParam<StrCase> {};
 
 TEST_P(StringExpressionTest, Evaluates) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     const StrCase& c = GetParam();
     ASSERT_EQ(RunMacro(z, Prog(c.body)), "") << c.body;
     EXPECT_EQ(StrVar(z, "s"), c.expected) << c.body;
@@ -115,7 +115,7 @@ TEST(MacroReal, Expressions) {
         {"i := 3; r := i / 2", 1.5}, {"r := -(1.5 + 1)", -2.5}, {"r := Length('abc') * 0.5", 1.5},
     };
     for (const auto& [body, value] : cases) {
-        ZIdivUzuvuz z;
+        TMacroInterpreter z;
         ASSERT_EQ(RunMacro(z, Prog(body)), "") << body;
         EXPECT_DOUBLE_EQ(RealVar(z, "r"), value) << body;
     }
@@ -132,7 +132,7 @@ struct StatementCase {
 class StatementTest : public ::testing::TestWithParam<StatementCase> {};
 
 TEST_P(StatementTest, Runs) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     const StatementCase& c = GetParam();
     ASSERT_EQ(RunMacro(z, Prog(c.body)), "") << c.body;
     if (c.strValue) {
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
         StatementCase{"BEGIN BEGIN i := 1; j := 2 END; k := 3 END", "k", 3, nullptr}));
 
 TEST(MacroProgram, ExitInsideLoopInsideBlockEndsTheRunAndTheNextRunIsNormal) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     const std::string program =
         Prog("BEGIN FOR i := 1 TO 10 DO BEGIN n := n + 1; IF i = 2 THEN EXIT END; s := 'loop' END; s := 'after'");
     ASSERT_EQ(RunMacro(z, program), "");
@@ -210,7 +210,7 @@ TEST(MacroProgram, ExitInsideLoopInsideBlockEndsTheRunAndTheNextRunIsNormal) {
 }
 
 TEST(MacroProgram, BareStatementListAndOptionalBeginEnd) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.DeclarePrototype = {"procedure Hello;Index 5;"};
     int calls = 0;
     z.ProcParam = [&](const std::string&, int, const TMacroArgs&, int&) { ++calls; };
@@ -225,7 +225,7 @@ TEST(MacroProgram, BareStatementListAndOptionalBeginEnd) {
 }
 
 TEST(MacroProgram, VariablesAndHostPrototypesAreRebuiltByEveryRun) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.DeclarePrototype = {"  procedure P;  ", "", "   "};
     ASSERT_EQ(RunMacro(z, "VAR x: Integer; BEGIN x := 3 END."), "");
     EXPECT_EQ(IntVar(z, "x"), 3);
@@ -239,7 +239,7 @@ TEST(MacroProgram, VariablesAndHostPrototypesAreRebuiltByEveryRun) {
 }
 
 TEST(MacroProgram, ConstantsAndVariableNamesIgnoreCase) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     ASSERT_EQ(RunMacro(z, "VAR Count: Integer; t: String; BEGIN COUNT := TRUE; t := nil + 'x' END"), "");
     EXPECT_EQ(IntVar(z, "count"), -1);
     EXPECT_EQ(StrVar(z, "T"), "x");
@@ -250,7 +250,7 @@ TEST(MacroProgram, ConstantsAndVariableNamesIgnoreCase) {
 }
 
 TEST(MacroProgram, ErrorsLeaveVariablesAsTheyWere) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     EXPECT_EQ(RunMacro(z, Prog("i := 5; s := 'keep'; s := s + Length('x'); i := 6")),
               Sjis("関数の戻り値の型が違います[Length]"));
     EXPECT_EQ(IntVar(z, "i"), 5);
@@ -267,7 +267,7 @@ struct ErrorCase {
 class ErrorMessageTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ErrorMessageTest, StopsWithTheMessage) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     const ErrorCase& c = GetParam();
     const std::string source = std::string_view(c.source).substr(0, 3) == "VAR" ? c.source : Prog(c.source);
     EXPECT_EQ(RunMacro(z, source), c.message) << c.source;
@@ -346,7 +346,7 @@ struct PrototypeErrorCase {
 class PrototypeErrorTest : public ::testing::TestWithParam<PrototypeErrorCase> {};
 
 TEST_P(PrototypeErrorTest, StopsTheRun) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.DeclarePrototype = {GetParam().declaration};
     EXPECT_EQ(RunMacro(z, "i := 1"), GetParam().message) << GetParam().declaration;
 }
@@ -371,13 +371,13 @@ INSTANTIATE_TEST_SUITE_P(
         PrototypeErrorCase{"procedure P;Index;", Sjis("文法エラーです[;]")}));
 
 TEST(MacroPrototype, DuplicateHostDeclarationsInOneRun) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.DeclarePrototype = {"procedure P;", "function p: String;"};
     EXPECT_EQ(RunMacro(z, "i := 1"), Sjis("手続き/関数の重複宣言[P]"));
 }
 
 TEST(MacroPrototype, StoresUpperCaseNamesParameterTypesAndIndex) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     const TMacroPrototype* pos = z.FindFunction("pos");
     ASSERT_NE(pos, nullptr);
     EXPECT_TRUE(pos->BuiltIn);
@@ -408,7 +408,7 @@ TEST(MacroPrototype, StoresUpperCaseNamesParameterTypesAndIndex) {
 }
 
 TEST(MacroPrototype, BuiltInIndexesTheInterpreterDoesNotKnow) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.DeclareBuiltIn("function Foo:Integer;Index $7777;");
     z.DeclareBuiltIn("procedure Bar;Index $7778;");
     EXPECT_EQ(RunMacro(z, Prog("i := Foo")), Sjis("未宣言の組み込み関数です[FOO]"));
@@ -454,17 +454,17 @@ TEST(MacroFaults, DeepNestingStopsWithAnErrorInsteadOfOverflowingTheStack) {
         }()),
     };
     for (const std::string& source : cases) {
-        ZIdivUzuvuz z;
+        TMacroInterpreter z;
         EXPECT_EQ(RunMacro(z, source), deep) << source.substr(0, 60);
     }
     // Moderate nesting still works.
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     ASSERT_EQ(RunMacro(z, Prog("i := " + std::string(50, '(') + "7" + std::string(50, ')'))), "");
     EXPECT_EQ(IntVar(z, "i"), 7);
 }
 
 TEST(MacroFaults, StringsBeyondTheLimitStopTheRun) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     z.MaxStringLength = 1000;
     EXPECT_EQ(RunMacro(z, Prog("s := 'ab'; WHILE True DO s := s + s")), Sjis("文字列が長すぎます"));
     EXPECT_LE(StrVar(z, "s").size(), 1000u);
@@ -473,7 +473,7 @@ TEST(MacroFaults, StringsBeyondTheLimitStopTheRun) {
 }
 
 TEST(MacroFaults, ASecondExecuteDuringARunIsRefused) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     std::string inner;
     z.ProcessMessages = [&] {
         if (!inner.empty()) return;

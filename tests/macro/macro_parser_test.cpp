@@ -100,12 +100,6 @@ TEST(PrepareMacroText, JoinsTokensWithOneSpaceAndDropsComments) {
     EXPECT_EQ(PrepareMacroText(lines), " x := 1 ;\r\n s := 'abc\r\n y := x + 2\r\n");
 }
 
-TEST(SplitMacroLines, SplitsAtEveryLineEnd) {
-    EXPECT_EQ(SplitMacroLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
-    EXPECT_EQ(SplitMacroLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
-    EXPECT_TRUE(SplitMacroLines("").empty());
-}
-
 TEST(DecodeStringToken, QuotesAndCharacterCodes) {
     const std::pair<std::string, std::string> cases[] = {
         {"'abc'", "abc"},   {"'it''s'", "it's"}, {"''", ""},       {"''''", "'"},

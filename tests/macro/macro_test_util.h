@@ -31,7 +31,7 @@ inline std::string Sjis(std::string_view utf8) {
 }
 
 // Runs `source` and answers the error message ("" when the run succeeded).
-inline std::string RunMacro(ZIdivUzuvuz& z, std::string_view source) {
+inline std::string RunMacro(TMacroInterpreter& z, std::string_view source) {
     z.SetSourceText(source);
     try {
         z.Execute();
@@ -46,19 +46,19 @@ inline std::string Prog(std::string_view body) {
     return "VAR i, j, k, n: Integer; s, t: String; r: Real;\nBEGIN\n" + std::string(body) + "\nEND.";
 }
 
-inline std::int64_t IntVar(const ZIdivUzuvuz& z, std::string_view name) {
+inline std::int64_t IntVar(const TMacroInterpreter& z, std::string_view name) {
     const TMacroSymbol* s = z.FindSymbol(name);
     if (!s) throw std::runtime_error("no variable " + std::string(name));
     return s->Value.Int;
 }
 
-inline std::string StrVar(const ZIdivUzuvuz& z, std::string_view name) {
+inline std::string StrVar(const TMacroInterpreter& z, std::string_view name) {
     const TMacroSymbol* s = z.FindSymbol(name);
     if (!s) throw std::runtime_error("no variable " + std::string(name));
     return s->Value.Str;
 }
 
-inline double RealVar(const ZIdivUzuvuz& z, std::string_view name) {
+inline double RealVar(const TMacroInterpreter& z, std::string_view name) {
     const TMacroSymbol* s = z.FindSymbol(name);
     if (!s) throw std::runtime_error("no variable " + std::string(name));
     return s->Value.Real;

@@ -60,7 +60,7 @@ TEST(ExecProcess, FailuresAnswerZero) {
 }
 
 TEST(ExecProcess, TheExecBuiltInWaitsOnlyForTrue) {
-    ZIdivUzuvuz z;
+    TMacroInterpreter z;
     ASSERT_EQ(test::RunMacro(z, test::Prog("i := Exec('/bin/sh', '-c ''exit 5''', True);"
                                            "j := Exec('/bin/sh', '-c ''exit 5''', 1);"
                                            "k := Exec('/no/such/program', '', True)")),

@@ -36,7 +36,7 @@ protected:
 };
 
 TEST_F(EditPopupTest, RightClickShowsPopupMenu1) {
-    window->Main().EditorMain().SetText("abc");
+    window->Main().Editor1().SetText("abc");
     QStringList captions;
     bool comJumpEnabled = true;
     QTimer::singleShot(0, [&] {
@@ -60,8 +60,8 @@ TEST_F(EditPopupTest, RightClickShowsPopupMenu1) {
 }
 
 TEST_F(EditPopupTest, BookmarkShortcutsReachThePopupItems) {
-    window->Main().EditorMain().SetText("r0\r\nr1\r\nr2");
-    TEditorEx& e = window->Main().Control();
+    window->Main().Editor1().SetText("r0\r\nr1\r\nr2");
+    TEditorEx& e = window->Main().Editor1().Control();
     e.SetSelStart(4);
     Widget().setFocus();
     QTest::keyClick(&Widget(), Qt::Key_3, Qt::ShiftModifier | Qt::ControlModifier);
@@ -78,10 +78,10 @@ TEST_F(EditPopupTest, BookmarkShortcutsReachThePopupItems) {
 
 TEST_F(EditPopupTest, ShortcutOfAnItemDisabledWhenItsMenuLastOpened) {
     // The Edit menu opened with nothing to redo: Repeat1 was disabled then.
-    window->Main().EditorMain().SetText("abc");
+    window->Main().Editor1().SetText("abc");
     window->Main().MenuPopup(window->Main().MenuItem("Edit1"));
     ASSERT_FALSE(window->Main().MenuItem("Repeat1").Enabled);
-    TEditorEx& e = window->Main().Control();
+    TEditorEx& e = window->Main().Editor1().Control();
     e.SetSelStart(0);
     e.SetSelLength(1);
     e.DeleteSelection();

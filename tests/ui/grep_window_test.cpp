@@ -37,7 +37,7 @@ TEST(GrepWindowFromMenu, OneWindowSharesTheHistoryAndOpensHits) {
     window.resize(600, 400);
     window.show();
     window.Main().Editor1().SetText("a needle b");
-    TEditorEx& ed = window.Main().Control();
+    TEditorEx& ed = window.Main().Editor1().Control();
     ed.SetSelStart(2);
     ed.SetSelLength(6);
     QAction* grep = window.ActionOf(window.Main().MenuItem("GrepSearch1"));

@@ -164,7 +164,7 @@ TEST(MacroInMainWindow, EscapeInTheEditorStopsAPausedMacro) {
     });
     main.MenuClick(main.MenuItem("MacExe1"));
     EXPECT_FALSE(main.MacroCommands().Running());
-    EXPECT_EQ(main.Control().Lines().Text(), "a");
+    EXPECT_EQ(main.Editor1().Control().Lines().Text(), "a");
     EXPECT_TRUE(texts.contains(QStringLiteral("実行を中断しました")));
 }
 

@@ -92,7 +92,7 @@ TEST(MainWindow, RendersTheFileMenu) {
     EXPECT_FALSE(actions[5]->isEnabled());
     // A file opened shows up in the recent-file menu.
     std::string doc = home.Write("a.html", "<p>").string();
-    window.Main().RunCommand([&] { window.Main().LoadDocument(doc, 0); });
+    window.Main().RunCommand([&] { window.Main().FileCommands().LoadDocument(doc, 0); });
     EXPECT_TRUE(recent->actions()[0]->isVisible());
     EXPECT_EQ(recent->actions()[0]->text(), QString::fromUtf8(("&0 " + doc).c_str()));
     Q_EMIT file->aboutToShow();

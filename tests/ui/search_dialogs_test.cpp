@@ -229,7 +229,7 @@ TEST_F(SearchDialogsTest, MainWindowRunsFindAndReplaceThroughTheirDialogs) {
         d.FindBtn1()->click();
     });
     find->trigger();
-    TEditorEx& ed = window.Main().Control();
+    TEditorEx& ed = window.Main().Editor1().Control();
     EXPECT_EQ(ed.SelStart(), 0);
     EXPECT_EQ(ed.SelText(), "abc");
 

@@ -1,0 +1,490 @@
+// The File menu, the document's state, reloading, recent and dropped files,
+// and the colouring set-up of each file type.
+#include "app/file_commands.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+
+#include "app/document_codes.h"
+#include "app/edit_commands.h"
+#include "app/image_size.h"
+#include "app/menu_item.h"
+#include "app/path_util.h"
+#include "app/search_commands.h"
+#include "app/tazel_main.h"
+#include "jcode/file_text.h"
+#include "platform/cp932.h"
+#include "platform/file_util.h"
+#include "platform/ini_file.h"
+
+namespace tazel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsUntitled(std::string_view path) { return path == UntitledName; }
+
+std::string LocalTimeText(std::time_t t) {
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec);
+    return buf;
+}
+
+std::string PermissionText(mode_t mode) {
+    std::string s = "---------";
+    const char* letters = "rwxrwxrwx";
+    for (int i = 0; i < 9; ++i)
+        if (mode & (0400 >> i)) s[static_cast<std::size_t>(i)] = letters[i];
+    return s;
+}
+
+}  // namespace
+
+std::string ReloadQuestion(std::string_view path) {
+    std::string text = "ファイル\"";
+    text += path;
+    text += "\"\n";
+    text += kChangedOutsideText;
+    text += "\n";
+    text += kReloadText;
+    return text;
+}
+
+double FileTimeOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return 0;
+    // The full resolution of the file system: a change within the same
+    // second or two is still seen.
+    std::time_t secs = st.st_mtim.tv_sec;
+    std::tm tm{};
+    localtime_r(&secs, &tm);
+    // Days from 1899-12-30 of the local calendar date.
+    auto daysFromCivil = [](int y, unsigned m, unsigned d) {
+        y -= m <= 2;
+        const int era = (y >= 0 ? y : y - 399) / 400;
+        const unsigned yoe = static_cast<unsigned>(y - era * 400);
+        const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        return era * 146097 + static_cast<int>(doe) - 719468;
+    };
+    int days = daysFromCivil(tm.tm_year + 1900, static_cast<unsigned>(tm.tm_mon + 1),
+                             static_cast<unsigned>(tm.tm_mday)) -
+               daysFromCivil(1899, 12, 30);
+    double seconds = tm.tm_hour * 3600.0 + tm.tm_min * 60.0 + tm.tm_sec + st.st_mtim.tv_nsec / 1e9;
+    double value = days + seconds / 86400.0;
+    // A time of exactly 0 means "no file"; a file can hardly carry it, but
+    // keep the two apart.
+    return value == 0 ? 1e-9 : value;
+}
+
+const std::vector<TFileType>& FileTypes() {
+    using S = TMainSettings;
+    static const std::vector<TFileType> types = {
+        {{".HTM", ".HTML"},
+         "HTML.KWD",
+         {{">", "<", &S::ClFont},
+          {"!--", "--", &S::ClCom},
+          {"=\"", "\"", &S::ClProp},
+          {"='", "'", &S::ClProp},
+          {"\"", "\"", &S::ClProp},
+          {"'", "'", &S::ClProp}},
+         "",
+         "",
+         false,
+         false},
+        {{".PAS", ".DFM", ".DPR", ".P2A"},
+         "PASCAL.KWD",
+         {{"{", "}", &S::ClCom}, {"(*", "*)", &S::ClCom}, {"'", "'", &S::ClProp}},
+         "//",
+         "$",
+         true,
+         true},
+        {{".RB", ".WRB"}, "RUBY.KWD", {{"\"", "\"", &S::ClProp}, {"'", "'", &S::ClProp}}, "#", "", true, true},
+        {{".CSS"},
+         "CSS.KWD",
+         {{"\"", "\"", &S::ClProp}, {"'", "'", &S::ClProp}, {"/*", "*/", &S::ClCom}},
+         "",
+         "",
+         true,
+         true},
+        {{".JS"},
+         "JS.KWD",
+         {{"\"", "\"", &S::ClProp}, {"'", "'", &S::ClProp}, {"/*", "*/", &S::ClCom}},
+         "//",
+         "",
+         true,
+         true},
+        // Plain text: a line starting with the quotation mark is a quote.
+        {{}, nullptr, {}, nullptr, "", true, false},
+    };
+    return types;
+}
+
+const TFileType& FileTypeOf(std::string_view path) {
+    const std::vector<TFileType>& types = FileTypes();
+    if (!IsUntitled(path)) {
+        const std::string ext = UpperAscii(ExtractFileExt(path));
+        for (const TFileType& t : types)
+            for (const char* e : t.extensions)
+                if (ext == e) return t;
+    }
+    return types.back();
+}
+
+void TFileCommands::BuildMenu(TMenuItem& file) {
+    auto on = [this](void (TFileCommands::*f)()) { return [this, f](TMenuItem&) { (this->*f)(); }; };
+    file.OnPopup = on(&TFileCommands::File1Click);
+    file.Add("New1", "新規作成(&N)", "Ctrl+N", "新規ファイルを作成する").OnClick = on(&TFileCommands::New1Click);
+    file.Add("Open1", "開く(&O)...", "Ctrl+O", "既存のファイルを開く").OnClick = on(&TFileCommands::Open1Click);
+    file.Add("Save1", "上書き保存(&S)", "Ctrl+S", "現在のファイルを上書き保存する").OnClick =
+        on(&TFileCommands::Save1Click);
+    file.Add("SaveAs1", "名前を付けて保存(&A)...", "", "現在のファイルに名前を付けて保存する").OnClick =
+        [this](TMenuItem&) { SaveAs1Click(); };
+    file.AddSeparator();
+    file.Add("Property1", "プロパティ(&P)", "", "ファイルのプロパティダイアログを開く").OnClick =
+        on(&TFileCommands::Property1Click);
+    file.AddSeparator();
+    TMenuItem& recent = file.Add("RecentFile1", "最近使ったファイル(&F)", "", "最近使用したファイルを開く");
+    for (int n = 0; n < kRecentCount; ++n) {
+        TMenuItem& item = recent.Add("mnuRecentFile" + std::to_string(n), "");
+        item.Visible = false;
+        item.Tag = n;
+        item.OnClick = [this](TMenuItem& sender) { RecentFileClick(sender.Tag); };
+    }
+    file.AddSeparator();
+    file.Add("Exit1", "終了(&X)", "", "Tazelを終了する").OnClick = on(&TFileCommands::Exit1Click);
+}
+
+void TFileCommands::FormCreate() {
+    path_ = std::string(UntitledName);
+    modified_ = false;
+    LoadRecentFiles();
+}
+
+// ---------------------------------------------------------------- colouring
+
+void TFileCommands::ApplyFileTypeView(std::string_view path) {
+    const TFileType& type = FileTypeOf(path);
+    const TMainSettings& s = main_.Settings();
+    TEditorFountain& f = main_.Editor1().Fountain();
+
+    f.Colors().Reserve().SetColor(s.ClTag);
+    TReserveWordList& words = f.ReserveWordList();
+    words.Clear();
+    if (type.keywords)
+        for (const std::string& w : main_.KeywordList(type.keywords))
+            if (!w.empty()) words.Add(w);
+    TFountainBracketCollection& coll = f.Brackets();
+    coll.Clear();
+    for (const TFileTypeBracket& b : type.brackets) {
+        TFountainBracketItem& item = coll.Add();
+        item.SetLeftBracket(b.left);
+        item.SetRightBracket(b.right);
+        item.ItemColor().SetColor(s.*b.color);
+        item.ItemColor().SetBkColor(s.ClBk);
+    }
+    f.SetCommenter(type.commenter ? std::string(type.commenter) : s.QuotStr);
+    f.SetHexPrefix(type.hexPrefix);
+    if (type.commentColor) f.Colors().Comment().SetColor(s.ClCom);
+    if (type.intColor) f.Colors().Int().SetColor(s.ClEOF);
+}
+
+// ---------------------------------------------------------------- documents
+
+bool TFileCommands::AskSaveChanges() {
+    if (!modified_) return true;
+    main_.Host().Beep(TBeepKind::Exclamation);
+    switch (main_.Ask(TMsgDlgType::mtWarning, kAskSaveText, mbYesNoCancel)) {
+        case TModalResult::mrYes:
+            // Edits the user asked to keep are not dropped because the save
+            // dialog was cancelled: the command stops then.
+            return SaveAs1Click();
+        case TModalResult::mrNo:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TFileCommands::New1Click() {
+    if (!AskSaveChanges()) return;
+    main_.Editor1().Clear();
+    path_ = std::string(UntitledName);
+    readOnlySuffix_.clear();
+    replacedOnOpen_ = 0;
+    main_.SetPanel(5, "");
+    main_.SetPanel(6, "");
+    modified_ = false;
+    main_.RefreshStatus();
+    main_.ShowCaretPosition();
+    ApplyFileTypeView(UntitledName);
+    main_.EditCommands().DocumentReset();
+    main_.SearchCommands().DocumentReset();
+}
+
+void TFileCommands::Open1Click() {
+    if (!AskSaveChanges()) return;
+    auto chosen = main_.Host().ExecuteOpenDialogEx({std::string(kOpenFilter), main_.DialogFolder()});
+    if (chosen && !chosen->fileName.empty()) LoadDocument(chosen->fileName, chosen->CCindex);
+}
+
+void TFileCommands::LoadDocument(const std::string& path, int choice) {
+    // Everything that can fail comes before the first change.
+    TDecodedText decoded = DecodeFileText(ReadFileBytes(path), choice);
+    if (!decoded.Error.empty()) throw EReadError(decoded.Error);
+    // A zero byte would end the text for the control and for every string
+    // routine after it; as a blank the rest of the file survives a save.
+    std::size_t zeros = 0;
+    for (char& c : decoded.Text)
+        if (c == '\0') {
+            c = ' ';
+            ++zeros;
+        }
+    const bool readOnly = IsReadOnlyFile(path);
+
+    main_.Editor1().SetText(std::move(decoded.Text));
+    main_.SetPanel(6, decoded.ReturnLabel);
+    main_.SetPanel(5, decoded.CodeLabel);
+    readOnlySuffix_ = readOnly ? std::string(kReadOnlySuffix) : std::string();
+    if (main_.Settings().CTmSp) fileTime_ = FileTimeOf(path);
+    ApplyFileTypeView(path);
+    main_.Editor1().SetSelStart(0);
+    path_ = path;
+    modified_ = false;
+    replacedOnOpen_ = decoded.Replaced;
+    main_.RefreshStatus();
+    main_.Editor1().ClearFindString();
+    main_.EditCommands().DocumentReset();
+    main_.SearchCommands().DocumentReset();
+    AddRecentFile(path);
+    StoreRecentFiles();
+
+    if (zeros > 0)
+        main_.Ask(TMsgDlgType::mtWarning,
+            "ファイルにNUL文字(0x00)が " + std::to_string(zeros) + " 個含まれていたため、空白に置き換えて読み込みました。",
+            mbOK);
+    for (const std::string& warning : OpenWarnings(decoded)) main_.Ask(TMsgDlgType::mtWarning, warning, mbOK);
+}
+
+bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int codeChoice) {
+    if (replacedOnOpen_ > 0 && path == path_) {
+        main_.Host().Beep(TBeepKind::Exclamation);
+        std::string text = "このファイルを開いたときに、表せない文字 " + std::to_string(replacedOnOpen_) +
+                           " 個を「?」に置き換えました。\n上書き保存すると元の文字は失われます。保存しますか？";
+        if (main_.Ask(TMsgDlgType::mtWarning, text, mbYesNo, mbNo) != TModalResult::mrYes) return false;
+    }
+    std::string text = main_.Editor1().GetText();
+    bool references = false;
+    if (auto question = UnwritableCharsQuestion(text, codeChoice, path)) {
+        main_.Host().Beep(TBeepKind::Exclamation);
+        if (main_.Ask(TMsgDlgType::mtWarning, question->text, mbYesNo, question->defaultButton) != TModalResult::mrYes)
+            return false;
+        references = question->references;
+    }
+    TEncodedText encoded = EncodeFileText(std::move(text), codeChoice, returnChoice, references);
+    // Written beside the target and renamed over it: a failure leaves the old
+    // file, and this document's labels, path and flag as they were.
+    WriteFileAtomic(path, encoded.Bytes);
+    main_.SetPanel(5, encoded.CodeLabel);
+    main_.SetPanel(6, encoded.ReturnLabel);
+    readOnlySuffix_ = IsReadOnlyFile(path) ? std::string(kReadOnlySuffix) : std::string();
+    if (main_.Settings().CTmSp) fileTime_ = FileTimeOf(path);
+    ApplyFileTypeView(path);
+    path_ = path;
+    modified_ = false;
+    replacedOnOpen_ = 0;
+    main_.RefreshStatus();
+    AddRecentFile(path);
+    StoreRecentFiles();
+    return true;
+}
+
+void TFileCommands::Save1Click() {
+    if (IsUntitled(path_)) {
+        SaveAs1Click();
+        return;
+    }
+    if (FileExists(path_) && IsReadOnlyFile(path_)) {
+        main_.Host().Beep(TBeepKind::Plain);
+        main_.Ask(TMsgDlgType::mtWarning, kReadOnlyText, mbOK);
+        return;
+    }
+    SaveDocument(path_, ReturnChoiceFromLabel(main_.Panel(6)), CodeChoiceFromLabel(main_.Panel(5)));
+}
+
+bool TFileCommands::SaveAs1Click() {
+    auto chosen = main_.Host().ExecuteSaveDialogEx(SaveAsRequest(std::string(kOpenFilter), main_.DialogFolder(), path_,
+                                                                 IsUntitled(path_), main_.Panel(5), main_.Panel(6)));
+    if (!chosen || chosen->fileName.empty()) return false;
+    if (FileExists(chosen->fileName)) {
+        main_.Host().Beep(TBeepKind::Plain);
+        std::string text = chosen->fileName + std::string(kExistsText) + "\n" + std::string(kOverwriteText);
+        if (main_.Ask(TMsgDlgType::mtWarning, text, mbYesNo, mbNo) != TModalResult::mrYes) return false;
+    }
+    return SaveDocument(chosen->fileName, chosen->RCindex, chosen->CCindex);
+}
+
+void TFileCommands::Property1Click() {
+    if (IsUntitled(path_)) return;
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        main_.Host().Beep(TBeepKind::Exclamation);
+        main_.Ask(TMsgDlgType::mtWarning, kFileNotFoundText, mbOK);
+        return;
+    }
+    TFileProperties p;
+    p.name = ExtractFileName(path_);
+    p.folder = ExtractFileDir(path_);
+    p.size = static_cast<std::uintmax_t>(st.st_size);
+    p.lastWrite = LocalTimeText(st.st_mtim.tv_sec);
+    p.permissions = PermissionText(st.st_mode);
+    p.readOnly = IsReadOnlyFile(path_);
+    main_.Host().ShowFileProperties(p);
+}
+
+void TFileCommands::Exit1Click() {
+    if (modified_) {
+        main_.Host().Beep(TBeepKind::Exclamation);
+        switch (main_.Ask(TMsgDlgType::mtWarning, kAskSaveText, mbYesNoCancel)) {
+            case TModalResult::mrYes:
+                if (!SaveAs1Click()) return;
+                break;
+            case TModalResult::mrNo:
+                modified_ = false;
+                break;
+            default:
+                return;
+        }
+    }
+    main_.Host().CloseWindow();
+}
+
+void TFileCommands::File1Click() {
+    TMenuItem& item = main_.MenuItem("Property1");
+    item.Enabled = !IsUntitled(path_);
+    main_.Host().MenuChanged(item);
+}
+
+void TFileCommands::ApplicationEvents1Activate() {
+    // The question box itself deactivates and reactivates the application;
+    // that must not ask a second time.
+    if (checkingActivation_) return;
+    if (!main_.Settings().CTmSp || IsUntitled(path_)) return;
+    double t = FileTimeOf(path_);
+    if (t == fileTime_) return;
+    checkingActivation_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{checkingActivation_};
+    main_.RunCommand([&] {
+        main_.Host().Beep(TBeepKind::Exclamation);
+        switch (main_.Ask(TMsgDlgType::mtWarning, ReloadQuestion(path_), mbYesNo)) {
+            case TModalResult::mrYes:
+                LoadDocument(path_, 0);
+                fileTime_ = t;
+                break;
+            case TModalResult::mrNo:
+                break;
+            default:
+                fileTime_ = t;
+                break;
+        }
+    });
+}
+
+void TFileCommands::SyncRecentMenu() {
+    TMenuItem& recent = main_.MenuItem("RecentFile1");
+    for (int n = 0; n < kRecentCount; ++n) {
+        TMenuItem& item = recent.Items(n);
+        const std::string& p = recent_[static_cast<std::size_t>(n)];
+        item.Caption = p.empty() ? std::string() : "&" + std::to_string(n) + " " + p;
+        item.Visible = !p.empty();
+    }
+    main_.Host().MenuChanged(recent);
+}
+
+void TFileCommands::LoadRecentFiles() {
+    try {
+        TIniFile ini(main_.MainSettingsFileName());
+        for (int n = 0; n < kRecentCount; ++n) {
+            std::string v = ini.ReadString("File", "Rct" + std::to_string(n), "");
+            if (!v.empty()) recent_[static_cast<std::size_t>(n)] = v;
+        }
+    } catch (const std::exception&) {
+        // An unreadable settings file gives an empty list.
+    }
+    SyncRecentMenu();
+}
+
+void TFileCommands::StoreRecentFiles() {
+    TIniFile ini(main_.MainSettingsFileName());
+    for (int n = 0; n < kRecentCount; ++n) {
+        const std::string& p = recent_[static_cast<std::size_t>(n)];
+        // A name with a line break cannot live in a settings file.
+        if (p.empty() || p.find_first_of("\r\n") != std::string::npos) continue;
+        ini.WriteString("File", "Rct" + std::to_string(n), p);
+    }
+}
+
+void TFileCommands::AddRecentFile(const std::string& path) {
+    int k = kRecentCount - 1;
+    for (int i = 0; i < kRecentCount; ++i)
+        if (recent_[static_cast<std::size_t>(i)] == path) {
+            k = i;
+            break;
+        }
+    for (int i = k - 1; i >= 0; --i)
+        if (!recent_[static_cast<std::size_t>(i)].empty())
+            recent_[static_cast<std::size_t>(i + 1)] = recent_[static_cast<std::size_t>(i)];
+    recent_[0] = path;
+    SyncRecentMenu();
+}
+
+void TFileCommands::RecentFileClick(int index) {
+    if (index < 0 || index >= kRecentCount) return;
+    std::string path = recent_[static_cast<std::size_t>(index)];
+    if (path.empty()) return;
+    if (!AskSaveChanges()) return;
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) {
+        LoadDocument(path, 0);
+        AddRecentFile(path);
+    } else {
+        main_.Host().Beep(TBeepKind::Exclamation);
+        main_.Ask(TMsgDlgType::mtWarning, kFileNotFoundText, mbOK);
+    }
+}
+
+void TFileCommands::Editor1DropFiles(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    const std::string& file = files.front();
+    std::string link = IsUntitled(path_) ? ExtractFileName(file) : RelativeLink(path_, file);
+    std::string ext = UpperAscii(ExtractFileExt(file));
+    bool image = true;
+    TImageSize size;
+    if (ext == ".JPG" || ext == ".JPEG")
+        size = ReadJpegSize(file);
+    else if (ext == ".GIF")
+        size = ReadGifSize(file);
+    else if (ext == ".PNG")
+        size = ReadPngSize(file);
+    else
+        image = false;
+    if (image) {
+        main_.Editor1().SetSelTextBuf(Utf8ToCp932(ImageTag(link, size)));
+    } else if (AskSaveChanges()) {
+        // A stray drop must not throw away unsaved edits unasked.
+        LoadDocument(file, 0);
+    }
+    main_.RefreshStatus();
+}
+
+}  // namespace tazel

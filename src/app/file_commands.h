@@ -1,0 +1,133 @@
+// TFileCommands: the File menu "ファイル(&F)" of the main window and the
+// document it works on: new, open, save, save as, the properties, exit,
+// the save question, reloading a file changed by another program, the recent
+// files and dropped files. It keeps the document's state (path, modified
+// flag, read-only mark, the file time seen last, characters replaced on
+// opening) and sets up the colouring for the document's file type from the
+// table kFileTypes.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/main_settings.h"
+
+namespace tazel {
+
+class TMenuItem;
+class TTazelMain;
+
+// The path of a document that has no file.
+inline constexpr std::string_view UntitledName = "新規作成";
+inline constexpr std::string_view kReadOnlySuffix = " [読み取り専用]";
+
+inline constexpr std::string_view kOpenFilter =
+    "すべてのファイル (*.*)|*.*|HTMLファイル(*.htm;*html)|*.HTM;*.HTML|CSSファイル(*.css)|*.CSS|"
+    "TXTファイル(*.txt)|*.TXT|Delphiユニット(*.pas)|*.PAS|Delphiフォーム(*.dfm)|*.DFM|"
+    "Delphiプロジェクト(*.dpr)|*.DPR|マクロファイル(*.p2a)|*.P2A|Rubyファイル(*.rb;*.wrb)|*.RB;*WRB";
+
+// Texts of the message boxes.
+inline constexpr std::string_view kAskSaveText = "内容が変更されています。変更を保存しますか？";
+inline constexpr std::string_view kReadOnlyText = "読み取り専用ファイルです。";
+inline constexpr std::string_view kFileNotFoundText = "ファイルが見つかりません。";
+inline constexpr std::string_view kExistsText = "は既に存在します。";
+inline constexpr std::string_view kOverwriteText = "上書きしますか?";
+inline constexpr std::string_view kChangedOutsideText = "は他のアプリケーションによって内容が変更されています。";
+inline constexpr std::string_view kReloadText = "再読み込みしますか？";
+
+inline constexpr int kRecentCount = 10;
+
+// "ファイル" DQ path DQ ... : the reload question.
+std::string ReloadQuestion(std::string_view path);
+// The last-write time as a day count from 1899-12-30 in local time, with its
+// fraction; 0 when the file does not exist.
+double FileTimeOf(const std::string& path);
+
+// The colouring of one kind of file: keyword list, bracket regions (their
+// colours taken from the settings), line-comment mark and hexadecimal prefix.
+struct TFileTypeBracket {
+    const char* left;
+    const char* right;
+    TSettingColor TMainSettings::*color;
+};
+struct TFileType {
+    std::vector<const char*> extensions;  // upper case, with the dot
+    const char* keywords;                 // the keyword file, or nullptr
+    std::vector<TFileTypeBracket> brackets;
+    const char* commenter;  // nullptr: the settings' quotation mark (QuotStr)
+    const char* hexPrefix;
+    bool commentColor;  // the comment colour is set from ClCom
+    bool intColor;      // numbers are coloured with ClEOF
+};
+// The known file types; a name that matches none (and an untitled document)
+// takes the last entry, plain text with quoted lines.
+const std::vector<TFileType>& FileTypes();
+const TFileType& FileTypeOf(std::string_view path);
+
+class TFileCommands {
+public:
+    explicit TFileCommands(TTazelMain& main) : main_(main) {}
+    TFileCommands(const TFileCommands&) = delete;
+    TFileCommands& operator=(const TFileCommands&) = delete;
+
+    // Fills "ファイル(&F)" (File1).
+    void BuildMenu(TMenuItem& file1);
+    // The start-up step: an untitled document and the recent files.
+    void FormCreate();
+
+    // The menu's commands.
+    void New1Click();
+    void Open1Click();
+    void Save1Click();
+    // True when the document was written.
+    bool SaveAs1Click();
+    void Property1Click();
+    void Exit1Click();
+    void File1Click();
+    void RecentFileClick(int index);
+
+    // The application became active: offers to reload a file another
+    // program changed.
+    void ApplicationEvents1Activate();
+    // Files dropped on the editor: an image becomes an <img> tag, any other
+    // file is opened.
+    void Editor1DropFiles(const std::vector<std::string>& files);
+
+    // Asks whether to save a modified document; false when the user cancels.
+    bool AskSaveChanges();
+    void LoadDocument(const std::string& path, int choice);
+    // True when written; false when the user declined to overwrite replaced text.
+    bool SaveDocument(const std::string& path, int returnChoice, int codeChoice);
+    // Sets up the colouring for the file type of `path`.
+    void ApplyFileTypeView(std::string_view path);
+
+    void LoadRecentFiles();
+    void StoreRecentFiles();
+    void AddRecentFile(const std::string& path);
+
+    // The document's state.
+    const std::string& CurrentPath() const noexcept { return path_; }
+    bool Modified() const noexcept { return modified_; }
+    void SetModified(bool value) noexcept { modified_ = value; }
+    const std::string& ReadOnlySuffix() const noexcept { return readOnlySuffix_; }
+    double StoredFileTime() const noexcept { return fileTime_; }
+    const std::array<std::string, kRecentCount>& RecentFiles() const noexcept { return recent_; }
+
+private:
+    void SyncRecentMenu();
+
+    TTazelMain& main_;
+    std::string path_{UntitledName};
+    bool modified_ = false;
+    std::string readOnlySuffix_;
+    double fileTime_ = 0;
+    // Characters that had no Shift_JIS form when path_ was opened: saving
+    // over it asks first.
+    std::size_t replacedOnOpen_ = 0;
+    std::array<std::string, kRecentCount> recent_;
+    bool checkingActivation_ = false;
+};
+
+}  // namespace tazel
