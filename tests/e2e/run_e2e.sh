@@ -107,6 +107,17 @@ quit_app() {  # [expect-question]
 
 crlf() { sed 's/$/\r/'; }
 
+# Types TEXT at the end of the document, saves with Ctrl+S and quits; on a
+# failure reports it for check NAME and returns 1.
+type_save_quit() {  # NAME TEXT
+    keys ctrl+End
+    type_text "$2"
+    wait_title "$win" '^\*' 5 || { fail "$1" "title shows no change"; stop_app; return 1; }
+    keys ctrl+s
+    wait_title "$win" '^[^*]' 5 || { fail "$1" "title still shows a change after Ctrl+S"; stop_app; return 1; }
+    quit_app || { fail "$1" "did not quit"; stop_app; return 1; }
+}
+
 # ---------------------------------------------------------------------------
 # 1. A Shift_JIS HTML file with CRLF line ends: keys move the caret and type,
 #    Ctrl+S saves, more typing is dropped by answering No when quitting.
@@ -147,12 +158,7 @@ check_utf8() {
     printf '<p>日本語のテキスト</p>\n<p>半角ｶﾅと①</p>\nhello world' >"$work/utf8.expected"
 
     start_app "$f" || { fail "$name" "no window"; stop_app; return; }
-    keys ctrl+End
-    type_text "hello world"
-    wait_title "$win" '^\*' 5 || { fail "$name" "title shows no change"; stop_app; return; }
-    keys ctrl+s
-    wait_title "$win" '^[^*]' 5 || { fail "$name" "title still shows a change after Ctrl+S"; stop_app; return; }
-    quit_app || { fail "$name" "did not quit"; stop_app; return; }
+    type_save_quit "$name" "hello world" || return
 
     if [ "$(head -c 3 "$f" | od -An -tx1 | tr -d ' ')" = efbbbf ]; then
         fail "$name" "a byte-order mark was written"
@@ -223,12 +229,7 @@ check_unicode() {
     sleep 0.3
     local clip
     clip=$(xclip -o -selection clipboard 2>/dev/null | od -An -tx1 | tr -d ' \n')
-    keys ctrl+End
-    type_text "typed"
-    wait_title "$win" '^\*' 5 || { fail "$name" "title shows no change"; stop_app; return; }
-    keys ctrl+s
-    wait_title "$win" '^[^*]' 5 || { fail "$name" "title still shows a change after Ctrl+S"; stop_app; return; }
-    quit_app || { fail "$name" "did not quit"; stop_app; return; }
+    type_save_quit "$name" "typed" || return
 
     if ! cmp -s "$f" "$work/unicode.expected"; then
         fail "$name" "bytes differ: $(cmp "$f" "$work/unicode.expected" 2>&1 | head -1)"
