@@ -24,3 +24,20 @@ start_private_x() {
     mkdir -p "$TAZEL_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
 }
+
+# start_x_session: a fresh work folder in $work, the private X server in it,
+# and a trap that on exit ends the program ($app_pid) and the server
+# ($xvfb_pid) and removes the folder. Returns 1 when the server fails.
+start_x_session() {
+    work=$(mktemp -d)
+    xvfb_pid=""
+    app_pid=""
+    trap end_x_session EXIT
+    start_private_x "$work"
+}
+end_x_session() {
+    [ -n "${app_pid:-}" ] && kill "$app_pid" 2>/dev/null
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/edit_conversions.h"
+#include "app/edit_html_form.h"
 #include "app/menu_item.h"
 #include "app/path_util.h"
 #include "app/tazel_main.h"
@@ -101,9 +102,7 @@ void TEditCommands::BuildMenu(TMenuItem& edit1) {
     conversion("HanToZen1", "全角に変換(&Z)", &ToFullWidth);
     conversion("HanToZen2", "半角カナを全角に変換(&K)", &HanKanaToZen);
     henkan.AddSeparator();
-    // The tag-removal dialog comes with the element dialogs; until then the
-    // item stands in its place, disabled.
-    henkan.Add("EditHtml1", "HTMLタグ 削除(&D)...").Enabled = false;
+    henkan.Add("EditHtml1", "HTMLタグ 削除(&D)...").OnClick = on(&TEditCommands::EditHtml1Click);
     henkan.Add("HTMLUtoL1", "HTMLタグ 小文字に変換(&S)").OnClick = [this](TMenuItem&) {
         ConvertSelection([](std::string_view s) { return HtmlTagCase(s, true); });
     };
@@ -389,6 +388,12 @@ void TEditCommands::ConvertCode(const std::function<std::string(std::string_view
     TEditorEx& e = main_.Editor1().Control();
     if (e.SelLength() <= 0) return;
     ReplaceSelection(convert);
+}
+
+void TEditCommands::EditHtml1Click() {
+    TEditHtmlForm1 form(main_.Host(), main_.Editor1().Control(), main_.Settings(), main_.MainSettingsFileName(),
+                        main_.Host().WindowBounds());
+    main_.Host().ShowModalForm(form);
 }
 
 void TEditCommands::mnuCodeChangeE2SClick() { ConvertCode([](std::string_view s) { return EucToSjis(s); }); }

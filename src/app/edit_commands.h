@@ -65,6 +65,9 @@ public:
     // text) replaced by what `convert` makes of it.
     void ConvertSelection(const std::function<std::string(std::string_view)>& convert);
 
+    // The tag-removal dialog; its run changes the whole document.
+    void EditHtml1Click();
+
     // Code conversions of the selection to Shift_JIS.
     void mnuCodeChangeE2SClick();
     void mnuCodeChangeJ2SClick();

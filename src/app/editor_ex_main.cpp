@@ -171,4 +171,9 @@ void TEditorExMain::ApplyViewSettings(const TMainSettings& s) {
     fountain_->SetControlCode(false);
 }
 
+void TEditorExMain::RescanColours() {
+    editor_->Document().InitStates();
+    view_->InvalidateAll();
+}
+
 }  // namespace tazel

@@ -50,6 +50,9 @@ public:
     void SetOverWrite(bool value) override { editor_->SetOverWrite(value); }
     void ClearFindString() override { editor_->SetFindString({}); }
     TEditorFountain& Fountain() override { return *fountain_; }
+    void ScrollCaret() override { view_->ScrollCaret(); }
+    void SyncView() override { view_->Sync(); }
+    void RescanColours() override;
     void ApplySettings(const TMainSettings& settings) override;
 
 private:

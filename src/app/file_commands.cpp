@@ -194,6 +194,16 @@ void TFileCommands::ApplyFileTypeView(std::string_view path) {
     f.SetHexPrefix(type.hexPrefix);
     if (type.commentColor) f.Colors().Comment().SetColor(s.ClCom);
     if (type.intColor) f.Colors().Int().SetColor(s.ClEOF);
+    // Rows already scanned keep the states of the old set-up (an untitled
+    // page saved as .html would go on colouring as plain text).
+    main_.Editor1().RescanColours();
+}
+
+void TFileCommands::ShowFromTop() {
+    TMainEditor& e = main_.Editor1();
+    e.SetSelStart(0);
+    e.SetTopRow(0);
+    e.ScrollCaret();
 }
 
 // ---------------------------------------------------------------- documents
@@ -216,6 +226,7 @@ bool TFileCommands::AskSaveChanges() {
 void TFileCommands::New1Click() {
     if (!AskSaveChanges()) return;
     main_.Editor1().Clear();
+    ShowFromTop();
     path_ = std::string(UntitledName);
     readOnlySuffix_.clear();
     replacedOnOpen_ = 0;
@@ -227,6 +238,21 @@ void TFileCommands::New1Click() {
     ApplyFileTypeView(UntitledName);
     main_.EditCommands().DocumentReset();
     main_.SearchCommands().DocumentReset();
+}
+
+void TFileCommands::NewNamedDocument(const std::string& path) {
+    const std::string folder = ExtractFileDir(path);
+    std::error_code ec;
+    if (!folder.empty() && !fs::is_directory(folder, ec)) {
+        main_.Host().Beep(TBeepKind::Exclamation);
+        main_.Ask(TMsgDlgType::mtWarning,
+                  "フォルダ「" + folder + "」が見つかりません。\n「" + path + "」を作ることができません。", mbOK);
+        return;
+    }
+    New1Click();
+    path_ = path;
+    ApplyFileTypeView(path);
+    main_.RefreshStatus();
 }
 
 void TFileCommands::Open1Click() {
@@ -255,7 +281,7 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
     readOnlySuffix_ = readOnly ? std::string(kReadOnlySuffix) : std::string();
     if (main_.Settings().CTmSp) fileTime_ = FileTimeOf(path);
     ApplyFileTypeView(path);
-    main_.Editor1().SetSelStart(0);
+    ShowFromTop();
     path_ = path;
     modified_ = false;
     replacedOnOpen_ = decoded.Replaced;
@@ -263,14 +289,16 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
     main_.Editor1().ClearFindString();
     main_.EditCommands().DocumentReset();
     main_.SearchCommands().DocumentReset();
-    AddRecentFile(path);
-    StoreRecentFiles();
 
+    // What the user must know about the document comes first, whatever
+    // happens to the settings file afterwards.
     if (zeros > 0)
         main_.Ask(TMsgDlgType::mtWarning,
             "ファイルにNUL文字(0x00)が " + std::to_string(zeros) + " 個含まれていたため、空白に置き換えて読み込みました。",
             mbOK);
     for (const std::string& warning : OpenWarnings(decoded)) main_.Ask(TMsgDlgType::mtWarning, warning, mbOK);
+    AddRecentFile(path);
+    StoreRecentFiles();
 }
 
 bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int codeChoice) {
@@ -425,13 +453,15 @@ void TFileCommands::LoadRecentFiles() {
 }
 
 void TFileCommands::StoreRecentFiles() {
-    TIniFile ini(main_.MainSettingsFileName());
-    for (int n = 0; n < kRecentCount; ++n) {
-        const std::string& p = recent_[static_cast<std::size_t>(n)];
-        // A name with a line break cannot live in a settings file.
-        if (p.empty() || p.find_first_of("\r\n") != std::string::npos) continue;
-        ini.WriteString("File", "Rct" + std::to_string(n), p);
-    }
+    main_.WriteSettings([this] {
+        TIniFile ini(main_.MainSettingsFileName());
+        for (int n = 0; n < kRecentCount; ++n) {
+            const std::string& p = recent_[static_cast<std::size_t>(n)];
+            // A name with a line break cannot live in a settings file.
+            if (p.empty() || p.find_first_of("\r\n") != std::string::npos) continue;
+            ini.WriteString("File", "Rct" + std::to_string(n), p);
+        }
+    });
 }
 
 void TFileCommands::AddRecentFile(const std::string& path) {
@@ -467,19 +497,9 @@ void TFileCommands::Editor1DropFiles(const std::vector<std::string>& files) {
     if (files.empty()) return;
     const std::string& file = files.front();
     std::string link = IsUntitled(path_) ? ExtractFileName(file) : RelativeLink(path_, file);
-    std::string ext = UpperAscii(ExtractFileExt(file));
-    bool image = true;
-    TImageSize size;
-    if (ext == ".JPG" || ext == ".JPEG")
-        size = ReadJpegSize(file);
-    else if (ext == ".GIF")
-        size = ReadGifSize(file);
-    else if (ext == ".PNG")
-        size = ReadPngSize(file);
-    else
-        image = false;
-    if (image) {
-        main_.Editor1().SetSelTextBuf(Utf8ToCp932(ImageTag(link, size)));
+    const std::optional<TImageSize> size = ReadImageSizeByExtension(file);
+    if (size) {
+        main_.Editor1().SetSelTextBuf(Utf8ToCp932(ImageTag(link, *size)));
     } else if (AskSaveChanges()) {
         // A stray drop must not throw away unsaved edits unasked.
         LoadDocument(file, 0);

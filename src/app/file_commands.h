@@ -98,6 +98,9 @@ public:
     // Asks whether to save a modified document; false when the user cancels.
     bool AskSaveChanges();
     void LoadDocument(const std::string& path, int choice);
+    // An empty document that is to be saved as `path` (a file that does not
+    // exist yet); a warning when its folder does not exist either.
+    void NewNamedDocument(const std::string& path);
     // True when written; false when the user declined to overwrite replaced text.
     bool SaveDocument(const std::string& path, int returnChoice, int codeChoice);
     // Sets up the colouring for the file type of `path`.
@@ -117,6 +120,8 @@ public:
 
 private:
     void SyncRecentMenu();
+    // A new document shows its start, whatever the old one showed.
+    void ShowFromTop();
 
     TTazelMain& main_;
     std::string path_{UntitledName};

@@ -5,11 +5,16 @@
 #include <array>
 #include <optional>
 
+#include "app/css_form.h"
+#include "app/image_size.h"
+#include "app/mail_form.h"
 #include "app/menu_item.h"
 #include "app/path_util.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
+#include "jcode/file_text.h"
 #include "platform/cp932.h"
+#include "platform/file_util.h"
 #include "platform/ini_file.h"
 
 namespace tazel {
@@ -20,6 +25,16 @@ constexpr std::string_view kTagIniName = "Tag.ini";
 
 constexpr std::string_view kCssFilter = "CSSファイル(*.css)|*.CSS|すべてのファイル(*.*)|*.*";
 constexpr std::string_view kScriptFilter = "JavaScriptファイル(*.js)|*.JS|すべてのファイル(*.*)|*.*";
+// The image readers know WebP and SVG besides the three classic formats.
+constexpr std::string_view kImageFilter =
+    "画像ファイル (*.jpg;*.jpeg;*.gif;*.png;*.webp;*.svg)|*.JPEG;*.JPG;*.GIF;*.PNG;*.WEBP;*.SVG|"
+    "JPEG - JFIF準拠 (*.jpg;*.jpeg)|*.JPEG;*JPG|Graphics Interchange Format (*.gif)|*.GIF|"
+    "Portable Network Graphics (*.png)|*.PNG|WebP (*.webp)|*.WEBP|Scalable Vector Graphics (*.svg)|*.SVG|"
+    "すべてのファイル (*.*)|*.*";
+constexpr std::string_view kLinkFilter =
+    "HTML,CSS,TXTファイル(*.htm;*.html;*.css;*.txt)|*.HTM;*.HTML;*.CSS;*.TXT|HTMLファイル(*.htm;*html)|*.HTM;*.HTML|"
+    "CSSファイル(*.css)|*.CSS|TXTファイル(*.txt)|*.TXT|すべてのファイル (*.*)|*.*";
+constexpr std::string_view kCsvFilter = "CSVファイル(*.csv)|*.CSV";
 
 // A command that wraps the selection in a start and an end tag. `caretAt`
 // set: the caret goes that many bytes into the start tag (where the user
@@ -76,7 +91,7 @@ constexpr std::array<TWrapItem, 7> kLayoutItems{{
     {"mnuTt1", "<tt>等幅フォント(&T)", "<tt>", "</tt>"},
 }};
 
-// "その他のタグ(&O)" (the inline frame comes with the link commands).
+// "その他のタグ(&O)" (the inline frame is bound on its own).
 constexpr std::array<TWrapItem, 2> kOtherItems{{
     {"mnuComment1", "<!--コメント-->(&C)", "<!--", "-->"},
     {"mnuNoscript1", "<noscript>(&S)", "<noscript>", "</noscript>", -1, "JavaScript非対応ブラウザ対策"},
@@ -197,20 +212,68 @@ void THtmlCommands::BuildMenu(TMenuItem& htmlTag1) {
     addWrapItems(layout, kLayoutItems);
     layout.Find("mnuHr1")->OnClick = [this](TMenuItem&) { Insert({EmptyElement("hr", XhtmlEnd()), 0}); };
 
-    Placeholder(htmlTag1, "mnuImage1", "イメージ・オブジェクト(&I)", "画像・その他のオブジェクトの挿入に関連するタグ");
-    Placeholder(htmlTag1, "mnuList1", "リスト(&L)", "リスト関連のタグ");
-    Placeholder(htmlTag1, "mnuLink1", "リンク(&A)", "リンク関連のタグ");
+    auto insertMade = [this](TTagInsertion (*make)(std::string_view, std::string_view)) {
+        return [this, make](TMenuItem&) { Insert(make(SelText(), XhtmlEnd())); };
+    };
+    auto insertWrapped = [this](TTagInsertion (*make)(std::string_view)) {
+        return [this, make](TMenuItem&) { Insert(make(SelText())); };
+    };
+
+    TMenuItem& image = htmlTag1.Add("mnuImage1", "イメージ・オブジェクト(&I)", "", "画像・その他のオブジェクトの挿入に関連するタグ");
+    image.Add("mnuImg1", "<img>画像選択(&S)...", "", "画像ファイルを選択してタグを挿入する").OnClick =
+        [this](TMenuItem&) { mnuImg1Click(); };
+    image.AddSeparator();
+    image.Add("mnuImg2", "<img>イメージ(&G)", "", "画像を埋め込むタグ").OnClick = [this](TMenuItem&) {
+        Insert(ImageTemplate(XhtmlEnd()));
+    };
+    image.Add("mnuObject1", "<object>オブジェクト(&O)", "", "各種オブジェクトを埋め込むタグ").OnClick =
+        insertWrapped(&ObjectTemplate);
+    image.Add("mnuApplet1", "<applet>アプレット(&A)", "", "JAVAアプレットを埋め込むタグ").OnClick =
+        insertMade(&AppletTemplate);
+    image.Add("mnuEmbed1", "<embed>プラグイン(&P)", "", "プラグインを利用したオブジェクトを埋め込むタグ").OnClick =
+        insertMade(&EmbedTemplate);
+
+    TMenuItem& list = htmlTag1.Add("mnuList1", "リスト(&L)", "", "リスト関連のタグ");
+    list.Add("mnuUl1", "<ul>非順序リスト(&U)", "", "項目を順序分けしないリスト").OnClick = [this](TMenuItem&) {
+        mnuListClick(TListKind::Ul);
+    };
+    list.Add("mnuOl1", "<ol>番号リスト(&O)", "", "番号付きリスト").OnClick = [this](TMenuItem&) {
+        mnuListClick(TListKind::Ol);
+    };
+    list.Add("mnuDl1", "<dl>定義型リスト(&D)", "", "用語の定義のリスト").OnClick = [this](TMenuItem&) {
+        mnuListClick(TListKind::Dl);
+    };
+
+    TMenuItem& link = htmlTag1.Add("mnuLink1", "リンク(&A)", "", "リンク関連のタグ");
+    link.Add("mnuAhref1", "<a href>相対パス取得(&P)...", "", "相対パスを取得してリンクタグを挿入する").OnClick =
+        [this](TMenuItem&) { mnuAhref1Click(); };
+    link.Add("mnuMailto1", "<mailto>メールアドレス(&M)...", "", "メールアドレス入力ダイアログを開く").OnClick =
+        [this](TMenuItem&) { mnuMailto1Click(); };
+    link.AddSeparator();
+    link.Add("mnuAhref2", "<a href>リンク(&L)").OnClick = insertWrapped(&AnchorHrefTemplate);
+    link.Add("mnuBrank1", "<_blank>ターゲット(&T)").OnClick = [this](TMenuItem&) { Insert(TargetBlank()); };
+    link.Add("mnuAname1", "<a name>場所指定(&N)").OnClick = [this](TMenuItem&) {
+        Insert(AnchorNameTemplate(SelText(), main_.Settings().XhtmlOn));
+    };
 
     TMenuItem& style = htmlTag1.Add("mnuStylesheet1", "スタイルシート(&S)", "", "スタイルシートの記述");
-    Placeholder(style, "mnuTextStyle1", "テキストスタイル(&T)...", "テキストスタイルの設定ダイアログを開く");
+    style.Add("mnuTextStyle1", "テキストスタイル(&T)...", "", "テキストスタイルの設定ダイアログを開く").OnClick =
+        [this](TMenuItem&) { mnuTextStyle1Click(); };
     style.Add("mnuGijiclass1", "擬似クラス(&A)", "", "擬似クラスのテンプレートを挿入する").OnClick =
         insertFixed(PseudoClassTemplate());
 
-    Placeholder(htmlTag1, "mnuTable1", "テーブル(&G)", "テーブル関連のタグ");
+    TMenuItem& table = htmlTag1.Add("mnuTable1", "テーブル(&G)", "", "テーブル関連のタグ");
+    table.Add("mnuCSVtoTable1", "CSVtoテーブル(&C)...", "", "CSVファイルを選択してテーブルタグを生成する").OnClick =
+        [this](TMenuItem&) { mnuCSVtoTable1Click(); };
+    table.AddSeparator();
+    table.Add("mnuTable2", "テーブル基本(&T)", "", "田の字型のテーブルタグを挿入する").OnClick = [this](TMenuItem&) {
+        Insert(BasicTable(IndentUnit()));
+    };
 
     TMenuItem& other = htmlTag1.Add("mnuOtherTag1", "その他のタグ(&O)", "", "その他のタグ");
     addWrapItems(other, kOtherItems);
-    Placeholder(other, "mnuIframe1", "<iframe>インラインフレーム(&I)", "ウィンドウ内に挿入するフレーム");
+    other.Add("mnuIframe1", "<iframe>インラインフレーム(&I)", "", "ウィンドウ内に挿入するフレーム").OnClick =
+        insertWrapped(&IframeTemplate);
     htmlTag1.AddSeparator();
 
     TMenuItem& chars = htmlTag1.Add("mnuEspChr1", "特殊キャラクタ(&U)", "", "特殊な文字の表示");
@@ -290,6 +353,61 @@ void THtmlCommands::mnuScript3Click() {
     std::string link;
     if (!ChooseLink(kScriptFilter, link)) return;
     Insert(ScriptLink(link, SelText()));
+}
+
+std::string THtmlCommands::IndentUnit() const {
+    const TEditorCaret& caret = main_.Editor1().Control().Caret();
+    return tazel::IndentUnit(caret.SoftTab(), caret.TabSpaceCount());
+}
+
+void THtmlCommands::mnuImg1Click() {
+    const std::optional<std::string> file = main_.Host().ExecuteOpenDialog({S(kImageFilter), main_.DialogFolder()});
+    if (!file || file->empty()) return;
+    // Only the known image types get a tag.
+    const std::optional<TImageSize> size = ReadImageSizeByExtension(*file);
+    if (!size) return;
+    const std::string link =
+        main_.CurrentPath() == UntitledName ? ExtractFileName(*file) : RelativeLink(main_.CurrentPath(), *file);
+    Insert(ImageFileTag(Utf8ToCp932(link), *size, XhtmlEnd()));
+}
+
+void THtmlCommands::mnuAhref1Click() {
+    std::string link;
+    if (!ChooseLink(kLinkFilter, link)) return;
+    WrapSelection("<a href=\"" + link + "\">", "</a>");
+}
+
+void THtmlCommands::mnuListClick(TListKind kind) {
+    TEditorEx& e = main_.Editor1().Control();
+    if (e.SelLength() < 1)
+        Insert(ListSkeleton(kind, IndentUnit()));
+    else
+        Insert(ListFromLines(kind, SelText(), IndentUnit()));
+}
+
+void THtmlCommands::mnuCSVtoTable1Click() {
+    const std::optional<std::string> file = main_.Host().ExecuteOpenDialog({S(kCsvFilter), main_.DialogFolder()});
+    if (!file || file->empty()) return;
+    // The file's code is recognised as on opening a document: spreadsheets
+    // write UTF-8 as often as Shift_JIS.
+    TDecodedText decoded = DecodeFileText(ReadFileBytes(*file), 0);
+    if (!decoded.Error.empty()) throw EReadError(decoded.Error);
+    // A zero byte would end the text for the editor.
+    std::replace(decoded.Text.begin(), decoded.Text.end(), '\0', ' ');
+    Insert({CsvTable(decoded.Text, main_.Settings().CSVOn), 0});
+}
+
+void THtmlCommands::mnuTextStyle1Click() {
+    TCssForm1 form(main_.Host(), main_.Settings(), main_.MainSettingsFileName(), IndentUnit(),
+                   main_.Host().WindowBounds());
+    if (main_.Host().ShowModalForm(form) != TModalResult::mrOk) return;
+    Insert({form.Result, 0});
+}
+
+void THtmlCommands::mnuMailto1Click() {
+    TMailForm1 form(main_.Host().WindowBounds());
+    if (main_.Host().ShowModalForm(form) != TModalResult::mrOk) return;
+    Insert(form.Result);
 }
 
 }  // namespace tazel

@@ -1,7 +1,9 @@
 // THtmlCommands: the HTML tag menu "HTMLタグ挿入(&T)" of the main window: tag
 // insertion around the selection, empty elements, special characters, the
-// pseudo-class template, the colour code, the document templates and the
-// head elements. Every command puts its text in with one replacement of the
+// pseudo-class template, the colour code, the document templates, the head
+// elements, images with their pixel sizes, objects, lists made from lines,
+// links, tables (also from a CSV file), the inline frame and the text-style
+// and mail dialogs. Every command puts its text in with one replacement of the
 // selection (one undo step) and then places the caret.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/html_structures.h"
 #include "app/html_templates.h"
 
 namespace tazel {
@@ -60,6 +63,16 @@ public:
     void mnuDoctypeClick(TDoctype kind);
     void mnuCSS3Click();
     void mnuScript3Click();
+    void mnuImg1Click();
+    void mnuAhref1Click();
+    void mnuListClick(TListKind kind);
+    void mnuCSVtoTable1Click();
+    void mnuTextStyle1Click();
+    void mnuMailto1Click();
+
+    // The indent of lists and tables: the editor's TabSpaceCount blanks
+    // when it indents with blanks, else a TAB.
+    std::string IndentUnit() const;
 
 private:
     std::string XhtmlEnd() const;

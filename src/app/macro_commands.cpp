@@ -144,7 +144,7 @@ void TMacroCommands::MacOpen1Click() {
         r.buttons = mbYesNo;
         if (main_.Host().MessageBox(r) != TModalResult::mrYes) return;
         fs::create_directories(folder, ec);
-        if (ec) throw EFCreateError(folder + ": " + ec.message());
+        if (ec) throw EFCreateError(folder + ": " + SystemErrorText(ec.value()));
     }
     DeclareHost();
 

@@ -52,6 +52,14 @@ public:
     // Forgets the find string and its highlighting.
     virtual void ClearFindString() = 0;
     virtual TEditorFountain& Fountain() = 0;
+    // Brings the caret's row and column into the view, scrolling as little
+    // as it can.
+    virtual void ScrollCaret() = 0;
+    // Shows on the screen what a command changed: scroll position, caret
+    // and the rows to repaint.
+    virtual void SyncView() = 0;
+    // Colours the text anew after the fountain's set-up changed.
+    virtual void RescanColours() = 0;
     // Pushes every setting the control has a property for.
     virtual void ApplySettings(const TMainSettings& settings) = 0;
 

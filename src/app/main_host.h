@@ -5,6 +5,7 @@
 // UTF-8 (paths are the file system's bytes).
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -87,6 +88,23 @@ struct TWindowBounds {
     friend bool operator==(const TWindowBounds&, const TWindowBounds&) = default;
 };
 
+// The smallest window a placement gives.
+inline constexpr int kMinWindowWidth = 100;
+inline constexpr int kMinWindowHeight = 80;
+
+// A window placement moved and shrunk so that the whole window lies on
+// `screen` (the screen's area not taken by panels); an empty `screen` leaves
+// it as it is. Keeps a window whose settings file was written on a larger
+// screen, or edited by hand, within reach.
+inline TWindowBounds KeepOnScreen(TWindowBounds wanted, const TWindowBounds& screen) {
+    if (screen.width <= 0 || screen.height <= 0) return wanted;
+    wanted.width = std::clamp(wanted.width, std::min(kMinWindowWidth, screen.width), screen.width);
+    wanted.height = std::clamp(wanted.height, std::min(kMinWindowHeight, screen.height), screen.height);
+    wanted.left = std::clamp(wanted.left, screen.left, screen.left + screen.width - wanted.width);
+    wanted.top = std::clamp(wanted.top, screen.top, screen.top + screen.height - wanted.height);
+    return wanted;
+}
+
 class MainHost {
 public:
     virtual ~MainHost() = default;
@@ -124,6 +142,12 @@ public:
     virtual void SetWindowMaximized(bool maximized) = 0;
     virtual bool WindowIsNormal() const = 0;
     virtual TWindowBounds WindowBounds() const = 0;
+    // The available area of the screen a window placed at `wanted` would be
+    // on (of the main screen when none holds it); empty when there is no screen.
+    virtual TWindowBounds AvailableScreenArea(const TWindowBounds& wanted) const {
+        (void)wanted;
+        return {};
+    }
     // Asks the window to close (it goes through FormCloseQuery).
     virtual void CloseWindow() = 0;
     virtual void FocusEditor() = 0;

@@ -1,6 +1,8 @@
 // Reading the main settings file into its values.
 #include "app/main_settings.h"
 
+#include <algorithm>
+
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
 
@@ -119,7 +121,18 @@ TMainSettings ReadMainSettings(const TIniFile& ini) {
 
     b("Prg", "PrgLh0", s.PrgLh0);
     str("Prg", "PrgPath0", s.PrgPath0);
+    ClampToDialogRanges(s);
     return s;
 }
+
+void ClampToDialogRanges(TMainSettings& s) {
+    for (int* margin : {&s.MgnTop, &s.MgnLeft, &s.MgnLine, &s.MgnChr}) *margin = std::clamp(*margin, 0, 100);
+    s.WrapByte = std::clamp(s.WrapByte, 20, 250);
+    s.UndoMax = std::clamp(s.UndoMax, 64, 10000);
+    s.FontSize = std::clamp(s.FontSize, 8, 50);
+    // The dialog offers 2, 4, 6 and 8.
+    s.TabCount = std::clamp(s.TabCount + (s.TabCount & 1), 2, 8);
+}
+
 
 }  // namespace tazel

@@ -73,7 +73,7 @@ struct TMainSettings {
     bool TabIdt = false;
     bool SpaceIdt = false;
     bool SoftTab = false;
-    int UndoMax = 64;
+    int UndoMax = 1000;
     bool NumMode = true;
     bool VerLine = true;  // Editor/VerLine
     bool LockOn = true;
@@ -110,7 +110,13 @@ struct TMainSettings {
     std::string XhtmlEnd() const { return XhtmlOn ? " /" : ""; }
 };
 
-// Every key of the file; a missing file or key gives the default.
+// Every key of the file; a missing file or key gives the default, and values
+// outside the ranges the settings dialog allows are brought into them.
 TMainSettings ReadMainSettings(const TIniFile& ini);
+
+// Margins 0..100, WrapByte 20..250, UndoMax 64..10000, font size 8..50, tab
+// width 2, 4, 6 or 8 (an odd one rounded up).
+void ClampToDialogRanges(TMainSettings& s);
+
 
 }  // namespace tazel

@@ -51,6 +51,7 @@ public:
     std::array<std::string, 8> panels;
     std::string title;
     TWindowBounds bounds;
+    TWindowBounds screen;  // the available screen area; empty: none
     bool maximized = false;
     int closeRequests = 0;
     int focusRequests = 0;
@@ -102,6 +103,7 @@ public:
     void SetWindowMaximized(bool m) override { maximized = m; }
     bool WindowIsNormal() const override { return !maximized; }
     TWindowBounds WindowBounds() const override { return bounds; }
+    TWindowBounds AvailableScreenArea(const TWindowBounds&) const override { return screen; }
     void CloseWindow() override {
         ++closeRequests;
         if (onCloseWindow) onCloseWindow();

@@ -117,6 +117,11 @@ TModalResult TTazelMain::Ask(TMsgDlgType type, std::string_view text, unsigned b
 }
 
 void TTazelMain::RunCommand(const std::function<void()>& command) {
+    // A command that moves the caret or changes the text leaves the caret
+    // in view; one that only scrolls (or does nothing to the editor) leaves
+    // the view where the user put it.
+    const int row = editor_->Row(), col = editor_->Col();
+    const std::uint64_t edits = edits_;
     try {
         command();
     } catch (const std::exception& e) {
@@ -125,6 +130,8 @@ void TTazelMain::RunCommand(const std::function<void()>& command) {
         ShowError("予期しないエラーが発生しました。");
     }
     try {
+        if (editor_->Row() != row || editor_->Col() != col || edits_ != edits) editor_->ScrollCaret();
+        editor_->SyncView();
         RefreshStatus();
     } catch (...) {
         // The status bar is only a view; a failure to fill it must not
@@ -153,7 +160,8 @@ void TTazelMain::FormCreate() {
     } catch (const std::exception&) {
         settings_ = TMainSettings();
     }
-    host_.SetWindowBounds({settings_.Left, settings_.Top, settings_.Width, settings_.Height});
+    const TWindowBounds wanted{settings_.Left, settings_.Top, settings_.Width, settings_.Height};
+    host_.SetWindowBounds(KeepOnScreen(wanted, host_.AvailableScreenArea(wanted)));
     editor_->ApplySettings(settings_);
     if (settings_.Ins) {
         editor_->SetOverWrite(true);
@@ -209,16 +217,32 @@ void TTazelMain::FormShow(const std::vector<std::string>& args) {
     host_.FocusEditor();
     if (args.empty()) return;
     std::error_code ec;
-    if (!fs::is_regular_file(args[0], ec)) return;
     // The document and the recent-file list keep full paths.
     fs::path full = fs::absolute(args[0], ec);
     std::string path = ec ? args[0] : full.lexically_normal().string();
-    RunCommand([&] { files_->LoadDocument(path, 0); });
+    if (fs::is_regular_file(path, ec)) {
+        RunCommand([&] { files_->LoadDocument(path, 0); });
+    } else if (!fs::exists(fs::symlink_status(path, ec))) {
+        // "tazel newpage.html": a page to be written, as other editors do.
+        RunCommand([&] { files_->NewNamedDocument(path); });
+    }
+}
+
+void TTazelMain::WriteSettings(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const EInOutError& e) {
+        // The file named is the one the error is about; one report each.
+        const std::string what = e.what();
+        if (!unwritableSettings_.insert(what.substr(0, what.find(':'))).second) return;
+        host_.Beep(TBeepKind::Exclamation);
+        Ask(TMsgDlgType::mtWarning, "設定ファイルに書き込めないため、設定は保存されません。\n" + what, mbOK);
+    }
 }
 
 void TTazelMain::FormClose() {
     macro_->FormClose();
-    RunCommand([this] {
+    WriteSettings([this] {
         TIniFile ini(MainSettingsFileName());
         if (!host_.WindowIsNormal()) {
             ini.WriteInteger("Win", "WinSt", 1);
@@ -250,7 +274,7 @@ void TTazelMain::OverWrite1Click() {
     item.Checked = on;
     host_.MenuChanged(item);
     ShowInsertMode();
-    TIniFile(MainSettingsFileName()).WriteBool("Editor", "Ins", on);
+    WriteSettings([&] { TIniFile(MainSettingsFileName()).WriteBool("Editor", "Ins", on); });
 }
 
 void TTazelMain::Editor1SelectionModeChange() {

@@ -7,9 +7,11 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,7 +81,10 @@ public:
     void OverWrite1Click();
 
     // Events.
-    void Editor1Change() { SetModified(true); }
+    void Editor1Change() {
+        ++edits_;
+        SetModified(true);
+    }
     void Editor1KeyDown(bool escape = false);
     void Editor1KeyUp();
     void Editor1SelectionModeChange();
@@ -124,6 +129,11 @@ public:
     bool FreeCaretChoice() const noexcept { return settings_.FreeCaret; }
     std::string DialogFolder() const;
 
+    // Writes settings through `write`. A settings file that cannot be written
+    // does not stop the command that writes it (an open, a save, closing):
+    // the user is told once per file and run, later failures stay silent.
+    void WriteSettings(const std::function<void()>& write);
+
     // A message box with `text`; the button pressed.
     TModalResult Ask(TMsgDlgType type, std::string_view text, unsigned buttons,
                      TMsgDlgBtn defaultButton = static_cast<TMsgDlgBtn>(0));
@@ -136,6 +146,8 @@ private:
 
     MainHost& host_;
     std::string programFolder_;
+    // The settings files whose write failure has been reported.
+    std::set<std::string> unwritableSettings_;
     std::unique_ptr<TEditorExMain> editor_;
     TMainSettings settings_;
     TMenuItem mainMenu_;
@@ -149,6 +161,8 @@ private:
 
     std::array<std::string, 8> panels_;
     std::string title_;
+    // Edits of the text so far, to tell whether a command changed it.
+    std::uint64_t edits_ = 0;
     std::map<std::string, std::vector<std::string>, std::less<>> keywords_;
 };
 

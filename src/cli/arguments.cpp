@@ -36,6 +36,13 @@ std::optional<std::vector<std::string>> SplitArguments(
     return operands;
 }
 
+bool OutputWritten(std::ostream& out, std::ostream& err, std::string_view name) {
+    out.flush();
+    if (out) return true;
+    err << "tazel-cli " << name << ": cannot write the output\n";
+    return false;
+}
+
 std::optional<std::string> PatternOperand(const std::string& utf8, std::string_view name, std::ostream& err) {
     std::size_t replaced = 0;
     std::string pattern = Utf8ToCp932(utf8, &replaced);

@@ -26,6 +26,11 @@ std::optional<std::vector<std::string>> SplitArguments(
     const Args& args, std::string_view name, std::string_view usage, std::ostream& err, bool singleDash,
     const std::function<TOptionAnswer(const std::string& option, const TTakeValue& takeValue)>& option);
 
+// Flushes `out` and answers whether everything written to it arrived (a full
+// disk, /dev/full or a closed pipe lose output); when not, says so on `err`
+// as "tazel-cli NAME: cannot write the output".
+bool OutputWritten(std::ostream& out, std::ostream& err, std::string_view name);
+
 // A pattern given in UTF-8, in code page 932; nothing (with a message) when
 // Shift_JIS cannot hold one of its characters.
 std::optional<std::string> PatternOperand(const std::string& utf8, std::string_view name, std::ostream& err);

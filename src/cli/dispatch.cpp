@@ -1,6 +1,7 @@
 // Chooses the subcommand of tazel-cli, and answers --help and --version.
 #include <ostream>
 
+#include "cli/arguments.h"
 #include "cli/commands.h"
 
 #ifndef TAZEL_VERSION
@@ -40,20 +41,17 @@ int Main(const Args& args, std::ostream& out, std::ostream& err) {
     }
     if (args[0] == "--help" || args[0] == "-h") {
         Help(out);
-        out.flush();
-        return out ? 0 : 1;
+        return OutputWritten(out, err, "--help") ? 0 : 1;
     }
     if (args[0] == "--version") {
         out << "tazel-cli " << Version() << '\n';
-        out.flush();
-        return out ? 0 : 1;
+        return OutputWritten(out, err, "--version") ? 0 : 1;
     }
     for (const Command& c : Commands()) {
         if (args[0] != c.name) continue;
         if (args.size() == 2 && args[1] == "--help") {
             out << "usage: tazel-cli " << c.name << ' ' << c.usage << "\n  " << c.summary << '\n';
-            out.flush();
-            return out ? 0 : 1;
+            return OutputWritten(out, err, c.name) ? 0 : 1;
         }
         return c.run(Args(args.begin() + 1, args.end()), out, err);
     }

@@ -68,6 +68,7 @@ int RunFind(const Args& args, std::ostream& out, std::ostream& err) {
             if (buf.size() >= 1 << 16) {
                 out << buf;
                 buf.clear();
+                if (!out) break;
             }
         }
         out << buf;
@@ -75,6 +76,7 @@ int RunFind(const Args& args, std::ostream& out, std::ostream& err) {
         err << e.what() << '\n';
         return 2;
     }
+    if (!OutputWritten(out, err, "find")) return 2;
     return found > 0 ? 0 : 1;
 }
 

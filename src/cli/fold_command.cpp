@@ -4,6 +4,7 @@
 #include <charconv>
 #include <ostream>
 
+#include "cli/arguments.h"
 #include "editor/attached_editor.h"
 #include "editor/editor_caret.h"
 #include "editor/editor_strings.h"
@@ -99,13 +100,8 @@ int RunFold(const Args& args, std::ostream& out, std::ostream& err) {
         // held in this run.
         text = ResolveExtensionChars(text, false);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            err << "tazel-cli: fold: the output could not be written\n";
-            return 1;
-        }
         doc.DetachEditor(editor);
-        return 0;
+        return OutputWritten(out, err, "fold") ? 0 : 1;
     } catch (const std::exception& e) {
         err << "tazel-cli: " << e.what() << '\n';
         return 1;

@@ -68,13 +68,19 @@ int RunGrep(const Args& args, std::ostream& out, std::ostream& err) {
 
     const std::string* current = nullptr;
     std::size_t hits = 0;
-    grep.OnMatch = [&](TGrep&, RE_LineInfo_t& info) {
+    grep.OnMatch = [&](TGrep& g, RE_LineInfo_t& info) {
         out << *current << ':' << info.LineNo << ':' << info.Line << '\n';
         ++hits;
+        // Output that cannot be written ends the search.
+        if (!out) g.Cancel = true;
     };
     std::vector<std::string> unreadable;
-    GrepFiles(grep, files, unreadable, [&](std::size_t i) { current = &files[i]; });
+    try {
+        GrepFiles(grep, files, unreadable, [&](std::size_t i) { current = &files[i]; });
+    } catch (const EGrepCancel&) {
+    }
     if (!unreadable.empty()) err << grep_msg::Unreadable(unreadable) << '\n';
+    if (!OutputWritten(out, err, "grep")) return 2;
     return hits > 0 ? 0 : 1;
 }
 

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "cli/arguments.h"
 #include "jcode/file_text.h"
 #include "platform/file_util.h"
 
@@ -84,7 +85,9 @@ int RunDetect(const Args& args, std::ostream& out, std::ostream& err) {
             err << "tazel-cli: " << e.what() << '\n';
             status = 1;
         }
+        if (!out) break;
     }
+    if (!OutputWritten(out, err, "detect")) return 1;
     return status;
 }
 
@@ -163,11 +166,7 @@ int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
             WriteFileAtomic(*output, encoded.Bytes);
         } else {
             out.write(encoded.Bytes.data(), static_cast<std::streamsize>(encoded.Bytes.size()));
-            out.flush();
-            if (!out) {
-                err << "tazel-cli: cannot write the standard output\n";
-                return 1;
-            }
+            if (!OutputWritten(out, err, "convert")) return 1;
         }
     } catch (const std::exception& e) {
         err << "tazel-cli: " << e.what() << '\n';

@@ -3,6 +3,7 @@
 
 #include <ostream>
 
+#include "cli/arguments.h"
 #include "editor/editor_strings.h"
 #include "editor/screen_strings.h"
 #include "jcode/file_text.h"
@@ -30,7 +31,7 @@ int RunLines(const Args& args, std::ostream& out, std::ostream& err) {
             << "lines " << lines.Count() << '\n'
             << "bytes " << doc.GetTextLen() << '\n'
             << "last " << names[rows > 0 ? doc.RowAttribute(rows - 1) : uint8_t{rowNone}] << '\n';
-        return 0;
+        return OutputWritten(out, err, "lines") ? 0 : 1;
     } catch (const std::exception& e) {
         err << "tazel-cli: " << e.what() << '\n';
         return 1;

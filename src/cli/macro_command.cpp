@@ -1,11 +1,21 @@
 // tazel-cli macro: see macro_command.h.
 #include "cli/macro_command.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <ostream>
-#include <random>
 #include <string>
+#include <vector>
 
 #include "app/macro_commands.h"
 #include "app/macro_form.h"
@@ -83,25 +93,101 @@ private:
     TWindowBounds bounds_;
 };
 
+// Removes the folder `name` under `parentFd` with what it holds, using only
+// calls a signal handler may make (no allocation, no directory streams).
+void RemoveTreeAt(int parentFd, const char* name, int depth) {
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        struct Entry {
+            std::uint64_t ino;
+            std::int64_t off;
+            unsigned short reclen;
+            unsigned char type;
+            char name[1];
+        };
+        alignas(8) char buf[4096];
+        // Removing entries while reading may hide some from the same pass.
+        for (int pass = 0; pass < 4; ++pass) {
+            bool removed = false;
+            ::lseek(fd, 0, SEEK_SET);
+            for (long n; (n = ::syscall(SYS_getdents64, fd, buf, sizeof buf)) > 0;) {
+                for (long at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const Entry*>(buf + at);
+                    at += e->reclen;
+                    if (e->name[0] == '.' && (e->name[1] == 0 || (e->name[1] == '.' && e->name[2] == 0))) continue;
+                    if (::unlinkat(fd, e->name, 0) == 0) {
+                        removed = true;
+                    } else if (depth < 8) {
+                        RemoveTreeAt(fd, e->name, depth + 1);
+                        removed = true;
+                    }
+                }
+            }
+            if (!removed) break;
+        }
+        ::close(fd);
+    }
+    ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
+// The folder of the run under way, for the signal handler.
+char g_runFolder[PATH_MAX];
+
+extern "C" void RemoveRunFolderAndDie(int sig) {
+    if (g_runFolder[0]) RemoveTreeAt(AT_FDCWD, g_runFolder, 0);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
 // A folder of its own for the run's settings files, so that a batch run
-// neither reads nor changes the user's settings and recent files.
+// neither reads nor changes the user's settings and recent files. It is made
+// in the first place that takes it ($TMPDIR, /tmp, /var/tmp, the user's
+// runtime and cache folders) and removed when the run ends, also by Ctrl-C
+// (SIGINT), SIGTERM or SIGHUP.
 class TRunFolder {
 public:
     TRunFolder() {
-        std::random_device rd;
-        path_ = fs::temp_directory_path() / ("tazel-cli-macro-" + std::to_string(rd()) + std::to_string(rd()));
-        fs::create_directories(path_);
+        std::vector<std::string> bases;
+        auto add = [&](const char* base, const char* sub = nullptr) {
+            if (base && *base) bases.push_back(sub ? std::string(base) + sub : std::string(base));
+        };
+        add(std::getenv("TMPDIR"));
+        add("/tmp");
+        add("/var/tmp");
+        add(std::getenv("XDG_RUNTIME_DIR"));
+        add(std::getenv("XDG_CACHE_HOME"));
+        add(std::getenv("HOME"), "/.cache");
+        for (const std::string& base : bases) {
+            std::string name = base + "/tazel-cli-macro-XXXXXX";
+            if (name.size() >= sizeof g_runFolder) continue;
+            if (::mkdtemp(name.data())) {
+                path_ = name;
+                break;
+            }
+        }
+        if (path_.empty()) return;
+        std::memcpy(g_runFolder, path_.c_str(), path_.size() + 1);
+        struct sigaction action {};
+        action.sa_handler = RemoveRunFolderAndDie;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &old_[i]);
     }
     ~TRunFolder() {
+        if (path_.empty()) return;
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &old_[i], nullptr);
+        g_runFolder[0] = 0;
         std::error_code ec;
         fs::remove_all(path_, ec);
     }
     TRunFolder(const TRunFolder&) = delete;
     TRunFolder& operator=(const TRunFolder&) = delete;
-    std::string Path() const { return path_.string() + "/"; }
+    // Empty when no folder could be made.
+    std::string Path() const { return path_.empty() ? std::string() : path_ + "/"; }
 
 private:
-    fs::path path_;
+    static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    std::string path_;
+    struct sigaction old_[std::size(kSignals)] {};
 };
 
 // Sizes the view so that it shows `cols` columns and `rows` rows of text.
@@ -141,6 +227,10 @@ int RunMacro(const Args& args, std::ostream& out, std::ostream& err) {
     }
 
     TRunFolder folder;
+    if (folder.Path().empty()) {
+        err << "tazel-cli macro: no folder for the run's settings could be made (TMPDIR, /tmp, /var/tmp)\n";
+        return 2;
+    }
     TCliHost host(err);
     TTazelMain main(host, folder.Path());
     main.FormCreate();
@@ -172,7 +262,7 @@ int RunMacro(const Args& args, std::ostream& out, std::ostream& err) {
             WriteFileAtomic(*outPath, encoded.Bytes);
         } else {
             out.write(encoded.Bytes.data(), static_cast<std::streamsize>(encoded.Bytes.size()));
-            out.flush();
+            if (!OutputWritten(out, err, "macro")) return 2;
         }
     } catch (const std::exception& e) {
         err << "tazel-cli macro: " << e.what() << '\n';

@@ -637,14 +637,16 @@ void TEditorInput::PopupCommand(int cmd) {
         case kCmdUndo: ed_.Undo(); break;
         case kCmdRedo: ed_.Redo(); break;
         case kCmdCut: ed_.CutToClipboard(); break;
-        case kCmdCopy: ed_.CopyToClipboard(); break;
+        case kCmdCopy: ed_.CopyToClipboard(); return;
         case kCmdPaste: ed_.PasteFromClipboard(); break;
         case kCmdBoxPaste: ed_.PasteBoxFromClipboard(); break;
         case kCmdDelete: ed_.DeleteSelection(); break;
-        case kCmdSelectAll: ed_.SelectAll(); break;
-        case kCmdBoxMode: ed_.SetSelectionMode(!ed_.SelectionMode()); break;
-        default: break;
+        case kCmdSelectAll: ed_.SelectAll(); return;
+        case kCmdBoxMode: ed_.SetSelectionMode(!ed_.SelectionMode()); return;
+        default: return;
         }
+        // An edit (undone or redone far from the view, too) leaves the caret in view.
+        view_.ScrollCaret();
     });
 }
 

@@ -326,9 +326,27 @@ void TEditorView::DrawEofMark(Canvas& c, int x, int y, TColor color, const TRect
     DrawText(c, x, y, "[EOF]", color, Color(), {}, cell);
 }
 
+bool TEditorView::RowStateKnown(int row) {
+    if (ed_.Document().ScanStatesToward(row, scanBudget_)) return true;
+    statesPending_ = true;
+    pendingRow_ = std::max(pendingRow_, row);
+    return false;
+}
+
+bool TEditorView::SettleStates() {
+    if (!statesPending_) return false;
+    int budget = kSettleScanRows;
+    if (!ed_.Document().ScanStatesToward(std::min(pendingRow_, ed_.RowCount() - 1), budget)) return true;
+    statesPending_ = false;
+    pendingRow_ = -1;
+    InvalidateRows(ed_.TopRow(), ed_.TopRow() + visibleRows_);
+    return false;
+}
+
 void TEditorView::Paint(Canvas& canvas, const TRect& invalidRect) {
     const TRect invalid = invalidRect.Intersect({0, 0, width_, height_});
     if (invalid.Empty()) return;
+    scanBudget_ = kPaintScanRows;
     PaintCorner(canvas, invalid);
     if (rulerHeight_ > 0) PaintRuler(canvas, invalid);
     // The strip of the top margin above the text.
@@ -535,12 +553,8 @@ void TEditorView::PaintRowNormal(Canvas& c, TEditorPaintTokenizer* tok, int row,
     const bool byToken = italic || marked;
     if (!byToken) DrawText(c, x0, y, text, FontColor(), clNone, fontStyle_, textClip);
     if (!text.empty() && !textClip.Empty()) {
-        if (tok) {
-            TRowAttributeData state = ed_.RowData(row);
-            if (state.BracketIndex == -2) {
-                ed_.Document().RescanStates(row, false);
-                state = ed_.RowData(row);
-            }
+        if (tok && RowStateKnown(row)) {
+            const TRowAttributeData state = ed_.RowData(row);
             std::string appended;
             if (ed_.Document().WordWrap() && ed_.RowAttributes(row) == rowWrapped) appended = DisplayText(row + 1);
             tok->StartRow(text, appended, state);
@@ -818,8 +832,11 @@ void TEditorView::HorizontalScrollAction(TScrollCode code, int thumb) {
 }
 
 void TEditorView::ScrollCaret() {
+    // The control's count of whole rows, which the layout sets and the
+    // commands centring a row use too.
+    const int rows = std::max(1, ed_.VisibleRows());
     if (ed_.Row() < ed_.TopRow()) ed_.SetTopRow(ed_.Row());
-    else if (ed_.Row() >= ed_.TopRow() + visibleRows_) ed_.SetTopRow(ed_.Row() - visibleRows_ + 1);
+    else if (ed_.Row() >= ed_.TopRow() + rows) ed_.SetTopRow(ed_.Row() - rows + 1);
     if (ed_.Col() < ed_.TopCol()) ed_.SetTopCol(ed_.Col());
     else if (visibleCols_ > 0 && ed_.Col() >= ed_.TopCol() + visibleCols_)
         ed_.SetTopCol(std::min(ed_.Col() - visibleCols_ + 1, MaxTopCol()));

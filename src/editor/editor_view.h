@@ -125,6 +125,16 @@ public:
     // The scroll bars or the caret should be refreshed.
     std::function<void()> OnScrollInfoChange;
 
+    // Colouring states the last paint could not wait for: painting scans at
+    // most kPaintScanRows rows toward the rows it shows and draws the others
+    // plain. SettleStates runs one more step of at most kSettleScanRows rows
+    // (the window calls it while idle) and, once the rows shown have their
+    // states, repaints them; it answers whether more steps are needed.
+    static constexpr int kPaintScanRows = 10000;
+    static constexpr int kSettleScanRows = 10000;
+    bool StatesPending() const noexcept { return statesPending_; }
+    bool SettleStates();
+
     void Invalidate(const TRect& r);
     void InvalidateAll();
     void InvalidateRows(int first, int last);  // text, left bar and image bar
@@ -180,6 +190,9 @@ private:
     void PaintLeftbar(Canvas& c, const TRect& invalid, int firstRow, int lastRow);
     void PaintImagebar(Canvas& c, const TRect& invalid, int firstRow, int lastRow);
     void PaintRow(Canvas& c, TEditorPaintTokenizer* tok, int row, const TRect& clip);
+    // Whether the colouring state of a row is known, scanning toward it
+    // within the budget of the paint under way.
+    bool RowStateKnown(int row);
     void PaintRowNormal(Canvas& c, TEditorPaintTokenizer* tok, int row, const std::string& text, const TRect& clip,
                         bool allowBackground);
     void PaintRowSelected(Canvas& c, int row, const std::string& text, const TRect& clip, bool hit);
@@ -223,6 +236,9 @@ private:
     bool shownBox_ = false;
     int shownRowCount_ = 0;
     // Bracket pair being shown: rows and byte offsets, row -1 for none.
+    int scanBudget_ = 0;       // rows the paint under way may still scan
+    bool statesPending_ = false;
+    int pendingRow_ = -1;      // the lowest row painted without its state
     int bracketRow1_ = -1, bracketByte1_ = 0, bracketRow2_ = -1, bracketByte2_ = 0;
 };
 

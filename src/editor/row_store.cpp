@@ -18,6 +18,9 @@ std::size_t GrowRows(std::size_t cap) {
     return cap + 4;
 }
 std::size_t GrowIndex(std::size_t cap) { return cap + cap / 4 + 16; }
+// Room kept free after the rows of a whole new text: the first rows typed
+// into a huge document then take no copy of the arrays that hold them.
+std::size_t WithSlack(std::size_t n) { return n + n / 64 + 64; }
 }  // namespace
 
 void RowItem::SetOwnedText(std::string_view s) {
@@ -207,10 +210,11 @@ std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
         throw std::length_error("行数が多すぎます。");
     Clear();
     if (rows == 0) return 0;
-    items_.Reallocate(rows);
+    items_.Reallocate(WithSlack(rows));
     items_.InsertDefault(0, rows, GrowRows);
     blocks_.push_back(std::move(block));
-    starts_.Reserve(rows);
+    starts_.Reserve(WithSlack(rows));
+    ends_.Reserve(WithSlack(rows));
     std::size_t r = 0;
     for (std::size_t p = 0; p < n; ++r) {
         const std::size_t e = NextBreak(s, p, n);
@@ -226,10 +230,10 @@ std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
 }
 
 RowFiller::RowFiller(std::size_t rows, std::size_t lineEnds) {
-    items_.Reallocate(rows);
+    items_.Reallocate(WithSlack(rows));
     items_.InsertDefault(0, rows, GrowRows);
-    ends_.Reserve(std::min(lineEnds, rows));
-    starts_.Reserve(rows);
+    ends_.Reserve(WithSlack(std::min(lineEnds, rows)));
+    starts_.Reserve(WithSlack(rows));
 }
 
 void RowFiller::Add(std::string_view text, uint32_t attr, uint32_t extra) {

@@ -610,6 +610,15 @@ int TEditorScreenStrings::RescanStates(int row, bool notify) {
     int start = 0;
     int r = static_cast<int>(std::min<int64_t>(row - 1, Rows().MaxScannedRow()));
     while (r >= 0 && BracketIndex(r) == -2) --r;
+    if (row - (r + 1) >= kEditScanGap) {
+        // Far below the known states: every row from the first unknown one
+        // on is unscanned (states are known for a run from the top), and
+        // the painter scans toward the rows it shows in bounded steps.
+        const int64_t bound = std::min<int64_t>(Rows().MaxScannedRow(), n - 1);
+        for (int64_t i = row; i <= bound; ++i) WriteUnscanned(static_cast<int>(i));
+        MutableRows().LowerScannedBound(std::min<int64_t>(bound, row - 1));
+        return 0;
+    }
     if (r >= 0) {
         rec = RowData(r);
         parser->ParseRow(r, *this, rec);
@@ -633,6 +642,29 @@ int TEditorScreenStrings::RescanStates(int row, bool notify) {
     for (int64_t i = limit + 1; i <= bound; ++i) WriteUnscanned(static_cast<int>(i));
     MutableRows().LowerScannedBound(limit);
     return changed;
+}
+
+bool TEditorScreenStrings::ScanStatesToward(int row, int& budget) {
+    const int n = Count();
+    if (row < 0 || row >= n || BracketIndex(row) != -2) return true;
+    if (budget <= 0) return false;
+    int r = static_cast<int>(std::min<int64_t>(row - 1, Rows().MaxScannedRow()));
+    while (r >= 0 && BracketIndex(r) == -2) --r;
+    auto parser = MakeParser();
+    TRowAttributeData rec = TRowAttributeData::Initial();
+    if (r >= 0) {
+        rec = RowData(r);
+        parser->ParseRow(r, *this, rec);
+        rec.PrevRowAttribute = RowAttribute(r);
+    }
+    int i = r + 1;
+    for (; i <= row && budget > 0; ++i, --budget) {
+        rec.RowAttribute = RowAttribute(i);
+        StoreState(i, rec);
+        parser->ParseRow(i, *this, rec);
+        rec.PrevRowAttribute = RowAttribute(i);
+    }
+    return i > row;
 }
 
 // ---- whole-document operations ----

@@ -52,6 +52,15 @@ public:
     // Parser states (see the .cpp for the limits).
     int RescanStates(int row, bool notify);
     void InitStates();
+    // Computes the states from the nearest row above `row` whose state is
+    // known down to `row`, at most `budget` rows (taken from it), and answers
+    // whether the state of `row` is known now. A jump far into a document
+    // whose states are known only near the top thus costs one bounded step;
+    // the caller goes on with more steps later.
+    bool ScanStatesToward(int row, int& budget);
+    // An edit this many rows or more below the rows whose states are known
+    // scans nothing: its rows stay unscanned for ScanStatesToward.
+    static constexpr int kEditScanGap = 10000;
 
     bool WordWrap() const noexcept { return wordWrap_; }
     void SetWordWrap(bool flag);

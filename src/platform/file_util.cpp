@@ -2,23 +2,36 @@
 #include "platform/file_util.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace tazel {
 
 namespace {
 
-std::string Reason(int err) { return std::strerror(err); }
+std::string Reason(int err) { return SystemErrorText(err); }
 
 std::string Quoted(const std::filesystem::path& path) { return "\"" + path.string() + "\""; }
+
+std::string KindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "パイプ";
+    if (S_ISCHR(mode)) return "キャラクタデバイス";
+    if (S_ISBLK(mode)) return "ブロックデバイス";
+    if (S_ISSOCK(mode)) return "ソケット";
+    return "特殊なファイル";
+}
 
 // Closes a descriptor on scope exit.
 class Fd {
@@ -44,6 +57,32 @@ private:
 
 }  // namespace
 
+std::string SystemErrorText(int err) {
+    const char* text = nullptr;
+    switch (err) {
+    case EACCES:
+    case EPERM: text = "アクセスが拒否されました"; break;
+    case ENOENT: text = "ファイルまたはフォルダが見つかりません"; break;
+    case ENOSPC: text = "ディスクの空き容量が足りません"; break;
+    case EDQUOT: text = "ディスクの使用量の上限を超えました"; break;
+    case EROFS: text = "読み取り専用のファイルシステムです"; break;
+    case EISDIR: text = "フォルダです"; break;
+    case ENOTDIR: text = "パスの途中がフォルダではありません"; break;
+    case EEXIST: text = "既に存在します"; break;
+    case ENAMETOOLONG: text = "名前が長すぎます"; break;
+    case EMFILE:
+    case ENFILE: text = "開いているファイルが多すぎます"; break;
+    case EIO: text = "入出力エラーが発生しました"; break;
+    case ELOOP: text = "シンボリックリンクが多すぎます"; break;
+    case EBUSY:
+    case ETXTBSY: text = "使用中です"; break;
+    case EFBIG: text = "ファイルが大きすぎます"; break;
+    default: break;
+    }
+    const std::string system = std::strerror(err);
+    return text ? std::string(text) + " (" + system + ")" : system;
+}
+
 void ResizeLargeBuffer(std::string& buffer, std::size_t size) {
     constexpr std::size_t kHuge = std::size_t{2} << 20;
     if (size >= 4 * kHuge && buffer.capacity() < size) {
@@ -60,15 +99,22 @@ void ResizeLargeBuffer(std::string& buffer, std::size_t size) {
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without waiting: opening a FIFO for reading would wait for a writer.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) throw EFOpenError("ファイル " + Quoted(path) + " を開けません: " + Reason(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throw EReadError("ファイル " + Quoted(path) + " を読めません: " + Reason(errno));
     if (S_ISDIR(st.st_mode)) throw EFOpenError("ファイル " + Quoted(path) + " を開けません: " + Reason(EISDIR));
+    // A pipe or a device has no end to read to (/dev/zero grows without
+    // limit, a FIFO waits for its writer): only regular files are read.
+    if (!S_ISREG(st.st_mode))
+        throw EFOpenError("ファイル " + Quoted(path) + " を開けません: 通常のファイルではありません (" + KindOf(st.st_mode) + ")");
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
     std::string bytes;
-    // Regular files are read in one go into a buffer of their size; anything
-    // else (a pipe, a file that grows meanwhile) is read in blocks to the end.
-    std::size_t capacity = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536;
+    // Read in one go into a buffer of the file's size; a file that grows
+    // meanwhile is read in blocks to its end.
+    std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536;
     ResizeLargeBuffer(bytes, capacity);
     std::size_t used = 0;
     for (;;) {
@@ -101,7 +147,7 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 }
 
 TMappedFile::TMappedFile(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) throw EFOpenError("ファイル " + Quoted(path) + " を開けません: " + Reason(errno));
     struct stat st {};
     if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
@@ -120,33 +166,217 @@ TMappedFile::~TMappedFile() {
     if (data_) ::munmap(const_cast<char*>(data_), size_);
 }
 
-void WriteFileAtomic(const std::filesystem::path& requested, std::string_view bytes) {
-    std::error_code ec;
-    std::filesystem::path path = requested;
-    // Saving through a symbolic link replaces the file it names, not the link.
-    if (std::filesystem::is_symlink(requested, ec)) {
-        std::filesystem::path target = std::filesystem::weakly_canonical(requested, ec);
-        if (!ec) path = target;
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes all of `bytes` at the descriptor's position (or at `offset` when it
+// is not negative); answers the errno of a failure, or 0.
+int WriteAll(int fd, std::string_view bytes, off_t offset = -1) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = offset < 0 ? ::write(fd, p, left) : ::pwrite(fd, p, left, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+        if (offset >= 0) offset += n;
     }
-    auto fail = [&](const std::string& why) {
-        return EFCreateError("ファイル " + Quoted(requested) + " を作成できません: " + why);
-    };
+    return 0;
+}
 
-    struct stat old {};
-    const bool existed = ::stat(path.c_str(), &old) == 0;
-    if (existed && S_ISDIR(old.st_mode)) throw fail(Reason(EISDIR));
-    // A read-only file stays as it is, although the rename would be allowed.
-    if (existed && IsReadOnlyFile(path)) throw fail(Reason(EACCES));
+// The file a chain of symbolic links ends in; a dangling link names the file
+// to create.
+fs::path FollowLinks(const fs::path& requested) {
+    fs::path p = requested;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat lst {};
+        if (::lstat(p.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return p;
+        std::error_code ec;
+        fs::path target = fs::read_symlink(p, ec);
+        if (ec) return p;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    errno = ELOOP;
+    return {};
+}
 
-    std::filesystem::path folder = path.parent_path();
+// Temporary files beside a file are called "." + the file's name (cut so
+// that the whole fits the folder's name limit) + ".tz" + the writing
+// process's id + "-" + six hexadecimal digits.
+constexpr std::string_view kTempMark = ".tz";
+constexpr std::size_t kTempSuffixMax = 3 + 10 + 1 + 6;
+
+std::size_t NameMax(const fs::path& folder) {
+    long n = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return n > 0 ? static_cast<std::size_t>(n) : 255;
+}
+
+std::string TempPrefix(const fs::path& path, std::size_t nameMax) {
+    const std::string name = path.filename().string();
+    const std::size_t room = nameMax > kTempSuffixMax + 1 ? nameMax - kTempSuffixMax - 1 : 1;
+    return "." + name.substr(0, std::min(name.size(), room));
+}
+
+bool AllOf(std::string_view s, std::string_view chars) {
+    return !s.empty() && s.find_first_not_of(chars) == std::string_view::npos;
+}
+
+// The process id in one of our temporary names for `prefix`, or 0. Older
+// versions named them prefix + ".tazel-" + pid + "-" + counter + "-" + stamp.
+pid_t TempOwner(std::string_view entry, std::string_view prefix) {
+    if (entry.substr(0, prefix.size()) != prefix) return 0;
+    std::string_view rest = entry.substr(prefix.size());
+    std::string_view pid;
+    if (rest.substr(0, kTempMark.size()) == kTempMark) {
+        rest.remove_prefix(kTempMark.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == std::string_view::npos || rest.size() - dash - 1 != 6) return 0;
+        if (!AllOf(rest.substr(dash + 1), "0123456789abcdef")) return 0;
+        pid = rest.substr(0, dash);
+    } else if (rest.substr(0, 7) == ".tazel-") {
+        rest.remove_prefix(7);
+        const std::size_t dash = rest.find('-');
+        if (dash == std::string_view::npos || !AllOf(rest.substr(dash + 1), "0123456789-")) return 0;
+        pid = rest.substr(0, dash);
+    } else {
+        return 0;
+    }
+    if (!AllOf(pid, "0123456789") || pid.size() > 9) return 0;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+// Removes our temporary files of `path` that no running process writes any
+// more (left by a save that was killed). Ours only: the names must match and
+// the files must be regular files of this user.
+void RemoveStaleTemporaries(const fs::path& path) {
+    fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
+    const std::string prefix = TempPrefix(path, NameMax(folder));
+    const std::string oldPrefix = "." + path.filename().string();
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        pid_t owner = TempOwner(entry, prefix);
+        if (!owner && entry.rfind(oldPrefix + ".tazel-", 0) == 0) owner = TempOwner(entry, oldPrefix);
+        if (!owner) continue;
+        if (owner != ::getpid() && (::kill(owner, 0) == 0 || errno != ESRCH)) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+        ::unlink(it->path().c_str());
+    }
+}
+
+std::string RandomHex6() {
     static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp;
+    const auto stamp = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    const unsigned long long mixed = (stamp * 0x9E3779B97F4A7C15ull) ^ (counter++ * 0x632BE59BD9B4E019ull);
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%06llx", (mixed >> 20) & 0xFFFFFFull);
+    return buf;
+}
+
+// The user's cache folder for the old contents of files written in place.
+fs::path CacheFolder() {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (xdg && *xdg == '/') return fs::path(xdg) / "tazel";
+    if (home && *home) return fs::path(home) / ".cache" / "tazel";
+    return fs::temp_directory_path() / "tazel-cache";
+}
+
+struct TBackup {
+    std::string bytes;   // the old contents
+    fs::path file;       // their copy on disk, empty when none could be made
+};
+
+}  // namespace
+
+namespace {
+
+using FailFn = std::function<EFCreateError(const std::string&)>;
+
+// Overwrites the existing file `path` in its place, so that its name, links,
+// owner and mode stay: the old contents are first copied to the user's cache
+// folder (and kept in memory); a failed write puts them back.
+void WriteInPlace(const fs::path& path, std::string_view bytes, const FailFn& fail) {
+    TBackup backup;
+    try {
+        backup.bytes = ReadFileBytes(path);
+    } catch (const EInOutError&) {
+        throw fail("元の内容を読めないため、上書きする前に退避できません");
+    }
+    {
+        std::error_code ec;
+        const fs::path folder = CacheFolder();
+        fs::create_directories(folder, ec);
+        const fs::path copy = folder / ("old-" + std::to_string(::getpid()) + "-" + RandomHex6() + "-" +
+                                        path.filename().string().substr(0, 120));
+        Fd out(::open(copy.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (out.get() < 0 || WriteAll(out.get(), backup.bytes) != 0 || ::fsync(out.get()) != 0 || !out.Close()) {
+            ::unlink(copy.c_str());
+            throw fail("元の内容を " + Quoted(folder) + " に退避できません: " + Reason(errno ? errno : EIO));
+        }
+        backup.file = copy;
+    }
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    if (fd.get() < 0) {
+        const int err = errno;
+        ::unlink(backup.file.c_str());
+        throw fail(Reason(err));
+    }
+    int err = WriteAll(fd.get(), bytes, 0);
+    if (!err && ::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) err = errno;
+    if (!err && ::fsync(fd.get()) != 0) err = errno;
+    if (err) {
+        const bool restored = WriteAll(fd.get(), backup.bytes, 0) == 0 &&
+                              ::ftruncate(fd.get(), static_cast<off_t>(backup.bytes.size())) == 0 &&
+                              ::fsync(fd.get()) == 0;
+        if (restored) {
+            ::unlink(backup.file.c_str());
+            throw fail(Reason(err) + " (元の内容に戻しました)");
+        }
+        throw fail(Reason(err) + " (元の内容は " + Quoted(backup.file) + " に残してあります)");
+    }
+    if (!fd.Close()) {
+        err = errno;
+        throw fail(Reason(err) + " (元の内容は " + Quoted(backup.file) + " に残してあります)");
+    }
+    ::unlink(backup.file.c_str());
+}
+
+// A FIFO or a device is written as it is: replacing it by a regular file
+// would break whatever uses it. A pipe without a reader is refused at once
+// instead of waiting for one.
+void WriteToSpecialFile(const fs::path& path, const struct stat& st, std::string_view bytes, const FailFn& fail) {
+    if (S_ISSOCK(st.st_mode)) throw fail("ソケットには保存できません");
+    Fd fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+        if (errno == ENXIO && S_ISFIFO(st.st_mode)) throw fail("パイプを読むプログラムがありません");
+        throw fail(Reason(errno));
+    }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
+    if (int err = WriteAll(fd.get(), bytes)) throw fail(Reason(err));
+    if (!fd.Close()) throw fail(Reason(errno));
+}
+
+// Writes a temporary file beside `path` and renames it over. With `old` the
+// new file takes the old one's owner, group and mode; answers false (having
+// removed the temporary file) when the owner or group cannot be given, so
+// that the caller writes in place instead.
+bool WriteByRename(const fs::path& path, const struct stat* old, std::string_view bytes, const FailFn& fail) {
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string prefix = TempPrefix(path, NameMax(folder)) + std::string(kTempMark) + std::to_string(::getpid()) + "-";
+    fs::path temp;
     int raw = -1;
     for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        temp = folder / ("." + path.filename().string() + ".tazel-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(counter++) + "-" + std::to_string(stamp % 100000));
+        temp = folder / (prefix + RandomHex6());
         // 0666 lets the umask decide the permissions of a new file.
         raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (raw < 0 && errno != EEXIST) throw fail(Reason(errno));
@@ -157,22 +387,57 @@ void WriteFileAtomic(const std::filesystem::path& requested, std::string_view by
         ::unlink(temp.c_str());
         return fail(Reason(err));
     };
-
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd.get(), p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw abandon(errno);
+    if (old) {
+        struct stat now {};
+        if (::fstat(fd.get(), &now) != 0) throw abandon(errno);
+        if ((now.st_uid != old->st_uid || now.st_gid != old->st_gid) && ::fchown(fd.get(), old->st_uid, old->st_gid) != 0) {
+            ::unlink(temp.c_str());
+            return false;
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
     }
-    if (existed && ::fchmod(fd.get(), old.st_mode & 07777) != 0) throw abandon(errno);
+    if (int err = WriteAll(fd.get(), bytes)) throw abandon(err);
+    // After the owner: changing it clears the set-user-id bits.
+    if (old && ::fchmod(fd.get(), old->st_mode & 07777) != 0) throw abandon(errno);
     if (::fsync(fd.get()) != 0) throw abandon(errno);
     if (!fd.Close()) throw abandon(errno);
     if (::rename(temp.c_str(), path.c_str()) != 0) throw abandon(errno);
+    return true;
+}
+
+}  // namespace
+
+void WriteFileAtomic(const std::filesystem::path& requested, std::string_view bytes) {
+    const FailFn fail = [&](const std::string& why) {
+        return EFCreateError("ファイル " + Quoted(requested) + " を作成できません: " + why);
+    };
+    // Saving through a symbolic link writes the file it names, not the link.
+    const fs::path path = FollowLinks(requested);
+    if (path.empty()) throw fail(Reason(errno));
+
+    struct stat old {};
+    if (::stat(path.c_str(), &old) != 0) {
+        if (errno != ENOENT) throw fail(Reason(errno));
+        WriteByRename(path, nullptr, bytes, fail);
+        RemoveStaleTemporaries(path);
+        return;
+    }
+    if (S_ISDIR(old.st_mode)) throw fail("フォルダには保存できません");
+    // A read-only file stays as it is, although the rename would be allowed.
+    if (IsReadOnlyFile(path)) throw fail(Reason(EACCES));
+    if (!S_ISREG(old.st_mode)) {
+        WriteToSpecialFile(path, old, bytes, fail);
+        return;
+    }
+    fs::path folder = path.parent_path();
+    if (folder.empty()) folder = ".";
+    // A file with other names (hard links) must change under all of them; a
+    // file in a folder we may not write cannot be replaced; a file whose
+    // owner or group we cannot give to a new file would change hands: these
+    // are written in place, carefully.
+    const bool replaceable = old.st_nlink == 1 && ::access(folder.c_str(), W_OK) == 0 &&
+                             (::geteuid() == 0 || old.st_uid == ::geteuid());
+    if (!replaceable || !WriteByRename(path, &old, bytes, fail)) WriteInPlace(path, bytes, fail);
+    RemoveStaleTemporaries(path);
 }
 
 bool FileExists(const std::filesystem::path& path) {

@@ -11,6 +11,11 @@
 namespace tazel {
 
 // Raised by the file helpers; the message names the file and the reason.
+// The system's error text for `err` (an errno value) as the user reads it:
+// Japanese for the errors a user meets with files, followed by the system's
+// own text in brackets ("アクセスが拒否されました (Permission denied)").
+std::string SystemErrorText(int err);
+
 class EInOutError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -31,12 +36,14 @@ public:
     using EInOutError::EInOutError;
 };
 
-// The whole contents of a file. Raises EFOpenError or EReadError.
+// The whole contents of a regular file. Raises EFOpenError or EReadError; a
+// FIFO, a device or a socket is refused with EFOpenError (without waiting for
+// a FIFO's writer).
 std::string ReadFileBytes(const std::filesystem::path& path);
 
 // A whole file mapped read-only into memory, for tools that convert big files
-// without copying them first. Other kinds of files (pipes, devices) and empty
-// files are read instead. Raises what ReadFileBytes raises. The mapping
+// without copying them first. Empty files are read instead; other kinds of
+// files are refused as ReadFileBytes refuses them. Raises what ReadFileBytes raises. The mapping
 // shows the file as it is: another program that truncates the file meanwhile
 // makes the process fault, so the editor itself reads files with ReadFileBytes.
 class TMappedFile {
@@ -54,12 +61,24 @@ private:
     std::string copy_;
 };
 
-// Replaces the contents of `path` with `bytes`: writes a temporary file in the
-// same folder, flushes it, gives it the old file's permissions and renames it
-// over the target (through a symbolic link, onto the file it names). A
-// read-only file is refused. When
-// anything fails the old file is untouched, the temporary file is removed and
-// EFCreateError is raised.
+// Replaces the contents of `path` with `bytes`, so that a failure leaves the
+// old contents, and the file keeps its name, links, owner, group and mode:
+// - a symbolic link is followed to the file it names (a dangling link names
+//   the file to create);
+// - a new file, or a file of ours alone in a folder we may write, is written
+//   to a temporary file beside it (a short name, whatever the file's name),
+//   synced, given the old owner, group and mode and renamed over it;
+// - a file with other names (hard links), a file in a folder we may not
+//   write, and a file whose owner or group a new file of ours cannot take
+//   (another user's file writable by us) are written in place: the old bytes
+//   are first copied to the user's cache folder ($XDG_CACHE_HOME/tazel or
+//   ~/.cache/tazel), the new ones written and synced, and a failed write puts
+//   the old bytes back (or, when even that fails, the message names the copy);
+// - a FIFO or a device is written as it is (a FIFO needs a reader), never
+//   replaced by a regular file;
+// - a folder, a socket and a read-only file are refused.
+// Our temporary files that a killed save left beside the file are removed
+// after a successful save. Every failure raises EFCreateError with the reason.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 bool FileExists(const std::filesystem::path& path);

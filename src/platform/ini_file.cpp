@@ -1,9 +1,14 @@
 // Reading and editing of private-profile (INI) files.
 #include "platform/ini_file.h"
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "platform/cp932.h"
 #include "platform/file_util.h"
@@ -122,6 +127,51 @@ struct IniText {
     }
 };
 
+// The last file read, parsed, for the reads that follow it: start-up reads
+// some hundred keys one by one, and parsing a big file for each of them made
+// a large "Tazel.ini" slow to start. The file's identity, size and times
+// tell whether it changed since (every write of ours makes a new file).
+class IniCache {
+public:
+    std::shared_ptr<const IniText> Get(const std::filesystem::path& path) {
+        struct stat st {};
+        const bool exists = ::stat(path.c_str(), &st) == 0;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (parsed_ && path == path_ && exists == exists_ &&
+            (!exists || (st.st_dev == stat_.st_dev && st.st_ino == stat_.st_ino && st.st_size == stat_.st_size &&
+                         st.st_mtim.tv_sec == stat_.st_mtim.tv_sec && st.st_mtim.tv_nsec == stat_.st_mtim.tv_nsec &&
+                         st.st_ctim.tv_sec == stat_.st_ctim.tv_sec && st.st_ctim.tv_nsec == stat_.st_ctim.tv_nsec)))
+            return parsed_;
+        auto parsed = std::make_shared<const IniText>(path);
+        path_ = path;
+        exists_ = exists;
+        stat_ = st;
+        parsed_ = parsed;
+        return parsed;
+    }
+
+private:
+    std::mutex mutex_;
+    std::filesystem::path path_;
+    bool exists_ = false;
+    struct stat stat_ {};
+    std::shared_ptr<const IniText> parsed_;
+};
+
+std::shared_ptr<const IniText> ReadIni(const std::filesystem::path& path) {
+    static IniCache cache;
+    return cache.Get(path);
+}
+
+// A name as SameIniName compares it: ASCII letters in lower case, double-byte
+// characters as they are.
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (std::size_t i = 0; i < folded.size(); i += IniCharLength(folded, i))
+        if (folded[i] >= 'A' && folded[i] <= 'Z') folded[i] = static_cast<char>(folded[i] + 32);
+    return folded;
+}
+
 void CheckName(std::string_view name, const char* what, std::string_view forbidden) {
     if (name.empty()) throw std::invalid_argument(std::string("empty INI ") + what + " name");
     for (std::size_t i = 0; i < name.size(); i += IniCharLength(name, i)) {
@@ -176,15 +226,15 @@ bool SameIniName(std::string_view a, std::string_view b) {
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
-    IniText ini(fileName_);
-    auto k = ini.FindKey(Trim(section), Trim(key));
-    return std::string(k ? ini.Value(ini.lines[*k]) : def);
+    const auto ini = ReadIni(fileName_);
+    auto k = ini->FindKey(Trim(section), Trim(key));
+    return std::string(k ? ini->Value(ini->lines[*k]) : def);
 }
 
 int TIniFile::ReadInteger(std::string_view section, std::string_view key, int def) const {
-    IniText ini(fileName_);
-    auto k = ini.FindKey(Trim(section), Trim(key));
-    return k ? LeadingInteger(ini.Value(ini.lines[*k]), def) : def;
+    const auto ini = ReadIni(fileName_);
+    auto k = ini->FindKey(Trim(section), Trim(key));
+    return k ? LeadingInteger(ini->Value(ini->lines[*k]), def) : def;
 }
 
 bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
@@ -268,24 +318,27 @@ void TIniFile::EraseSection(std::string_view section) {
 }
 
 bool TIniFile::SectionExists(std::string_view section) const {
-    return IniText(fileName_).FindSection(Trim(section)).has_value();
+    return ReadIni(fileName_)->FindSection(Trim(section)).has_value();
 }
 
 bool TIniFile::ValueExists(std::string_view section, std::string_view key) const {
-    return IniText(fileName_).FindKey(Trim(section), Trim(key)).has_value();
+    return ReadIni(fileName_)->FindKey(Trim(section), Trim(key)).has_value();
 }
 
 std::vector<std::pair<std::string, std::string>> TIniFile::ReadSectionValues(std::string_view section) const {
-    IniText ini(fileName_);
+    const auto ini = ReadIni(fileName_);
     std::vector<std::pair<std::string, std::string>> result;
-    auto header = ini.FindSection(Trim(section));
+    auto header = ini->FindSection(Trim(section));
     if (!header) return result;
-    for (std::size_t k = *header + 1, e = ini.SectionEnd(*header); k < e; ++k) {
-        const IniLine& line = ini.lines[k];
+    const std::size_t end = ini->SectionEnd(*header);
+    std::unordered_set<std::string> seen;
+    seen.reserve(end - *header);
+    result.reserve(end - *header);
+    for (std::size_t k = *header + 1; k < end; ++k) {
+        const IniLine& line = ini->lines[k];
         if (line.kind != LineKind::Key || line.name.empty()) continue;
-        bool seen = false;
-        for (const auto& [name, value] : result) seen = seen || SameIniName(name, line.name);
-        if (!seen) result.emplace_back(std::string(line.name), std::string(ini.Value(line)));
+        if (seen.insert(FoldedName(line.name)).second)
+            result.emplace_back(std::string(line.name), std::string(ini->Value(line)));
     }
     return result;
 }
@@ -297,14 +350,11 @@ std::vector<std::string> TIniFile::ReadSection(std::string_view section) const {
 }
 
 std::vector<std::string> TIniFile::ReadSections() const {
-    IniText ini(fileName_);
+    const auto ini = ReadIni(fileName_);
     std::vector<std::string> names;
-    for (const IniLine& line : ini.lines) {
-        if (line.kind != LineKind::Section) continue;
-        bool seen = false;
-        for (const std::string& name : names) seen = seen || SameIniName(name, line.name);
-        if (!seen) names.emplace_back(line.name);
-    }
+    std::unordered_set<std::string> seen;
+    for (const IniLine& line : ini->lines)
+        if (line.kind == LineKind::Section && seen.insert(FoldedName(line.name)).second) names.emplace_back(line.name);
     return names;
 }
 

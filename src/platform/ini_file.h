@@ -2,10 +2,12 @@
 // section and key names are compared without regard to ASCII case (double-byte
 // characters exactly), the first matching section and key win, blanks around
 // names and values are ignored, one pair of enclosing double quotes is
-// stripped from a value, CR, LF and CR LF all end a line. Every call reads the
-// file afresh; every write changes only the line it concerns, keeps the rest
-// of the file byte for byte, ends new lines with CR LF and replaces the file
-// atomically. Names and values are code page 932 bytes.
+// stripped from a value, CR, LF and CR LF all end a line. Every call sees the
+// file as it is now (the parse of the last file read is reused while its
+// identity, size and times stay the same); every write changes only the line
+// it concerns, keeps the rest of the file byte for byte, ends new lines with
+// CR LF and saves the file as WriteFileAtomic does. Reading a section costs
+// time in proportion to the file. Names and values are code page 932 bytes.
 #pragma once
 
 #include <filesystem>

@@ -156,6 +156,10 @@ void TEditorWidget::Init() {
         caretOn_ = !caretOn_;
         viewport()->update(caretRect_);
     });
+    settle_.setInterval(0);
+    connect(&settle_, &QTimer::timeout, this, [this] {
+        if (!View().SettleStates()) settle_.stop();
+    });
     SetEditorFont(QStringLiteral("VL Gothic"), 11);
 }
 
@@ -238,6 +242,7 @@ void TEditorWidget::paintEvent(QPaintEvent* event) {
     QtCanvas canvas(p, *fonts_);
     for (const QRect& r : event->region()) View().Paint(canvas, {r.left(), r.top(), r.right() + 1, r.bottom() + 1});
     TEditorView& v = View();
+    if (v.StatesPending() && !settle_.isActive()) settle_.start();
     if (!preedit_.isEmpty()) {
         // The composition at the caret, underlined.
         const TCaretShape s = v.CaretShape();

@@ -75,6 +75,9 @@ private:
     std::unique_ptr<QtCanvasFonts> fonts_;
     QFont font_;
     QTimer blink_;
+    // Settles the colouring states a paint could not wait for, one bounded
+    // step each time the event loop is idle.
+    QTimer settle_;
     bool caretOn_ = true;
     QRect caretRect_;
     QString preedit_;

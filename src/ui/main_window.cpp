@@ -23,7 +23,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -210,9 +212,36 @@ bool MainWindow::event(QEvent* e) {
 
 // ---------------------------------------------------------------- messages and dialogs
 
+namespace {
+
+// Gives the keyboard focus back when a dialog or message box closes: to the
+// widget that had it when that one lies in another window still shown (the
+// grep window, a dialog under a message box), else to the editor, so that
+// typing and Alt+letter work at once. Without a window manager no one else
+// does it, and with one the focus may land on the menu bar or nowhere.
+class FocusBack {
+public:
+    explicit FocusBack(MainWindow& window) : window_(window), previous_(QApplication::focusWidget()) {}
+    ~FocusBack() {
+        QWidget* target = window_.EditorWidget();
+        if (previous_ && previous_->isVisible() && previous_->window() != &window_) target = previous_;
+        target->window()->activateWindow();
+        target->setFocus(Qt::OtherFocusReason);
+    }
+    FocusBack(const FocusBack&) = delete;
+    FocusBack& operator=(const FocusBack&) = delete;
+
+private:
+    MainWindow& window_;
+    QPointer<QWidget> previous_;
+};
+
+}  // namespace
+
 void MainWindow::Beep(TBeepKind) { QApplication::beep(); }
 
 TModalResult MainWindow::MessageBox(const TMessageBoxRequest& r) {
+    FocusBack focusBack(*this);
     QMessageBox box(this);
     switch (r.type) {
         case TMsgDlgType::mtWarning: box.setIcon(QMessageBox::Warning); box.setWindowTitle(QStringLiteral("警告")); break;
@@ -268,6 +297,7 @@ TModalResult MainWindow::MessageBox(const TMessageBoxRequest& r) {
 }
 
 std::optional<TOpenDialogResult> MainWindow::ExecuteOpenDialogEx(const TOpenDialogRequest& r) {
+    FocusBack focusBack(*this);
     TOpenDialogEx dialog(this);
     dialog.SetFilter(r.filter);
     if (!r.initialDir.empty()) dialog.setDirectory(Q(r.initialDir));
@@ -276,6 +306,7 @@ std::optional<TOpenDialogResult> MainWindow::ExecuteOpenDialogEx(const TOpenDial
 }
 
 std::optional<TSaveDialogResult> MainWindow::ExecuteSaveDialogEx(const TSaveDialogRequest& r) {
+    FocusBack focusBack(*this);
     TSaveDialogEx dialog(this);
     dialog.SetFilter(r.filter);
     if (!r.initialDir.empty()) dialog.setDirectory(Q(r.initialDir));
@@ -285,6 +316,7 @@ std::optional<TSaveDialogResult> MainWindow::ExecuteSaveDialogEx(const TSaveDial
 }
 
 std::optional<std::string> MainWindow::ExecuteOpenDialog(const TOpenDialogRequest& r) {
+    FocusBack focusBack(*this);
     QFileDialog dialog(this);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
@@ -295,6 +327,7 @@ std::optional<std::string> MainWindow::ExecuteOpenDialog(const TOpenDialogReques
 }
 
 std::optional<std::uint32_t> MainWindow::ExecuteColorDialog(std::uint32_t initial) {
+    FocusBack focusBack(*this);
     QColor start(static_cast<int>(initial & 0xFF), static_cast<int>((initial >> 8) & 0xFF),
                  static_cast<int>((initial >> 16) & 0xFF));
     QColor c = QColorDialog::getColor(start, this);
@@ -304,15 +337,20 @@ std::optional<std::uint32_t> MainWindow::ExecuteColorDialog(std::uint32_t initia
 }
 
 std::optional<std::string> MainWindow::BrowseForFolder(std::string_view caption, std::string_view initialDir) {
+    FocusBack focusBack(*this);
     QString dir = QFileDialog::getExistingDirectory(this, Q(caption), Q(initialDir), QFileDialog::DontUseNativeDialog);
     if (dir.isEmpty()) return std::nullopt;
     return PathOf(dir);
 }
 
-TModalResult MainWindow::ShowModalForm(TModalForm& form) { return ShowFormDialog(form, this); }
+TModalResult MainWindow::ShowModalForm(TModalForm& form) {
+    FocusBack focusBack(*this);
+    return ShowFormDialog(form, this);
+}
 
 std::optional<std::string> MainWindow::InputBox(std::string_view caption, std::string_view prompt,
                                                 std::string_view defaultText) {
+    FocusBack focusBack(*this);
     bool ok = false;
     QString text = QInputDialog::getText(this, Q(caption), Q(prompt), QLineEdit::Normal, Q(defaultText), &ok);
     if (!ok) return std::nullopt;
@@ -339,6 +377,7 @@ void MainWindow::ShowGrepWindow(std::string_view selectedText) {
 }
 
 void MainWindow::ShowFileProperties(const TFileProperties& p) {
+    FocusBack focusBack(*this);
     QDialog dialog(this);
     dialog.setWindowTitle(Q(p.name) + QStringLiteral("のプロパティ"));
     auto* layout = new QVBoxLayout(&dialog);
@@ -371,7 +410,7 @@ void MainWindow::SetTitle(std::string_view title) { setWindowTitle(Q(title)); }
 
 void MainWindow::SetWindowBounds(const TWindowBounds& b) {
     // Nonsense sizes from a hand-edited settings file still give a window.
-    resize(std::max(b.width, 100), std::max(b.height, 80));
+    resize(std::max(b.width, kMinWindowWidth), std::max(b.height, kMinWindowHeight));
     move(b.left, b.top);
 }
 
@@ -384,6 +423,16 @@ bool MainWindow::WindowIsNormal() const {
 }
 
 TWindowBounds MainWindow::WindowBounds() const { return {x(), y(), width(), height()}; }
+
+TWindowBounds MainWindow::AvailableScreenArea(const TWindowBounds& wanted) const {
+    // The screen under the window's middle, else the main screen.
+    const QPoint middle(wanted.left + wanted.width / 2, wanted.top + wanted.height / 2);
+    QScreen* screen = QGuiApplication::screenAt(middle);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    const QRect area = screen->availableGeometry();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
 
 void MainWindow::CloseWindow() { close(); }
 

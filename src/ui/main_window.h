@@ -67,6 +67,7 @@ public:
     void SetWindowMaximized(bool maximized) override;
     bool WindowIsNormal() const override;
     TWindowBounds WindowBounds() const override;
+    TWindowBounds AvailableScreenArea(const TWindowBounds& wanted) const override;
     void CloseWindow() override;
     void FocusEditor() override;
     bool OpenAddress(std::string_view address) override;

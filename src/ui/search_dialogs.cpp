@@ -19,32 +19,17 @@
 #include <exception>
 
 #include "platform/cp932.h"
+#include "ui/dialog_util.h"
 #include "ui/form_dialogs.h"
 
 namespace tazel {
 
 namespace {
 
-QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-QString FromSjis(const std::string& s) { return QString::fromStdString(Cp932ToUtf8(s)); }
-std::string ToSjis(const QString& s) { return Utf8ToCp932(s.toStdString()); }
+using namespace dialog_util;
+
 // An entry's text with its CR LF as the text widget's line breaks.
 QString MemoText(const std::string& s) { return FromSjis(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-
-// A handler's failure (a settings file that cannot be written) is shown and
-// the dialog stays open; an exception must not cross the event loop.
-template <class F>
-bool Guarded(QWidget* parent, F&& f) {
-    try {
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        QMessageBox::critical(parent, U("エラー"), QString::fromUtf8(e.what()));
-    } catch (...) {
-        QMessageBox::critical(parent, U("エラー"), U("予期しないエラーが発生しました。"));
-    }
-    return false;
-}
 
 QComboBox* HistoryBox(QWidget* parent) {
     auto* box = new QComboBox(parent);
@@ -105,15 +90,6 @@ QGroupBox* WayGroup(QWidget* parent, QRadioButton*& up, QRadioButton*& down, boo
     (forward ? down : up)->setChecked(true);
     return group;
 }
-
-QPushButton* HelpButton(QWidget* parent) {
-    auto* b = new QPushButton(U("ヘルプ(&H)"), parent);
-    b->setEnabled(false);  // there is no help file on this platform
-    b->setAutoDefault(false);
-    return b;
-}
-
-TModalResult Run(QDialog& d) { return d.exec() == QDialog::Accepted ? TModalResult::mrOk : TModalResult::mrCancel; }
 
 }  // namespace
 

@@ -102,8 +102,10 @@ TEST_F(EditTest, EditMenuEnablingFollowsClipboardSelectionAndUndo) {
 TEST_F(EditTest, ConversionMenuEnablesTheCodeItemsOnlyWithASelection) {
     Doc("abc");
     Open("Henkan1");
-    for (const char* name : {"mnuCodeChangeE2S", "mnuCodeChangeJ2S", "mnuCodeChangeU2S", "mnuImmReconv1", "EditHtml1"})
+    for (const char* name : {"mnuCodeChangeE2S", "mnuCodeChangeJ2S", "mnuCodeChangeU2S", "mnuImmReconv1"})
         EXPECT_FALSE(Item(name).Enabled) << name;
+    // The tag-removal dialog works on the whole document.
+    EXPECT_TRUE(Item("EditHtml1").Enabled);
     E().SetSelLength(1);
     Open("Henkan1");
     for (const char* name : {"mnuCodeChangeE2S", "mnuCodeChangeJ2S", "mnuCodeChangeU2S"})

@@ -17,21 +17,11 @@ namespace tazel {
 namespace {
 
 using test::HtmlMenuTest;
+using test::Mode;
+using test::Names;
+using test::Row;
 
 // ---------------------------------------------------------------- one row per command
-
-enum class Mode { Both, Html, Xhtml };
-
-// The text a command puts in place of the selection: {S} stands for the
-// selection, {XH} for the XHTML ending, "|" for where the caret lands (at the
-// end when there is none). `selected` empty: the same as `empty` (the
-// command drops the selection).
-struct Row {
-    std::string item;
-    Mode mode;
-    std::string empty;
-    std::string selected;
-};
 
 Row Wrap(std::string item, std::string start, std::string end) {
     return {item, Mode::Both, start + "|" + end, start + "{S}" + end + "|"};
@@ -144,51 +134,7 @@ std::vector<Row> Rows() {
     return rows;
 }
 
-std::string Replace(std::string s, std::string_view from, std::string_view to) {
-    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
-        s.replace(p, from.size(), to);
-    return s;
-}
-
-struct Expected {
-    std::string text;
-    std::int64_t caret;
-};
-Expected Expand(const std::string& pattern, std::string_view sel, std::string_view xh) {
-    std::string t = Replace(Replace(pattern, "{S}", sel), "{XH}", xh);
-    const std::size_t bar = t.find('|');
-    if (bar == std::string::npos) return {t, static_cast<std::int64_t>(t.size())};
-    t.erase(bar, 1);
-    return {t, static_cast<std::int64_t>(bar)};
-}
-
-TEST_F(HtmlMenuTest, EveryCommandInsertsItsTextAndPlacesTheCaret) {
-    // The selection cases: none, ASCII and one with a double-byte character
-    // (the caret rules count bytes).
-    const std::vector<std::string> selections = {"", "abc", "a\x82\xa0" /* あ */};
-    const std::string before = "X\r\n\x82\xa2" /* い */, after = "Y\r\nZ";
-    for (bool xhtml : {false, true}) {
-        Start(xhtml);
-        const std::string xh = xhtml ? " /" : "";
-        for (const Row& row : Rows()) {
-            if ((row.mode == Mode::Html && xhtml) || (row.mode == Mode::Xhtml && !xhtml)) continue;
-            for (const std::string& sel : selections) {
-                SCOPED_TRACE(row.item + (xhtml ? " XHTML" : " HTML") + " selection \"" + sel + "\"");
-                Prepare(before, sel, after);
-                Click(row.item);
-                const std::string& pattern = sel.empty() || row.selected.empty() ? row.empty : row.selected;
-                const Expected want = Expand(pattern, sel, xh);
-                EXPECT_EQ(Text(), before + want.text + after);
-                EXPECT_EQ(Caret(), static_cast<std::int64_t>(before.size()) + want.caret);
-                EXPECT_EQ(E().SelLength(), 0);
-                EXPECT_TRUE(M().Modified());
-                // One replacement: one undo step gives the document back.
-                E().Undo();
-                EXPECT_EQ(Text(), before + sel + after);
-            }
-        }
-    }
-}
+TEST_F(HtmlMenuTest, EveryCommandInsertsItsTextAndPlacesTheCaret) { ExpectRows(Rows(), false); }
 
 // ---------------------------------------------------------------- the cases that matter
 
@@ -457,13 +403,6 @@ TEST_F(BaseTagTest, WrittenTemplateIsReadBackAtTheNextStart) {
 
 // ---------------------------------------------------------------- the menu
 
-// Names of a submenu's items in order ("-" for a separator).
-std::vector<std::string> Names(const TMenuItem& menu) {
-    std::vector<std::string> out;
-    for (const auto& item : menu.Children()) out.push_back(item->IsSeparator() ? "-" : item->Name);
-    return out;
-}
-
 TEST_F(HtmlMenuTest, MenuLayout) {
     Start();
     using V = std::vector<std::string>;
@@ -497,11 +436,7 @@ TEST_F(HtmlMenuTest, MenuLayout) {
     EXPECT_EQ(Names(M().MenuItem("mnuStylesheet1")), (V{"mnuTextStyle1", "mnuGijiclass1"}));
 
     // Captions and hints where a slip would show.
-    struct {
-        const char* name;
-        const char* caption;
-        const char* hint;
-    } const items[] = {
+    const test::MenuText items[] = {
         {"mnuBaseTag1", "基本タグ(&B)", "ヘッダ・ボディを含めた基本タグを挿入する"},
         {"mnuDoctype1", "DOCTYPE宣言(&D)", "HTMLのバージョン宣言"},
         {"mnuHeader1", "ヘッダ(&H)", "ヘッダに記述するタグ"},
@@ -529,17 +464,15 @@ TEST_F(HtmlMenuTest, MenuLayout) {
     }
     EXPECT_EQ(StripAccessKey(M().MenuItem("mnuAmpersand1").Caption), "&(A)");
 
-    // Every command of this menu has a handler; the submenus of other
-    // commands are there, disabled, until those commands come.
+    // Every command of this menu has a handler; the registered tags' submenu
+    // is there, disabled, until there are registered tags.
     for (const auto& sub : M().MenuItem("HTMLTag1").Children()) {
         for (const auto& item : sub->Children()) {
             if (item->IsSeparator()) continue;
             EXPECT_TRUE(item->OnClick || !item->Enabled) << item->Name;
         }
     }
-    for (const char* name : {"mnuImage1", "mnuList1", "mnuLink1", "mnuTable1", "mnuRsvTag0", "mnuTextStyle1",
-                             "mnuIframe1"})
-        EXPECT_FALSE(M().MenuItem(name).Enabled) << name;
+    EXPECT_FALSE(M().MenuItem("mnuRsvTag0").Enabled);
 }
 
 TEST_F(HtmlMenuTest, CommandRefreshesTheStatusBar) {

@@ -9,8 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/html_commands.h"
+#include "app/menu_item.h"
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
@@ -28,6 +30,54 @@ inline std::tm FixedClock() {
     t.tm_min = 5;
     t.tm_sec = 7;
     return t;
+}
+
+// ---------------------------------------------------------------- tables of commands
+
+enum class Mode { Both, Html, Xhtml };
+
+// The text a command puts in place of the selection: {S} stands for the
+// selection, {XH} for the XHTML ending, {I} for the indent unit, "|" for
+// where the caret lands (at the end when there is none). `selected` empty:
+// the same as `empty` (the command drops the selection).
+struct Row {
+    std::string item;
+    Mode mode;
+    std::string empty;
+    std::string selected;
+};
+
+inline std::string Replace(std::string s, std::string_view from, std::string_view to) {
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
+    return s;
+}
+
+struct Expected {
+    std::string text;
+    std::int64_t caret;
+};
+inline Expected Expand(const std::string& pattern, std::string_view sel, std::string_view xh,
+                       std::string_view indent = "\t") {
+    std::string t = Replace(Replace(Replace(pattern, "{S}", sel), "{XH}", xh), "{I}", indent);
+    const std::size_t bar = t.find('|');
+    if (bar == std::string::npos) return {t, static_cast<std::int64_t>(t.size())};
+    t.erase(bar, 1);
+    return {t, static_cast<std::int64_t>(bar)};
+}
+
+// A menu item's caption and hint, as a row of a table.
+struct MenuText {
+    const char* name;
+    const char* caption;
+    const char* hint;
+};
+
+// Names of a submenu's items in order ("-" for a separator).
+inline std::vector<std::string> Names(const TMenuItem& menu) {
+    std::vector<std::string> out;
+    for (const auto& item : menu.Children()) out.push_back(item->IsSeparator() ? "-" : item->Name);
+    return out;
 }
 
 class HtmlMenuTest : public MainWindowTest {
@@ -49,6 +99,42 @@ protected:
         M().SetModified(false);
     }
     std::int64_t Caret() { return E().SelStart(); }
+
+    // Every row with no selection and two selections (one with a double-byte
+    // character: the caret rules count bytes) between other text, in both
+    // XHTML modes; with `softTabs` also with the editor indenting by four
+    // blanks. Each command is one replacement: one undo gives the text back.
+    void ExpectRows(const std::vector<Row>& rows, bool softTabs) {
+        const std::vector<std::string> selections = {"", "abc", "a\x82\xa0" /* あ */};
+        const std::string before = "X\r\n\x82\xa2" /* い */, after = "Y\r\nZ";
+        for (bool xhtml : {false, true}) {
+            Start(xhtml);
+            const std::string xh = xhtml ? " /" : "";
+            for (bool softTab : {false, true}) {
+                if (softTab && !softTabs) continue;
+                E().Caret().SetSoftTab(softTab);
+                E().Caret().SetTabSpaceCount(4);
+                const std::string indent = softTab ? "    " : "\t";
+                for (const Row& row : rows) {
+                    if ((row.mode == Mode::Html && xhtml) || (row.mode == Mode::Xhtml && !xhtml)) continue;
+                    for (const std::string& sel : selections) {
+                        SCOPED_TRACE(row.item + (xhtml ? " XHTML" : " HTML") + (softTab ? " SoftTab" : " TAB") +
+                                     " selection \"" + sel + "\"");
+                        Prepare(before, sel, after);
+                        Click(row.item);
+                        const std::string& pattern = sel.empty() || row.selected.empty() ? row.empty : row.selected;
+                        const Expected want = Expand(pattern, sel, xh, indent);
+                        EXPECT_EQ(Text(), before + want.text + after);
+                        EXPECT_EQ(Caret(), static_cast<std::int64_t>(before.size()) + want.caret);
+                        EXPECT_EQ(E().SelLength(), 0);
+                        EXPECT_TRUE(M().Modified());
+                        E().Undo();
+                        EXPECT_EQ(Text(), before + sel + after);
+                    }
+                }
+            }
+        }
+    }
 };
 
 }  // namespace tazel::test

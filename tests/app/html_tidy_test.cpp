@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mail_form.h"
 #include "html_test_fixture.h"
 
 namespace tazel {
@@ -99,6 +100,65 @@ TEST_F(HtmlTidyTest, HeadElementsFormValidHtmlInsideADocument) {
                 // element closed with the XHTML ending.
                 const std::string element = after.substr(head, after.size() - before.size());
                 ExpectNoErrors("<head>" + element + "</head>", "-xml", what + " as XML");
+            }
+        }
+    }
+}
+
+TEST_F(HtmlTidyTest, ListsTablesLinksFramesAndImagesFormValidHtmlInsideADocument) {
+    const auto png = home.Write("a.png", std::string("\x89PNG\r\n\x1A\n\x00\x00\x00\x0DIHDR\x00\x00\x00\x78\x00\x00"
+                                                     "\x00\x28\x08\x06\x00\x00\x00",
+                                                     29));
+    const auto csv = home.Write("t.csv", "name,\"a,b\",'x'\r\n1,,3\r\n");
+    struct Item {
+        const char* item;
+        const char* selection;  // typed where the structure goes, then selected
+        bool inParagraph;       // inline: inside the paragraph, else after it
+    };
+    const Item items[] = {
+        {"mnuUl1", "", false},         {"mnuOl1", "one\r\ntwo\r\n", false}, {"mnuDl1", "one\r\ntwo", false},
+        {"mnuUl1", "a\r\nb", false},   {"mnuDl1", "", false},                {"mnuTable2", "", false},
+        {"mnuCSVtoTable1", "", false}, {"mnuAhref2", "link", true},          {"mnuAhref1", "text", true},
+        {"mnuAname1", "here", true},   {"mnuBrank1", "", true},              {"mnuMailto1", "", true},
+        {"mnuIframe1", "frame", true}, {"mnuImg1", "", true},                {"mnuImg2", "", true},
+    };
+    for (bool xhtml : {false, true}) {
+        Start(xhtml);
+        for (const Item& it : items) {
+            const std::string what = std::string(it.item) + " \"" + it.selection + "\"" + (xhtml ? " XHTML" : " HTML");
+            NewDocument("mnu401Transitional1");
+            const std::string before = Text();
+            std::size_t at = before.find("</p>");
+            ASSERT_NE(at, std::string::npos);
+            if (!it.inParagraph) at += 4;
+            E().SetSelStart(static_cast<std::int64_t>(at));
+            if (std::string_view(it.item) == "mnuBrank1") {
+                // The target belongs inside a start tag: a link first.
+                E().SetSelTextBuf("<a href=\"b.html\">b</a>");
+                E().SetSelStart(static_cast<std::int64_t>(at + 15));
+            }
+            E().SetSelTextBuf(it.selection);
+            E().SetSelStart(static_cast<std::int64_t>(at));
+            E().SetSelLength(static_cast<std::int64_t>(std::string_view(it.selection).size()));
+            host.plainOpenAnswers.push_back(std::string_view(it.item) == "mnuCSVtoTable1" ? csv.string()
+                                            : std::string_view(it.item) == "mnuAhref1"    ? (home / "b.html").string()
+                                                                                          : png.string());
+            host.OnModalForm = [](TModalForm& f) {
+                auto& mail = dynamic_cast<TMailForm1&>(f);
+                mail.MailText = "info@example.jp";
+                return mail.OkBtn1Click();
+            };
+            const std::string inserted = Text();
+            Click(it.item);
+            host.plainOpenAnswers.clear();
+            const std::string after = Text();
+            ASSERT_NE(after, inserted) << what;
+            ExpectNoErrors(after, "-shiftjis", what);
+            if (xhtml && std::string_view(it.item) != "mnuBrank1") {
+                // The structure alone must be well-formed XML.
+                const std::size_t selected = std::string_view(it.selection).size();
+                const std::string element = after.substr(at, after.size() - inserted.size() + selected);
+                ExpectNoErrors("<div>" + element + "</div>", "-xml", what + " as XML");
             }
         }
     }

@@ -31,10 +31,12 @@ public:
 
 class MainWindowTest : public testing::Test {
 protected:
-    // Starts (or restarts) the program with the current settings folder.
-    TTazelMain& Start() {
+    // Starts (or restarts) the program with the current settings folder, on
+    // a screen of that available area (empty: no screen).
+    TTazelMain& Start(TWindowBounds screen = {}) {
         main_.reset();
         host = PumpingHost();
+        host.screen = screen;
         main_ = std::make_unique<TTazelMain>(host, home.path().string() + "/");
         main_->FormCreate();
         main_->FormShow({});

@@ -55,7 +55,7 @@ TEST_F(MainTest, FirstStartWithoutSettingsGivesTheDefaults) {
     EXPECT_TRUE(s.LeftBar);
     EXPECT_TRUE(s.Ruler);
     EXPECT_EQ(s.TabCount, 2);
-    EXPECT_EQ(s.UndoMax, 64);
+    EXPECT_EQ(s.UndoMax, 1000);
     EXPECT_EQ(s.ClTag, 0xFF0000u);
     EXPECT_EQ(s.FontName, "FixedSys");
     EXPECT_EQ(s.SrhWd1.substr(s.SrhWd1.size() - 2), "q=");
@@ -179,6 +179,79 @@ TEST_F(MainTest, OutOfRangeSettingsStillStart) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// A placement written on a larger screen, or edited by hand, is moved and
+// shrunk onto the available screen.
+TEST_F(MainTest, TheWindowIsPlacedOnTheAvailableScreen) {
+    struct Case {
+        TWindowBounds saved, screen, placed;
+    };
+    const Case cases[] = {
+        {{200, 100, 600, 370}, {0, 0, 1280, 1000}, {200, 100, 600, 370}},
+        {{3000, 100, 600, 370}, {0, 0, 1280, 1000}, {680, 100, 600, 370}},
+        {{-32767, 32767, 600, 370}, {0, 0, 1280, 1000}, {0, 630, 600, 370}},
+        {{50, 50, 5000, 4000}, {0, 24, 1280, 1000}, {0, 24, 1280, 1000}},
+        {{50, 50, -5, 0}, {0, 0, 1280, 1000}, {50, 50, 100, 80}},
+        {{-500, 10, 600, 370}, {1280, 0, 1024, 768}, {1280, 10, 600, 370}},
+        {{3000, 100, 600, 370}, {}, {3000, 100, 600, 370}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved.left);
+        Ini().WriteInteger("Win", "Left", c.saved.left);
+        Ini().WriteInteger("Win", "Top", c.saved.top);
+        Ini().WriteInteger("Win", "Width", c.saved.width);
+        Ini().WriteInteger("Win", "Height", c.saved.height);
+        Start(c.screen);
+        EXPECT_EQ(host.bounds, c.placed);
+    }
+}
+
+// Values the settings dialog could not have written are brought into its ranges.
+TEST_F(MainTest, SettingsAreClampedToTheDialogRanges) {
+    struct Case {
+        const char* key;
+        int written;
+        int TMainSettings::*value;
+        int read;
+    };
+    const Case cases[] = {
+        {"MgnTop", 99999, &TMainSettings::MgnTop, 100},  {"MgnLeft", -4, &TMainSettings::MgnLeft, 0},
+        {"MgnLine", 101, &TMainSettings::MgnLine, 100},  {"MgnChr", 7, &TMainSettings::MgnChr, 7},
+        {"WrapByte", 9999, &TMainSettings::WrapByte, 250}, {"WrapByte", 5, &TMainSettings::WrapByte, 20},
+        {"UndoMax", 1000000, &TMainSettings::UndoMax, 10000}, {"UndoMax", 3, &TMainSettings::UndoMax, 64},
+        {"TabCount", 5, &TMainSettings::TabCount, 6},     {"TabCount", -3, &TMainSettings::TabCount, 2},
+        {"TabCount", 100000, &TMainSettings::TabCount, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + std::to_string(c.written));
+        Ini().WriteInteger("Editor", c.key, c.written);
+        EXPECT_EQ(Start().Settings().*c.value, c.read);
+    }
+    Ini().WriteInteger("Font", "Size", 1000);
+    EXPECT_EQ(Start().Settings().FontSize, 50);
+    EXPECT_EQ(dynamic_cast<TEditorExMain&>(M().Editor1()).View().Margin.Top(), 100);
+}
+
+// A settings file that cannot be written neither stops an open before its
+// warnings about the document nor repeats its own report.
+TEST_F(MainTest, AnUnwritableSettingsFileIsReportedOnceAfterTheDocumentsWarnings) {
+    Ini().WriteInteger("Win", "Left", 10);
+    ASSERT_EQ(::chmod((home / "Tazel.ini").c_str(), 0444), 0);
+    Start();
+    Open(Doc("nul.txt", std::string("a\0b\r\n", 5)));
+    EXPECT_EQ(host.title, "nul.txt - Tazel");
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_NE(host.messages[0].text.find("NUL"), std::string::npos) << host.messages[0].text;
+    EXPECT_NE(host.messages[1].text.find("設定ファイルに書き込めない"), std::string::npos) << host.messages[1].text;
+    EXPECT_EQ(M().Editor1().GetText(), "a b\r\n");
+
+    Open(Doc("second.txt", "x"));
+    M().RunCommand([&] { M().OverWrite1Click(); });
+    M().FormClose();
+    EXPECT_EQ(host.title, "second.txt - Tazel");
+    EXPECT_EQ(host.messages.size(), 2u) << host.messages.back().text;
+    ::chmod((home / "Tazel.ini").c_str(), 0644);
+}
+
 TEST_F(MainTest, OverwriteAtStartAndItsCommand) {
     Ini().WriteBool("Editor", "Ins", true);
     TTazelMain& m = Start();
@@ -232,10 +305,52 @@ TEST_F(MainTest, CommandLineFileIsOpenedAndOtherArgumentsIgnored) {
     EXPECT_EQ(M().FileCommands().RecentFiles()[0], file);
 
     Start();
-    M().FormShow({(docs / "nothing.html").string()});
     M().FormShow({docs.path().string()});  // a folder is not a file
     EXPECT_EQ(M().CurrentPath(), UntitledName);
     EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(MainTest, AFreshSettingsFileUndoesAHundredTypedCharacters) {
+    Start();
+    const std::string sentence(100, 'a');
+    for (char c : sentence) Type(std::string(1, c));
+    ASSERT_EQ(M().Editor1().GetText(), sentence);
+    for (int i = 0; i < 100; ++i) Click("Undo1");
+    EXPECT_EQ(M().Editor1().GetText(), "") << "every typed character is undone";
+
+    // The old default of 64 steps lost the start of the sentence.
+    Ini().WriteInteger("Editor", "UndoMax", 64);
+    Start();
+    for (char c : sentence) Type(std::string(1, c));
+    for (int i = 0; i < 100; ++i) Click("Undo1");
+    EXPECT_EQ(M().Editor1().GetText(), std::string(36, 'a'));
+}
+
+TEST_F(MainTest, CommandLineFileThatDoesNotExistYetIsANewNamedDocument) {
+    const std::string file = (docs / "newpage.html").string();
+    Start();
+    M().FormShow({file});
+    EXPECT_EQ(M().CurrentPath(), file);
+    EXPECT_EQ(host.title, "newpage.html - Tazel");
+    EXPECT_EQ(host.panels[7], file);
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_FALSE(fs::exists(file)) << "nothing is written before the user saves";
+
+    Type("<p>\x82\xa0\r\nx");
+    Click("Save1");
+    EXPECT_EQ(docs.Read("newpage.html"), "<p>\x82\xa0\r\nx") << "Shift_JIS with CR LF, written in place";
+    EXPECT_TRUE(host.saveRequests.empty()) << "no save dialog: the name is known";
+    EXPECT_EQ(M().FileCommands().RecentFiles()[0], file);
+
+    // A folder that does not exist: a clear message, an untitled document.
+    const std::string lost = (docs / "no-such-folder" / "page.html").string();
+    Start();
+    M().FormShow({lost});
+    EXPECT_EQ(M().CurrentPath(), UntitledName);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].type, TMsgDlgType::mtWarning);
+    EXPECT_NE(host.messages[0].text.find((docs / "no-such-folder").string()), std::string::npos);
+    EXPECT_FALSE(fs::exists(docs / "no-such-folder"));
 }
 
 TEST_F(MainTest, KeywordFilesFillTheirSetUps) {
@@ -773,6 +888,25 @@ TEST_F(MainTest, DroppedImageGetsATagWithARelativeSource) {
     EXPECT_EQ(M().Editor1().GetText(), "<img src=\"../img/photo.PNG\" width=\"16\" height=\"9\" alt=\"\">");
     EXPECT_TRUE(M().Modified());
     EXPECT_EQ(host.title, "*a.html - Tazel");
+}
+
+TEST_F(MainTest, DroppedCameraPhotoAndWebpGetTheirSizes) {
+    // A camera's layout: Exif (with a 16 x 8 thumbnail of its own) and no
+    // JFIF header before the photo's frame header of 640 x 480.
+    const std::string thumb("\xFF\xD8\xFF\xC0\x00\x0B\x08\x00\x08\x00\x10\x01\x01\x11\x00\xFF\xD9", 17);
+    std::string exif = std::string("Exif\0\0MM\0\x2A", 10) + std::string(2000, '\0') + thumb;
+    const std::size_t n = exif.size() + 2;
+    const std::string photo = std::string("\xFF\xD8\xFF\xE1", 4) + static_cast<char>(n >> 8) +
+                              static_cast<char>(n & 0xFF) + exif +
+                              std::string("\xFF\xC0\x00\x0B\x08\x01\xE0\x02\x80\x01\x01\x11\x00", 13);
+    Start();
+    M().FileCommands().Editor1DropFiles({docs.Write("IMG_0001.JPG", photo).string()});
+    EXPECT_EQ(M().Editor1().GetText(), "<img src=\"IMG_0001.JPG\" width=\"640\" height=\"480\" alt=\"\">");
+    M().Editor1().SetText("");
+    const std::string webp = std::string("RIFF\x16\x00\x00\x00WEBPVP8L\x0A\x00\x00\x00\x2F", 21) +
+                             std::string("\x63\x40\x0C\x00", 4);  // 100 x 50
+    M().FileCommands().Editor1DropFiles({docs.Write("a.webp", webp).string()});
+    EXPECT_EQ(M().Editor1().GetText(), "<img src=\"a.webp\" width=\"100\" height=\"50\" alt=\"\">");
 }
 
 TEST_F(MainTest, DroppedTextFileOpens) {

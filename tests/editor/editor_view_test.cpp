@@ -280,6 +280,32 @@ public:
     std::unique_ptr<TEditorPaintTokenizer> CreatePaintTokenizer() override { return std::make_unique<TagTokenizer>(); }
 };
 
+// Far below the rows whose colouring states are known, a paint scans only
+// its budget: the rows are drawn plain, and the idle steps that settle the
+// states end in a repaint that colours them.
+TEST_F(ViewTest, AJumpFarDownPaintsPlainThenColoursOnceTheStatesSettle) {
+    view.SetPaintSource(std::make_shared<TagSource>());
+    const int n = 2 * TEditorView::kPaintScanRows + 500;
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "<b>x</b>\r\n";
+    Set(text);
+    ed.SetTopRow(n - 5);
+    view.Sync();
+    auto redTexts = [&](const RecordingCanvas& c) {
+        return c.Select([](const PaintOp& o) { return o.K == PaintOp::Text && o.Color == clRed; }).size();
+    };
+    EXPECT_EQ(redTexts(PaintAll()), 0u);
+    ASSERT_TRUE(view.StatesPending());
+    invalid.clear();
+    int steps = 0;
+    while (view.SettleStates()) ASSERT_LT(++steps, n);
+    EXPECT_GE(steps, 1);
+    EXPECT_FALSE(view.StatesPending());
+    ASSERT_FALSE(invalid.empty()) << "the settled rows are repainted";
+    EXPECT_GT(redTexts(PaintAll()), 0u);
+    EXPECT_FALSE(view.StatesPending());
+}
+
 TEST_F(ViewTest, TokensInTheirColoursOverTheRow) {
     view.SetPaintSource(std::make_shared<TagSource>());
     Set("ab <b>x</b>\tu");

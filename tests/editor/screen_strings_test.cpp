@@ -578,5 +578,55 @@ TEST_F(StateTest, RescanMarksRowsBeyondItsReachUnscanned) {
     EXPECT_EQ(calls, 4);  // rows 3 .. 6
 }
 
+// A document of `rows` rows where every 7th row opens a brace and every
+// 11th closes one, so that states vary all the way down.
+std::string BraceRows(int rows) {
+    std::string t;
+    for (int i = 0; i < rows; ++i) t += i % 7 == 0 ? "{x\r\n" : i % 11 == 0 ? "}y\r\n" : "z\r\n";
+    return t;
+}
+
+TEST_F(StateTest, ScanTowardAFarRowGoesInBoundedStepsToTheFullScansStates) {
+    const int n = 3 * TEditorScreenStrings::kEditScanGap;
+    ed.visible = 10;
+    ed.full = true;
+    Set(BraceRows(n));
+    const std::vector<int> full = States();
+    ed.full = false;
+    doc.InitStates();  // known only for the first screens
+    ASSERT_EQ(doc.BracketIndex(n - 1), -2);
+    int steps = 0;
+    for (;;) {
+        int budget = 1000;
+        calls = 0;
+        const bool done = doc.ScanStatesToward(n - 1, budget);
+        ++steps;
+        EXPECT_LE(calls, 1001) << "one step parses at most its budget (and the row it starts after)";
+        if (done) break;
+        EXPECT_EQ(budget, 0);
+        ASSERT_LT(steps, n);
+    }
+    EXPECT_GE(steps, (n - 30) / 1000);
+    EXPECT_EQ(States(), full);
+    int budget = 0;
+    EXPECT_TRUE(doc.ScanStatesToward(n / 2, budget)) << "a known state needs no budget";
+}
+
+TEST_F(StateTest, AnEditFarBelowTheKnownStatesScansNothingAndTheScanTowardItIsRight) {
+    const int n = 3 * TEditorScreenStrings::kEditScanGap;
+    ed.visible = 10;
+    Set(BraceRows(n));
+    calls = 0;
+    doc.ReplaceRows(n - 3, 1, "{{\r\n");
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(doc.BracketIndex(n - 3), -2);
+    int budget = n;
+    ASSERT_TRUE(doc.ScanStatesToward(n - 1, budget));
+    const std::vector<int> lazily = States();
+    ed.full = true;
+    doc.InitStates();
+    EXPECT_EQ(lazily, States());
+}
+
 }  // namespace
 }  // namespace tazel

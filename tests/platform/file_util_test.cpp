@@ -1,12 +1,16 @@
 // Whole-file reads, atomic writes and the read-only test.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <csignal>
 
 #include "platform/file_util.h"
+#include "file_size_limit.h"
 #include "temp_dir.h"
 
 namespace {
@@ -21,6 +25,38 @@ mode_t ModeOf(const std::filesystem::path& p) {
 
 std::size_t EntriesIn(const std::filesystem::path& dir) {
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(dir), {}));
+}
+
+TEST(FileUtil, ErrorTextsAreJapaneseWithThePath) {
+    const struct {
+        int err;
+        const char* japanese;
+    } cases[] = {
+        {EACCES, "アクセスが拒否されました"},  {ENOENT, "ファイルまたはフォルダが見つかりません"},
+        {ENOSPC, "ディスクの空き容量が足りません"}, {EROFS, "読み取り専用のファイルシステムです"},
+        {EISDIR, "フォルダです"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = tazel::SystemErrorText(c.err);
+        EXPECT_EQ(text.rfind(c.japanese, 0), 0u) << text;
+        EXPECT_NE(text.find(std::string("(") + std::strerror(c.err) + ")"), std::string::npos) << text;
+    }
+
+    TempDir dir;
+    const std::filesystem::path missing = dir / "none.txt";
+    try {
+        tazel::ReadFileBytes(missing);
+        ADD_FAILURE() << "no error";
+    } catch (const tazel::EFOpenError& e) {
+        EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("見つかりません"), std::string::npos) << e.what();
+    }
+    try {
+        tazel::WriteFileAtomic(dir.path(), "x");
+        ADD_FAILURE() << "no error";
+    } catch (const tazel::EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find("フォルダです"), std::string::npos) << e.what();
+    }
 }
 
 TEST(FileUtil, ReadsWholeFilesIncludingZeroBytes) {
@@ -76,15 +112,11 @@ TEST(FileUtil, FailedWriteLeavesTheOldFile) {
     TempDir dir;
     auto target = dir.Write("doc.txt", "precious");
     // A file-size limit makes the write itself fail part-way.
-    struct rlimit old {};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    EXPECT_THROW(tazel::WriteFileAtomic(target, std::string(100000, 'x')), tazel::EFCreateError);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    {
+        tazel::test::FileSizeLimit limit(1024);
+        ASSERT_TRUE(limit.Active());
+        EXPECT_THROW(tazel::WriteFileAtomic(target, std::string(100000, 'x')), tazel::EFCreateError);
+    }
     EXPECT_EQ(dir.Read("doc.txt"), "precious");
     EXPECT_EQ(EntriesIn(dir.path()), 1u);
 

@@ -162,3 +162,41 @@ TEST(IniWrite, RefusesWhatWouldBreakTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Reads reuse the parse of an unchanged file, so every change to the file
+// (by us or by another program, in place or by a new file) must show.
+TEST(IniRead, SeesEveryChangeToTheFile) {
+    TempDir dir;
+    const auto path = dir.Write("Tazel.ini", "[Win]\r\nLeft=1\r\n");
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Win", "Left", 0), 1);
+    {
+        // Another program, in place, same size.
+        std::ofstream out(path, std::ios::binary | std::ios::in);
+        out << "[Win]\r\nLeft=2\r\n";
+    }
+    EXPECT_EQ(ini.ReadInteger("Win", "Left", 0), 2);
+    ini.WriteInteger("Win", "Left", 3);
+    EXPECT_EQ(ini.ReadInteger("Win", "Left", 0), 3);
+    TIniFile other(dir / "Other.ini");
+    EXPECT_EQ(other.ReadInteger("Win", "Left", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("Win", "Left", 0), 3);
+    std::filesystem::remove(path);
+    EXPECT_EQ(ini.ReadInteger("Win", "Left", 9), 9);
+}
+
+TEST(IniRead, ASectionOfManyKeysListsEachOnce) {
+    TempDir dir;
+    std::string text = "[Tag]\r\n";
+    for (int k = 0; k < 20000; ++k) text += "Key" + std::to_string(k) + "=v\r\n";
+    text += "KEY7=repeated\r\n";
+    TIniFile ini(dir.Write("Tag.ini", text));
+    const auto values = ini.ReadSectionValues("tag");
+    ASSERT_EQ(values.size(), 20000u);
+    EXPECT_EQ(values[7].first, "Key7");
+    EXPECT_EQ(values.back().first, "Key19999");
+}
+
+}  // namespace

@@ -100,6 +100,31 @@ TEST(MainWindow, RendersTheFileMenu) {
     EXPECT_EQ(window.windowTitle(), QStringLiteral("a.html - Tazel"));
 }
 
+TEST(MainWindow, TheEditorHasTheFocusAfterADialogCloses) {
+    test::TempDir home;
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    auto closeBoxSoon = [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget* box = QApplication::activeModalWidget()) box->close();
+        });
+    };
+    // Whether the focus was in the editor, or had gone (as it does when no
+    // window manager hands it back), the editor has it afterwards.
+    for (bool focusFirst : {true, false}) {
+        SCOPED_TRACE(focusFirst);
+        if (focusFirst) window.EditorWidget()->setFocus();
+        else if (QWidget* w = QApplication::focusWidget()) w->clearFocus();
+        closeBoxSoon();
+        window.MessageBox({TMsgDlgType::mtInformation, "x", mbOK});
+        QApplication::processEvents();
+        EXPECT_TRUE(window.EditorWidget()->hasFocus());
+    }
+}
+
 TEST(MainWindow, StatusPanelsAndHints) {
     test::TempDir home;
     MainWindow window(home.path().string() + "/");

@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "../platform/temp_dir.h"
+#include "dialog_test_util.h"
 #include "app/scripted_host.h"
 #include "app/search_commands.h"
 #include "editor/editor.h"
@@ -31,26 +32,13 @@
 namespace tazel {
 namespace {
 
+using test::HasLabel;
+using test::WhenShown;
+
 QStringList Items(const QComboBox* box) {
     QStringList out;
     for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
     return out;
-}
-
-bool HasLabel(const QWidget& w, const char* text) {
-    for (const QLabel* l : w.findChildren<QLabel*>())
-        if (l->text() == QString::fromUtf8(text)) return true;
-    return false;
-}
-
-// Runs `act` on the dialog of type D once it is up.
-template <class D>
-void WhenShown(std::function<void(D&)> act) {
-    QTimer::singleShot(0, [act] {
-        auto* d = dynamic_cast<D*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        act(*d);
-    });
 }
 
 class SearchDialogsTest : public testing::Test {
