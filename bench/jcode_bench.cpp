@@ -1,6 +1,8 @@
 // Opening a ~100 MB UTF-8 Japanese file as Shift_JIS (recognition plus
 // decoding) and saving a ~100 MB Shift_JIS text as UTF-8, timed against
-// iconv and nkf doing the same conversion of the same file. Each side reads
+// iconv and nkf doing the same conversion of the same file; and both
+// conversions in memory on the same text without and with 1 % of characters
+// that have no Shift_JIS form of their own (utf8_ext.txt). Each side reads
 // the file and writes its output to /dev/null; the peers and tazel-cli run as
 // processes, the library also in process.
 //
@@ -17,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <string>
 
 #include "jcode/file_text.h"
@@ -74,10 +77,31 @@ std::string GenerateUtf8(std::size_t target) {
     return text;
 }
 
+// The same text with one character in a hundred replaced by a character
+// that has no Shift_JIS form of its own (an extension character inside the
+// program): emoji, characters beyond the BMP, the one-way dashes and tildes,
+// Latin letters, the no-break space.
+std::string WithExtensionChars(const std::string& utf8) {
+    static const char* const kExtension[] = {"😀", "𠮷", "—", "〜", "\u00A0", "é", "−", "‖", "ü", "🍣", "–", "¢"};
+    constexpr std::size_t kinds = sizeof kExtension / sizeof kExtension[0];
+    std::string out;
+    out.reserve(utf8.size() + utf8.size() / 50);
+    std::size_t chars = 0, pick = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        if (++chars % 100 == 0 && c != '\r' && c != '\n') out += kExtension[pick++ % kinds];
+        else out.append(utf8, i, length);
+        i += length;
+    }
+    return out;
+}
+
 void Generate(const fs::path& dir) {
     fs::create_directories(dir);
     std::string utf8 = GenerateUtf8(100u << 20);
     tazel::WriteFileAtomic(dir / "utf8.txt", utf8);
+    tazel::WriteFileAtomic(dir / "utf8_ext.txt", WithExtensionChars(utf8));
     // The Shift_JIS text: the same material, grown until it too is ~100 MB.
     std::string sjis = tazel::Utf8ToCp932(utf8);
     utf8.clear();
@@ -162,6 +186,47 @@ void BM_SjisToUtf8_Nkf(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_sjisSize));
 }
 
+// --- In memory, the same text without and with 1 % extension characters ---
+
+const std::string& FileText(const char* name) {
+    static std::map<std::string, std::string> files;
+    std::string& text = files[name];
+    if (text.empty()) text = tazel::ReadFileBytes(g_dir / name);
+    return text;
+}
+
+// The editor's text of a UTF-8 file, decoded once.
+const std::string& EditorText(const char* name) {
+    static std::map<std::string, std::string> texts;
+    std::string& text = texts[name];
+    if (text.empty()) text = tazel::DecodeFileText(FileText(name), tazel::ocAuto).Text;
+    return text;
+}
+
+void Utf8ToSjisInMemory(benchmark::State& state, const char* name) {
+    const std::string& utf8 = FileText(name);
+    for (auto _ : state) {
+        tazel::TDecodedText d = tazel::DecodeFileText(std::string_view(utf8), tazel::ocAuto);
+        if (d.CodeLabel != "UTF-8N") state.SkipWithError("not recognised as UTF-8N");
+        benchmark::DoNotOptimize(d.Text.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * utf8.size()));
+}
+
+void SjisToUtf8InMemory(benchmark::State& state, const char* name) {
+    const std::string& sjis = EditorText(name);
+    for (auto _ : state) {
+        tazel::TEncodedText e = tazel::EncodeFileText(sjis, tazel::scUtf8N, tazel::srCrLf);
+        benchmark::DoNotOptimize(e.Bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * sjis.size()));
+}
+
+void BM_Utf8ToSjis_Memory(benchmark::State& state) { Utf8ToSjisInMemory(state, "utf8.txt"); }
+void BM_Utf8ToSjis_Memory_Ext1(benchmark::State& state) { Utf8ToSjisInMemory(state, "utf8_ext.txt"); }
+void BM_SjisToUtf8_Memory(benchmark::State& state) { SjisToUtf8InMemory(state, "utf8.txt"); }
+void BM_SjisToUtf8_Memory_Ext1(benchmark::State& state) { SjisToUtf8InMemory(state, "utf8_ext.txt"); }
+
 void Options(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
 }
@@ -173,6 +238,10 @@ BENCHMARK(BM_SjisToUtf8_Tazel)->Apply(Options);
 BENCHMARK(BM_SjisToUtf8_TazelCli)->Apply(Options);
 BENCHMARK(BM_SjisToUtf8_Iconv)->Apply(Options);
 BENCHMARK(BM_SjisToUtf8_Nkf)->Apply(Options);
+BENCHMARK(BM_Utf8ToSjis_Memory)->Apply(Options);
+BENCHMARK(BM_Utf8ToSjis_Memory_Ext1)->Apply(Options);
+BENCHMARK(BM_SjisToUtf8_Memory)->Apply(Options);
+BENCHMARK(BM_SjisToUtf8_Memory_Ext1)->Apply(Options);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "fuzz_input.h"
 #include "editor/editor.h"
+#include "platform/cp932.h"
 
 namespace {
 
@@ -19,6 +20,29 @@ using namespace tazel;
 
 void Check(bool ok) {
     if (!ok) std::abort();
+}
+
+// Up to eight characters of the kinds that become extension characters
+// (emoji, beyond the BMP, one-way, Latin, user-defined), with kana between.
+std::string ExtensionMix(TFuzzInput& in) {
+    std::u32string chars;
+    for (int k = in.Byte() % 9; k > 0; --k) {
+        const unsigned v = in.Byte();
+        static const char32_t base[] = {0x1F600, 0x20000, 0x301C, 0x00C0, 0xE000, 0x3041};
+        chars += base[v % 6] + v / 6;
+    }
+    std::u16string utf16;
+    for (char32_t c : chars) {
+        if (c >= 0x10000) {
+            utf16 += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            utf16 += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            utf16 += static_cast<char16_t>(c);
+        }
+    }
+    const std::string sjis = Utf16ToCp932(utf16);
+    Check(Cp932ToUtf16(sjis) == utf16);
+    return sjis;
 }
 
 // The caret's offset counted from row 0, without the editor's shortcuts.
@@ -36,6 +60,7 @@ int64_t Recount(const TEditor& ed) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     TFuzzInput in(data, size);
+    ClearExtensionCharsForTesting();
     TEditor ed;
     ed.SetUndoListMax(1 << 20);
     ed.Caret().SetTabSpaceCount(in.Byte() % 9);
@@ -53,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     for (int steps = 0; !in.empty() && steps < 200; ++steps) {
         const int n = ed.RowCount();
-        switch (in.Byte() % 22) {
+        switch (in.Byte() % 23) {
         case 0: ed.MoveCaret(in.Int(n + 3) - 1, in.Int(1100) - 10, false); break;
         case 1: ed.MoveCaret(in.Int(n + 3) - 1, in.Int(1100) - 10, true); break;
         case 2: ed.SetRow(in.Int(n + 3) - 1); break;
@@ -88,6 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             ed.Document().SetWordWrap(!ed.Document().WordWrap());
             start = ed.Lines().Text();
             break;
+        case 22: ed.SetSelTextBuf(ExtensionMix(in)); break;
         }
         const std::string text = ed.Lines().Text();
         Check(ed.GetTextLen() == static_cast<int64_t>(text.size()));

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "app/document_codes.h"
 #include "app/edit_commands.h"
 #include "app/image_size.h"
 #include "app/menu_item.h"
@@ -295,11 +296,7 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
         main_.Ask(TMsgDlgType::mtWarning,
             "ファイルにNUL文字(0x00)が " + std::to_string(zeros) + " 個含まれていたため、空白に置き換えて読み込みました。",
             mbOK);
-    if (decoded.Replaced > 0)
-        main_.Ask(TMsgDlgType::mtWarning,
-            "Shift_JISで表せない文字が " + std::to_string(decoded.Replaced) +
-                " 個あったため「?」に置き換えて読み込みました。\nこのまま上書き保存すると元の文字は失われます。",
-            mbOK);
+    for (const std::string& warning : OpenWarnings(decoded)) main_.Ask(TMsgDlgType::mtWarning, warning, mbOK);
     AddRecentFile(path);
     StoreRecentFiles();
 }
@@ -307,12 +304,19 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
 bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int codeChoice) {
     if (replacedOnOpen_ > 0 && path == path_) {
         main_.Host().Beep(TBeepKind::Exclamation);
-        std::string text = "このファイルを開いたときに、Shift_JISで表せない文字 " +
-                           std::to_string(replacedOnOpen_) +
+        std::string text = "このファイルを開いたときに、表せない文字 " + std::to_string(replacedOnOpen_) +
                            " 個を「?」に置き換えました。\n上書き保存すると元の文字は失われます。保存しますか？";
         if (main_.Ask(TMsgDlgType::mtWarning, text, mbYesNo, mbNo) != TModalResult::mrYes) return false;
     }
-    TEncodedText encoded = EncodeFileText(main_.Editor1().GetText(), codeChoice, returnChoice);
+    std::string text = main_.Editor1().GetText();
+    bool references = false;
+    if (auto question = UnwritableCharsQuestion(text, codeChoice, path)) {
+        main_.Host().Beep(TBeepKind::Exclamation);
+        if (main_.Ask(TMsgDlgType::mtWarning, question->text, mbYesNo, question->defaultButton) != TModalResult::mrYes)
+            return false;
+        references = question->references;
+    }
+    TEncodedText encoded = EncodeFileText(std::move(text), codeChoice, returnChoice, references);
     // Written beside the target and renamed over it: a failure leaves the old
     // file, and this document's labels, path and flag as they were.
     WriteFileAtomic(path, encoded.Bytes);
@@ -344,7 +348,8 @@ void TFileCommands::Save1Click() {
 }
 
 bool TFileCommands::SaveAs1Click() {
-    auto chosen = main_.Host().ExecuteSaveDialogEx({std::string(kOpenFilter), main_.DialogFolder()});
+    auto chosen = main_.Host().ExecuteSaveDialogEx(SaveAsRequest(std::string(kOpenFilter), main_.DialogFolder(), path_,
+                                                                 IsUntitled(path_), main_.Panel(5), main_.Panel(6)));
     if (!chosen || chosen->fileName.empty()) return false;
     if (FileExists(chosen->fileName)) {
         main_.Host().Beep(TBeepKind::Plain);

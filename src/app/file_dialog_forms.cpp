@@ -11,7 +11,8 @@ TOpenDialogExForm::TOpenDialogExForm() {
 
 TSaveDialogExForm::TSaveDialogExForm() {
     CodeList.label = "文字コード:";
-    CodeList.items = {"Shift_JIS", "JIS", "EUC", "UTF-8N", "Unicode"};
+    // UTF-8 with its mark comes last, so that the older indexes keep their meaning.
+    CodeList.items = {"Shift_JIS", "JIS", "EUC", "UTF-8N", "Unicode", "UTF-8 (BOM付き)"};
     ReturnList.label = "改行コード:";
     ReturnList.items = {"CR+LF", "CR", "LF"};
 }

@@ -37,9 +37,10 @@ public:
     int CCindex = 0;
     int RCindex = 0;
 
-    void Show() {
-        CodeList.Select(0);
-        ReturnList.Select(0);
+    // Starts at the given entries (the document's own code and line end).
+    void Show(int code = 0, int ret = 0) {
+        CodeList.Select(code);
+        ReturnList.Select(ret);
     }
     void Close() {
         CCindex = CodeList.itemIndex;

@@ -60,6 +60,11 @@ struct TOpenDialogResult {
 struct TSaveDialogRequest {
     std::string filter;
     std::string initialDir;
+    // What the dialog starts with: a file name (empty: none) and the indexes
+    // of its code and line-end lists.
+    std::string fileName;
+    int CCindex = 0;
+    int RCindex = 0;
 };
 struct TSaveDialogResult {
     std::string fileName;

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
+#include "platform/cp932.h"
 #include "platform/ini_file.h"
 #include "platform/sjis.h"
 
@@ -59,10 +61,68 @@ std::vector<std::string> ReadHistory(const TIniFile& ini, std::string_view secti
     for (int i = 1; i <= count; ++i) {
         // A count larger than the keys (a file edited by hand) gives no
         // empty entries: an empty text is never kept in a history.
-        std::string s = ini.ReadString(section, std::string(itemKey) + std::to_string(i), "");
+        std::string s = HistoryEntryFromIni(ini.ReadString(section, std::string(itemKey) + std::to_string(i), ""));
         if (!s.empty()) items.push_back(std::move(s));
     }
     return items;
+}
+
+namespace {
+constexpr char kMark = '\x7F';
+}  // namespace
+
+std::string HistoryEntryToIni(std::string_view sjis) {
+    if (!HasExtensionChars(sjis) && sjis.find(kMark) == std::string_view::npos) return std::string(sjis);
+    std::string out;
+    for (std::size_t i = 0; i < sjis.size();) {
+        const std::size_t length = CharLengthAt(sjis, i);
+        const int index = length == 2 ? UserDefinedIndex(static_cast<unsigned char>(sjis[i]), static_cast<unsigned char>(sjis[i + 1])) : -1;
+        if (index >= 0 && IsExtensionCode(index)) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "%X;", static_cast<unsigned>(UserDefinedCodeMeaning(index)));
+            out += kMark;
+            out += hex;
+        } else if (sjis[i] == kMark) {
+            out += kMark;
+            out += ';';
+        } else {
+            out.append(sjis.substr(i, length));
+        }
+        i += length;
+    }
+    return out;
+}
+
+std::string HistoryEntryFromIni(std::string_view stored) {
+    if (stored.find(kMark) == std::string_view::npos) return std::string(stored);
+    std::string out;
+    for (std::size_t i = 0; i < stored.size();) {
+        const std::size_t length = CharLengthAt(stored, i);
+        if (stored[i] != kMark || length != 1) {
+            out.append(stored.substr(i, length));
+            i += length;
+            continue;
+        }
+        const std::size_t end = stored.find(';', i + 1);
+        if (end == std::string_view::npos) {
+            out.append(stored.substr(i));
+            break;
+        }
+        const std::string_view hex = stored.substr(i + 1, end - i - 1);
+        char32_t value = 0;
+        bool ok = hex.size() <= 6;
+        for (char h : hex) {
+            const int d = h >= '0' && h <= '9' ? h - '0' : h >= 'A' && h <= 'F' ? h - 'A' + 10 : -1;
+            if (d < 0) ok = false;
+            value = value * 16 + static_cast<char32_t>(d < 0 ? 0 : d);
+        }
+        if (value > 0x10FFFF && !IsRawByteChar(value)) ok = false;
+        if (hex.empty()) out += kMark;
+        else if (ok) AppendUnicodeAsCp932(out, value, Cp932Tables());
+        else out.append(stored.substr(i, end + 1 - i));
+        i = end + 1;
+    }
+    return out;
 }
 
 void WriteIfChanged(TIniFile& ini, std::string_view section, std::string_view key, std::string_view value) {
@@ -80,7 +140,8 @@ void WriteHistory(TIniFile& ini, std::string_view section, std::string_view coun
     for (std::size_t i = 0; i < items.size(); ++i) {
         // A settings line cannot hold a line break; such an entry (pasted
         // text) is kept with blanks in their place.
-        std::string value = items[i];
+        // Texts are quoted; folder names are file-system bytes and stay as they are.
+        std::string value = quoted ? HistoryEntryToIni(items[i]) : items[i];
         std::replace_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
         const std::string key = std::string(itemKey) + std::to_string(i + 1);
         if (ini.ValueExists(section, key) && ini.ReadString(section, key, "") == value) continue;

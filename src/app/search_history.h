@@ -35,6 +35,14 @@ std::string EscapeLineBreaks(std::string_view text);
 // trail byte of a double-byte character.
 std::string ReplaceAllSjis(std::string_view text, std::string_view from, std::string_view to);
 
+// A history entry as the settings file keeps it, and back. Extension
+// characters (codes given out for one run only) are written as DEL, their
+// hexadecimal Unicode value and ";", and a DEL of the text as DEL ";", so
+// that the next run reads the same characters back.
+std::string HistoryEntryToIni(std::string_view sjis);
+// Folder entries (written without quotes) are kept as they are.
+std::string HistoryEntryFromIni(std::string_view stored);
+
 // Reads `countKey` entries named Text1... (or `itemKey`1...) of `section`
 // (at most `limit`), leaving out empty ones.
 std::vector<std::string> ReadHistory(const TIniFile& ini, std::string_view section, std::string_view countKey,

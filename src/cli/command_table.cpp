@@ -12,7 +12,7 @@ namespace tazel::cli {
 const std::vector<Command>& Commands() {
     static const std::vector<Command> table = {
         {"detect", "FILE...", "ファイルの文字コードと改行コードを判定して表示する", RunDetect},
-        {"convert", "[--from auto|SJIS|JIS|EUC|UTF-8|UTF-8N|Unicode] [--to SJIS|JIS|EUC|UTF-8N|Unicode] [--eol CRLF|CR|LF] [-o OUT] FILE",
+        {"convert", "[--from auto|SJIS|JIS|EUC|UTF-8|UTF-8N|Unicode] [--to SJIS|JIS|EUC|UTF-8N|Unicode|UTF-8] [--eol CRLF|CR|LF] [--ncr] [-o OUT] FILE",
          "文字コードと改行コードを変換する", RunConvert},
         {"lines", "FILE", "エディタが保持する行数・論理行数・バイト数・最終行の属性を表示する", RunLines},
         {"fold", "[--width N] [--word-break] [--hang-punctuation] [--kinsoku] [--hang-return] [--tab N] FILE",

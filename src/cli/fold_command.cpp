@@ -10,6 +10,7 @@
 #include "editor/editor_strings.h"
 #include "editor/screen_strings.h"
 #include "jcode/file_text.h"
+#include "platform/cp932.h"
 #include "platform/file_util.h"
 
 namespace tazel::cli {
@@ -94,6 +95,10 @@ int RunFold(const Args& args, std::ostream& out, std::ostream& err) {
             text += doc.RowText(r);
             text += "\r\n";
         }
+        // The output is Shift_JIS: characters it has no form for are written
+        // in their conventional forms or as "?", never as the codes they
+        // held in this run.
+        text = ResolveExtensionChars(text, false);
         out.write(text.data(), static_cast<std::streamsize>(text.size()));
         doc.DetachEditor(editor);
         return OutputWritten(out, err, "fold") ? 0 : 1;

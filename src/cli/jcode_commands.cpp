@@ -24,7 +24,7 @@ constexpr Label kOpenLabels[] = {
     {"UTF-8", ocUtf8}, {"UTF-8N", ocUtf8N}, {"Unicode", ocUnicode},
 };
 constexpr Label kSaveLabels[] = {
-    {"SJIS", scSjis}, {"JIS", scJis}, {"EUC", scEuc}, {"UTF-8N", scUtf8N}, {"Unicode", scUnicode},
+    {"SJIS", scSjis}, {"JIS", scJis}, {"EUC", scEuc}, {"UTF-8N", scUtf8N}, {"Unicode", scUnicode}, {"UTF-8", scUtf8},
 };
 constexpr Label kEolLabels[] = {{"CRLF", srCrLf}, {"CR", srCr}, {"LF", srLf}};
 
@@ -93,12 +93,13 @@ int RunDetect(const Args& args, std::ostream& out, std::ostream& err) {
 
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
     int from = ocAuto, to = scSjis, eol = srCrLf;
+    bool references = false;
     std::optional<std::string> output;
     std::optional<std::string> file;
     auto usage = [&](const std::string& why) {
         err << "tazel-cli convert: " << why << "\n"
             << "usage: tazel-cli convert [--from " << Choices(kOpenLabels) << "] [--to " << Choices(kSaveLabels)
-            << "] [--eol " << Choices(kEolLabels) << "] [-o OUT] FILE\n";
+            << "] [--eol " << Choices(kEolLabels) << "] [--ncr] [-o OUT] FILE\n";
         return 2;
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -127,6 +128,8 @@ int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
             eol = *c;
         } else if (opt == "-o") {
             output = *value;
+        } else if (opt == "--ncr" && !value) {
+            references = true;
         } else if (opt.size() > 1 && opt[0] == '-' && !value) {
             return usage("unknown option: " + opt);
         } else if (value) {
@@ -145,10 +148,17 @@ int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
             err << decoded.Error << '\n';
             return 1;
         }
+        if (decoded.Malformed > 0)
+            err << "tazel-cli: " << *file << ": " << decoded.Malformed << " malformed UTF-8 bytes (the first on line "
+                << decoded.MalformedLine << ") were kept as they are\n";
         if (decoded.Replaced > 0)
             err << "tazel-cli: " << *file << ": " << decoded.Replaced
                 << " characters have no Shift_JIS form and were replaced\n";
-        TEncodedText encoded = EncodeFileText(EditorLineBreaks(std::move(decoded.Text)), to, eol);
+        TEncodedText encoded = EncodeFileText(EditorLineBreaks(std::move(decoded.Text)), to, eol, references);
+        if (encoded.Unwritable > 0)
+            err << "tazel-cli: " << *file << ": " << encoded.Unwritable
+                << " characters have no form in the chosen code and were written as ?"
+                << (references ? "" : " (--ncr writes character references)") << "\n";
         if (encoded.Replaced > 0)
             err << "tazel-cli: " << *file << ": " << encoded.Replaced
                 << " bytes have no Unicode form and were replaced\n";

@@ -32,80 +32,88 @@ std::string SjisToUtf16FileBytes(std::string_view sjis, std::size_t* replaced) {
 
 namespace {
 
+std::size_t LineOfOffset(std::string_view bytes, std::size_t offset) {
+    std::size_t line = 1;
+    for (std::size_t k = 0; k < offset && k < bytes.size(); ++k) {
+        if (bytes[k] == '\n') ++line;
+        else if (bytes[k] == '\r' && (k + 1 >= bytes.size() || bytes[k + 1] != '\n')) ++line;
+    }
+    return line;
+}
+
 // `owned`, when given, holds the same bytes as `bytes` and may be taken over.
 TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned) {
     TDecodedText result;
     result.ReturnLabel = ReturnLabelOf(bytes);
-    auto asIs = [&] {
-        result.Text = owned ? std::move(*owned) : std::string(bytes);
-        result.CodeLabel = kLabelSjis;
+    // Text in a Japanese code keeps its own user-defined characters.
+    auto japanese = [&](std::string text, std::string_view label) {
+        result.Replaced += AdoptUserDefinedChars(text);
+        result.Text = std::move(text);
+        result.CodeLabel = label;
     };
-    // `forced`: the user chose UTF-8, so malformed text is an error; under
-    // the automatic choice it is shown unconverted instead.
-    auto fromUtf8 = [&](std::size_t skip, std::string_view label, bool forced) {
+    auto asIs = [&] { japanese(owned ? std::move(*owned) : std::string(bytes), kLabelSjis); };
+    // UTF-8 with its malformed bytes kept as extension characters.
+    auto fromUtf8 = [&](std::size_t skip, std::string_view label) {
         std::string_view body = bytes.substr(std::min(skip, bytes.size()));
-        if (auto text = Utf8ToSjis(body, &result.Replaced)) {
-            result.Text = std::move(*text);
-            result.CodeLabel = label;
-        } else if (forced) {
-            result.Replaced = 0;
-            result.CodeLabel = label;
-            result.Error = kUtf8DecodeError;
-        } else {
-            result.Replaced = 0;
-            asIs();
-        }
+        TUtf8Decoded decoded = Utf8ToSjisKeepingBadBytes(body);
+        result.Text = std::move(decoded.Text);
+        result.Replaced = decoded.Replaced;
+        result.Malformed = decoded.Malformed;
+        if (decoded.Malformed > 0) result.MalformedLine = LineOfOffset(bytes, skip + decoded.FirstMalformed);
+        result.CodeLabel = label;
     };
-    auto fromUtf16 = [&] {
-        result.Text = Utf16FileBytesToSjis(bytes, &result.Replaced);
+    auto fromUtf16 = [&](std::size_t skip) {
+        result.Text = Utf16LeToCp932(bytes.substr(std::min(skip, bytes.size())), &result.Replaced);
         result.CodeLabel = kLabelUnicode;
     };
     auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    const std::string_view kUtf8Mark = "\xEF\xBB\xBF", kUtf16Mark = "\xFF\xFE";
+    auto byCode = [&](TDeclaredCode code) {
+        switch (code) {
+        case dcJis: japanese(JisToSjis(bytes), kLabelJis); break;
+        case dcEuc: japanese(EucToSjis(bytes), kLabelEuc); break;
+        case dcUtf8: fromUtf8(0, kLabelUtf8N); break;
+        default: asIs(); break;
+        }
+    };
 
     switch (openChoice) {
     case ocSjis: asIs(); break;
-    case ocJis:
-        result.Text = JisToSjis(bytes);
-        result.CodeLabel = kLabelJis;
+    case ocJis: byCode(dcJis); break;
+    case ocEuc: byCode(dcEuc); break;
+    // A mark is skipped only when it is there; a file without one is
+    // UTF-8 without mark, and stays so when saved.
+    case ocUtf8:
+        if (starts(kUtf8Mark)) fromUtf8(3, kLabelUtf8);
+        else fromUtf8(0, kLabelUtf8N);
         break;
-    case ocEuc:
-        result.Text = EucToSjis(bytes);
-        result.CodeLabel = kLabelEuc;
-        break;
-    case ocUtf8: fromUtf8(3, kLabelUtf8, true); break;
-    case ocUtf8N: fromUtf8(0, kLabelUtf8N, true); break;
-    case ocUnicode: fromUtf16(); break;
+    case ocUtf8N: fromUtf8(0, kLabelUtf8N); break;
+    case ocUnicode: fromUtf16(starts(kUtf16Mark) ? 2 : 0); break;
     default:  // automatic
         if (bytes.size() < 2) {
             asIs();
         } else if (starts("\xEF\xBB")) {
             // A broken mark is not looked at further.
-            if (starts("\xEF\xBB\xBF")) fromUtf8(3, kLabelUtf8, false);
+            if (starts(kUtf8Mark)) fromUtf8(3, kLabelUtf8);
             else asIs();
-        } else if (starts("\xFF\xFE")) {
-            fromUtf16();
+        } else if (starts(kUtf16Mark)) {
+            fromUtf16(2);
+        } else if (auto text = Utf8TextToSjis(bytes, &result.Replaced)) {
+            // Well-formed UTF-8 with at least one multi-byte character: text
+            // in Shift_JIS or EUC-JP is next to never that, while UTF-8 text
+            // often passes for Shift_JIS, whatever a declaration says.
+            result.Text = std::move(*text);
+            result.CodeLabel = kLabelUtf8N;
+        } else if (TDeclaredCode declared = DeclaredCodeOf(bytes); declared != dcNone && DecodesWithoutError(bytes, declared)) {
+            result.Replaced = 0;
+            byCode(declared);
         } else {
-            switch (DetectKanjiCode(bytes)) {
-            case kcJis:
-                result.Text = JisToSjis(bytes);
-                result.CodeLabel = kLabelJis;
-                break;
-            case kcEuc:
-                result.Text = EucToSjis(bytes);
-                result.CodeLabel = kLabelEuc;
-                break;
-            case kcSjis:
-                // UTF-8 without mark, when it passes the UTF-8 test and decodes.
-                if (auto text = Utf8TextToSjis(bytes, &result.Replaced)) {
-                    result.Text = std::move(*text);
-                    result.CodeLabel = kLabelUtf8N;
-                } else {
-                    result.Replaced = 0;
-                    asIs();
-                }
-                break;
-            default: asIs(); break;
-            }
+            result.Replaced = 0;
+            const TKanjiCode kc = DetectKanjiCode(bytes);
+            if (kc == kcJis) byCode(dcJis);
+            else if ((kc == kcSjis || kc == kcEuc || kc == kcEucOrSjis) && IsMostlyUtf8Text(bytes)) fromUtf8(0, kLabelUtf8N);
+            else if (kc == kcEuc) byCode(dcEuc);
+            else asIs();
         }
         break;
     }
@@ -118,8 +126,9 @@ TDecodedText DecodeFileText(std::string_view bytes, int openChoice) { return Dec
 
 TDecodedText DecodeFileText(std::string&& bytes, int openChoice) { return Decode(bytes, openChoice, &bytes); }
 
-TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice) {
+TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice, bool references) {
     TEncodedText result;
+    if (IsJapaneseCodeChoice(codeChoice)) text = ResolveExtensionChars(text, references, &result.Unwritable);
     switch (codeChoice) {
     case scJis:
         text = SjisToJis(text);
@@ -132,6 +141,10 @@ TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice) 
     case scUtf8N:
         text = SjisToUtf8(text, &result.Replaced);
         result.CodeLabel = kLabelUtf8N;
+        break;
+    case scUtf8:
+        text = "\xEF\xBB\xBF" + SjisToUtf8(text, &result.Replaced);
+        result.CodeLabel = kLabelUtf8;
         break;
     case scUnicode:
         // Converted after the line ends, as it is written.
@@ -158,8 +171,9 @@ TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice) 
 int CodeChoiceFromLabel(std::string_view codeLabel) {
     if (codeLabel == kLabelJis) return scJis;
     if (codeLabel == kLabelEuc) return scEuc;
-    // A file read with the UTF-8 mark is written back without it.
-    if (codeLabel == kLabelUtf8 || codeLabel == kLabelUtf8N) return scUtf8N;
+    // A file read with the UTF-8 mark is written back with it.
+    if (codeLabel == kLabelUtf8) return scUtf8;
+    if (codeLabel == kLabelUtf8N) return scUtf8N;
     if (codeLabel == kLabelUnicode) return scUnicode;
     return scSjis;
 }

@@ -28,7 +28,8 @@ enum TOpenCodeChoice {
     ocAuto = 0, ocSjis = 1, ocJis = 2, ocEuc = 3, ocUtf8 = 4, ocUtf8N = 5, ocUnicode = 6,
 };
 // Save choices (CCindex and RCindex of the save dialog).
-enum TSaveCodeChoice { scSjis = 0, scJis = 1, scEuc = 2, scUtf8N = 3, scUnicode = 4 };
+// UTF-8 with its mark comes last, so that the older indexes keep their meaning.
+enum TSaveCodeChoice { scSjis = 0, scJis = 1, scEuc = 2, scUtf8N = 3, scUnicode = 4, scUtf8 = 5 };
 enum TSaveReturnChoice { srCrLf = 0, srCr = 1, srLf = 2 };
 
 // What the user is told when text cannot be read as the UTF-8 they chose.
@@ -45,9 +46,14 @@ struct TDecodedText {
     std::string Text;        // Shift_JIS
     std::string CodeLabel;
     std::string ReturnLabel;
-    // Characters that had no Shift_JIS form and became the default character:
-    // saving over the file would lose them.
+    // Characters that became the default character because the table of
+    // extension characters was full: saving over the file would lose them.
     std::size_t Replaced = 0;
+    // Malformed bytes of a file read as UTF-8 (each kept as an extension
+    // character that saving in UTF-8 writes back), and the line of the
+    // first, counted from 1.
+    std::size_t Malformed = 0;
+    std::size_t MalformedLine = 0;
     // Empty on success; else the message to show, and the caller keeps its
     // document as it was (Text is empty then).
     std::string Error;
@@ -60,6 +66,9 @@ struct TEncodedText {
     // Byte sequences of the text that have no Unicode form (they became
     // U+FFFD in a UTF-8 or UTF-16 file).
     std::size_t Replaced = 0;
+    // Characters that a file in a Japanese code (Shift_JIS, JIS, EUC-JP) has
+    // no form for and that became "?".
+    std::size_t Unwritable = 0;
 };
 
 // The line-end label of a file, from its raw bytes.
@@ -72,8 +81,16 @@ TDecodedText DecodeFileText(std::string_view bytes, int openChoice);
 TDecodedText DecodeFileText(std::string&& bytes, int openChoice);
 
 // Turns the editor's text into the bytes of a file under the save choices.
-// A choice out of range is taken as 0.
-TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice);
+// A choice out of range is taken as 0. In a Japanese code an extension
+// character takes its conventional code page 932 form where it has one,
+// else a hexadecimal character reference (`&#x1F600;`) when `references`
+// is set, else "?".
+TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice, bool references = false);
+
+// True for a save choice in a Japanese code (Shift_JIS, JIS, EUC-JP).
+constexpr bool IsJapaneseCodeChoice(int codeChoice) {
+    return codeChoice == scSjis || codeChoice == scJis || codeChoice == scEuc || codeChoice < 0 || codeChoice > scUtf8;
+}
 
 // The save choices that a plain save uses for a document with these labels.
 int CodeChoiceFromLabel(std::string_view codeLabel);

@@ -269,27 +269,35 @@ std::string SjisToUtf8(std::string_view sjis, std::size_t* replaced) { return Cp
 
 namespace {
 
-// The UTF-8 decoder behind Utf8ToSjis and Utf8TextToSjis. With `recognise`
-// it also fails where IsUtf8Text would (a four-byte sequence, or no
-// multi-byte sequence at all), and it starts with a small buffer, so that a
-// Shift_JIS file, which usually fails at its first kanji, costs next to nothing.
-std::optional<std::string> DecodeUtf8(std::string_view utf8, std::size_t* replaced, bool recognise) {
+enum class Utf8Mode {
+    Strict,     // fail at the first malformed byte
+    Recognise,  // fail like Strict, and also when there is no multi-byte sequence
+    Lenient,    // keep each malformed byte as an extension character
+};
+
+// The UTF-8 decoder behind every UTF-8 -> Shift_JIS conversion of text. It
+// writes through a pointer into a buffer of the input's size (no sequence
+// gives more Shift_JIS bytes than it has UTF-8 bytes, except a malformed byte
+// kept as an extension character, which grows the buffer), and when
+// recognising it starts small, so that a Shift_JIS file, which usually fails
+// at its first kanji, costs next to nothing.
+std::optional<TUtf8Decoded> DecodeUtf8(std::string_view utf8, Utf8Mode mode) {
     const Cp932Map& map = Cp932Tables();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
-    // No sequence gives more Shift_JIS bytes than it has UTF-8 bytes, so the
-    // output fits a buffer of the input's size and is written through a pointer.
-    std::string out;
-    std::size_t limit = recognise ? std::min<std::size_t>(n, 1 << 20) : n;
-    ResizeLargeBuffer(out, limit);
+    TUtf8Decoded result;
+    std::string& out = result.Text;
+    std::size_t limit = mode == Utf8Mode::Recognise ? std::min<std::size_t>(n, 1 << 20) : n;
+    ResizeLargeBuffer(out, limit + 2);
     char* p = out.data();
-    std::size_t i = 0, o = 0, bad = 0;
-    bool multiByte = false;
+    std::size_t i = 0, o = 0;
+    std::string slow;
     while (i < n) {
-        if (o + 2 > limit && limit < n) {
-            ResizeLargeBuffer(out, n);
+        if (o + 2 > limit) {
+            // Room for what is left at one byte per byte, and for two more.
+            limit = std::max(n, o + (n - i) + 2);
+            ResizeLargeBuffer(out, limit + 2);
             p = out.data();
-            limit = n;
         }
         const unsigned char c = s[i];
         if (c < 0x80) {
@@ -297,55 +305,61 @@ std::optional<std::string> DecodeUtf8(std::string_view utf8, std::size_t* replac
             ++i;
             continue;
         }
-        std::size_t more;
         char32_t cp;
-        if (In(c, 0xE0, 0xEF)) {
-            more = 2;
-            cp = c & 0x0F;
-        } else if (In(c, 0xC0, 0xDF)) {
-            more = 1;
-            cp = c & 0x1F;
-        } else if (In(c, 0xF0, 0xF7) && !recognise) {
-            // Beyond the BMP: decoded, then replaced, since code page 932 has no such characters.
-            more = 3;
-            cp = c & 0x07;
-        } else {
-            return std::nullopt;
+        const std::size_t length = Utf8SequenceAt(s, n, i, cp);
+        if (length == 0) {
+            if (mode != Utf8Mode::Lenient) return std::nullopt;
+            if (result.Malformed++ == 0) result.FirstMalformed = i;
+            slow.clear();
+            if (!AppendExtensionChar(slow, RawByteChar(c))) ++result.Replaced;
+            // Two bytes for one: make room for the rest again.
+            limit = std::max(limit, o + slow.size() + (n - i - 1) + 2);
+            if (limit + 2 > out.size()) {
+                ResizeLargeBuffer(out, limit + 2);
+                p = out.data();
+            }
+            for (char b : slow) p[o++] = b;
+            ++i;
+            continue;
         }
-        if (more >= n - i) return std::nullopt;
-        for (std::size_t k = 1; k <= more; ++k) {
-            const unsigned char t = s[i + k];
-            if ((t & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        i += more + 1;
-        multiByte = true;
+        i += length;
+        ++result.MultiByte;
         const std::uint16_t v = cp < 0x10000 ? map.reverse[cp] : 0;
         if (v >= 0x100) {
             p[o++] = static_cast<char>(v >> 8);
             p[o++] = static_cast<char>(v & 0xFF);
-        } else if (v != 0 || cp == 0) {
+        } else if (v != 0) {
             p[o++] = static_cast<char>(v);
         } else {
-            p[o++] = kCp932DefaultChar;
-            ++bad;
+            // No form of its own: an extension character, two bytes, never
+            // more than the sequence it came from.
+            slow.clear();
+            if (!AppendExtensionChar(slow, cp)) ++result.Replaced;
+            for (char b : slow) p[o++] = b;
         }
     }
-    if (recognise && !multiByte) return std::nullopt;
+    if (mode == Utf8Mode::Recognise && result.MultiByte == 0) return std::nullopt;
     out.resize(o);
-    if (replaced) *replaced = bad;
-    return out;
+    return result;
+}
+
+std::optional<std::string> TextOf(std::optional<TUtf8Decoded> decoded, std::size_t* replaced) {
+    if (!decoded) return std::nullopt;
+    if (replaced) *replaced = decoded->Replaced;
+    return std::move(decoded->Text);
 }
 
 }  // namespace
 
 std::optional<std::string> Utf8ToSjis(std::string_view utf8, std::size_t* replaced) {
-    return DecodeUtf8(utf8, replaced, false);
+    return TextOf(DecodeUtf8(utf8, Utf8Mode::Strict), replaced);
 }
 
 std::optional<std::string> Utf8TextToSjis(std::string_view utf8, std::size_t* replaced) {
-    return DecodeUtf8(utf8, replaced, true);
+    return TextOf(DecodeUtf8(utf8, Utf8Mode::Recognise), replaced);
 }
+
+TUtf8Decoded Utf8ToSjisKeepingBadBytes(std::string_view utf8) { return *DecodeUtf8(utf8, Utf8Mode::Lenient); }
 
 bool IsUtf8Text(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());
@@ -358,17 +372,169 @@ bool IsUtf8Text(std::string_view text) {
             ++i;
             continue;
         }
-        std::size_t more;
-        if (In(c, 0xE0, 0xEF)) more = 2;
-        else if (In(c, 0xC0, 0xDF)) more = 1;
-        else return false;
-        if (more >= n - i) return false;
-        for (std::size_t k = 1; k <= more; ++k)
-            if (!In(s[i + k], 0x80, 0xBF)) return false;
+        char32_t cp;
+        const std::size_t length = Utf8SequenceAt(s, n, i, cp);
+        if (length == 0) return false;
         found = true;
-        i += more + 1;
+        i += length;
     }
     return found;
+}
+
+bool IsMostlyUtf8Text(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t multiByte = 0, malformed = 0;
+    std::size_t i = 0;
+    while (i < n) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        char32_t cp;
+        const std::size_t length = Utf8SequenceAt(s, n, i, cp);
+        if (length == 0) {
+            ++malformed;
+            ++i;
+            // Settled once the rest could not make up for it, or once there
+            // are far more than a few (Shift_JIS text gets there at once).
+            if (malformed * 4 > multiByte + (n - i) / 2 || (malformed > 1000 && malformed * 4 > multiByte))
+                return false;
+        } else {
+            ++multiByte;
+            i += length;
+        }
+    }
+    return multiByte > 0 && malformed * 4 <= multiByte;
+}
+
+namespace {
+
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':';
+}
+
+// The value after `key` = at `pos` in `head` (lower-cased), within `end`.
+std::string ValueAfter(const std::string& head, std::size_t pos, std::size_t end) {
+    std::size_t k = pos;
+    while (k < end && (head[k] == ' ' || head[k] == '\t' || head[k] == '\r' || head[k] == '\n')) ++k;
+    if (k >= end || head[k] != '=') return {};
+    ++k;
+    while (k < end && (head[k] == ' ' || head[k] == '\t' || head[k] == '\r' || head[k] == '\n' || head[k] == '"' || head[k] == '\'')) ++k;
+    std::size_t from = k;
+    while (k < end && IsNameChar(head[k])) ++k;
+    return head.substr(from, k - from);
+}
+
+TDeclaredCode CodeOfName(const std::string& name) {
+    static const struct {
+        const char* name;
+        TDeclaredCode code;
+    } names[] = {
+        {"shift_jis", dcSjis}, {"shift-jis", dcSjis}, {"sjis", dcSjis}, {"x-sjis", dcSjis},
+        {"windows-31j", dcSjis}, {"cp932", dcSjis}, {"ms932", dcSjis}, {"ms_kanji", dcSjis},
+        {"csshiftjis", dcSjis}, {"csWindows31J", dcSjis},
+        {"euc-jp", dcEuc}, {"x-euc-jp", dcEuc}, {"eucjp", dcEuc}, {"euc_jp", dcEuc},
+        {"cseucpkdfmtjapanese", dcEuc}, {"ujis", dcEuc},
+        {"iso-2022-jp", dcJis}, {"csiso2022jp", dcJis}, {"jis", dcJis},
+        {"utf-8", dcUtf8}, {"utf8", dcUtf8}, {"unicode-1-1-utf-8", dcUtf8},
+    };
+    for (const auto& entry : names) {
+        std::string key(entry.name);
+        for (char& c : key) c = AsciiLower(c);
+        if (name == key) return entry.code;
+    }
+    return dcNone;
+}
+
+}  // namespace
+
+TDeclaredCode DeclaredCodeOf(std::string_view text) {
+    std::string head(text.substr(0, 1024));
+    for (char& c : head) c = AsciiLower(c);
+    // The first declaration in the text is the one that counts.
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t xml = head.find("<?xml", pos), meta = head.find("<meta", pos);
+        const std::size_t at = std::min(xml, meta);
+        if (at == std::string::npos) return dcNone;
+        const bool isXml = at == xml;
+        std::size_t end = head.find(isXml ? "?>" : ">", at);
+        if (end == std::string::npos) end = head.size();
+        const std::size_t key = head.find(isXml ? "encoding" : "charset", at);
+        if (key != std::string::npos && key < end) {
+            const std::string name = ValueAfter(head, key + (isXml ? 8 : 7), end);
+            if (!name.empty()) return CodeOfName(name);
+        }
+        pos = at + 1;
+    }
+}
+
+bool DecodesWithoutError(std::string_view text, TDeclaredCode code) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    switch (code) {
+    case dcSjis: {
+        const Cp932Map& map = Cp932Tables();
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char c = s[i];
+            if (c < 0x80 || IsHalfKana(c)) continue;
+            if (!IsDBCSLeadByte(c) || i + 1 >= n) return false;
+            const char16_t u = map.pair[Cp932Map::PairIndex(c, s[i + 1])];
+            if (u == 0 || u == kUnicodeReplacement) return false;
+            ++i;
+        }
+        return true;
+    }
+    case dcEuc:
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char c = s[i];
+            if (c < 0x80) continue;
+            if (c == 0x8E) {
+                if (i + 1 >= n || !In(s[i + 1], 0xA1, 0xDF)) return false;
+                ++i;
+            } else if (c == 0x8F) {
+                if (i + 2 >= n || !In(s[i + 1], 0xA1, 0xFE) || !In(s[i + 2], 0xA1, 0xFE)) return false;
+                i += 2;
+            } else if (In(c, 0xA1, 0xFE)) {
+                if (i + 1 >= n || !In(s[i + 1], 0xA1, 0xFE)) return false;
+                ++i;
+            } else {
+                return false;
+            }
+        }
+        return true;
+    case dcJis: {
+        bool twoByte = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            const unsigned char c = s[i];
+            if (c >= 0x80) return false;
+            if (c == 0x1B) {
+                if (i + 2 >= n) return false;
+                const unsigned char a = s[i + 1], b = s[i + 2];
+                if (a == '$' && (b == 'B' || b == '@')) twoByte = true;
+                else if (a == '(' && (b == 'B' || b == 'J')) twoByte = false;
+                else return false;
+                i += 2;
+            } else if (twoByte) {
+                if (!In(c, 0x21, 0x7E) || i + 1 >= n || !In(s[i + 1], 0x21, 0x7E)) return false;
+                ++i;
+            }
+        }
+        return true;
+    }
+    case dcUtf8:
+        for (std::size_t i = 0; i < n;) {
+            char32_t cp;
+            const std::size_t length = Utf8SequenceAt(s, n, i, cp);
+            if (length == 0) return false;
+            i += length;
+        }
+        return true;
+    default: return false;
+    }
 }
 
 TReturnCode DetectReturnCode(std::string_view text) {

@@ -55,17 +55,47 @@ std::string SjisToJis(std::string_view sjis);
 std::string SjisToEuc(std::string_view sjis);
 
 // Shift_JIS -> UTF-8 without a mark. `replaced` receives the number of byte
-// sequences that have no Unicode form (they become U+FFFD).
+// sequences that have no Unicode form (they become U+FFFD). Extension
+// characters become the characters (or malformed bytes) they stand for.
 std::string SjisToUtf8(std::string_view sjis, std::size_t* replaced = nullptr);
 // UTF-8 -> Shift_JIS. Nothing when the text is malformed: a continuation
-// byte out of 0x80-0xBF, a byte that cannot start a sequence, or the text
-// ending inside a sequence. Characters with no Shift_JIS form become the
-// platform's default character; `replaced` receives their number.
+// byte out of place, a byte that cannot start a sequence, an overlong form,
+// a surrogate, a value beyond U+10FFFF, or the text ending inside a
+// sequence. Characters with no Shift_JIS form of their own become extension
+// characters; only when their table is full do they become the default
+// character, and `replaced` receives their number.
 std::optional<std::string> Utf8ToSjis(std::string_view utf8, std::size_t* replaced = nullptr);
 
-// True when the text holds at least one two- or three-byte UTF-8 sequence and
-// nothing that is not UTF-8 (four-byte sequences fail).
+// UTF-8 that may hold malformed bytes: each is kept as an extension
+// character that encoding in UTF-8 writes back as the same byte.
+struct TUtf8Decoded {
+    std::string Text;
+    std::size_t Replaced = 0;        // characters that became "?" (the table was full)
+    std::size_t Malformed = 0;       // malformed bytes
+    std::size_t FirstMalformed = 0;  // offset of the first one
+    std::size_t MultiByte = 0;       // well-formed sequences of two to four bytes
+};
+TUtf8Decoded Utf8ToSjisKeepingBadBytes(std::string_view utf8);
+
+// True when the text holds at least one well-formed multi-byte UTF-8
+// sequence (two to four bytes) and nothing malformed. The last byte is never
+// the start of a test.
 bool IsUtf8Text(std::string_view text);
+
+// True when the text is UTF-8 but for a few malformed bytes: at least one
+// well-formed multi-byte sequence and at most one malformed byte for every
+// four of them (Shift_JIS and EUC-JP text gives far more malformed bytes
+// than sequences), never more than 1,000 malformed bytes ahead of that.
+bool IsMostlyUtf8Text(std::string_view text);
+
+// The code an HTML or XML file names for itself in its first 1,024 bytes:
+// the XML declaration's encoding, <meta charset>, or the charset of an
+// http-equiv content.
+enum TDeclaredCode { dcNone, dcSjis, dcJis, dcEuc, dcUtf8 };
+TDeclaredCode DeclaredCodeOf(std::string_view text);
+// True when every byte of the text is part of a well-formed character of
+// the code (Shift_JIS as code page 932 assigns it).
+bool DecodesWithoutError(std::string_view text, TDeclaredCode code);
 
 // IsUtf8Text and Utf8ToSjis in one pass: the decoded text when the text is
 // UTF-8 by IsUtf8Text and decodes, else nothing.

@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
@@ -73,25 +74,36 @@ std::unique_ptr<Cp932Map> BuildTables() {
 
     Iconv fromUnicode("CP932", "UTF-16LE");
     for (std::uint32_t u = 0; u < 0x10000; ++u) {
-        map->reverse[u] = 0;
+        map->conventional[u] = 0;
         if (u >= 0xD800 && u <= 0xDFFF) continue;
         char in[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
         std::size_t n = fromUnicode.Convert(in, 2, out, sizeof out);
         if (n == 1)
-            map->reverse[u] = static_cast<unsigned char>(out[0]);
+            map->conventional[u] = static_cast<unsigned char>(out[0]);
         else if (n == 2)
-            map->reverse[u] = static_cast<std::uint16_t>((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
+            map->conventional[u] = static_cast<std::uint16_t>((static_cast<unsigned char>(out[0]) << 8) | static_cast<unsigned char>(out[1]));
     }
     // The Windows-only single bytes map back, so that text holding them
     // survives a trip through Unicode.
     for (int b : {0x80, 0xA0, 0xFD, 0xFE, 0xFF})
-        if (map->reverse[map->single[b]] == 0) map->reverse[map->single[b]] = static_cast<std::uint16_t>(b);
+        if (map->conventional[map->single[b]] == 0) map->conventional[map->single[b]] = static_cast<std::uint16_t>(b);
+    // A character has a form of its own only when the form reads back as the
+    // same character; the one-way ones (U+301C, U+2014, U+00A5, ...) and the
+    // user-defined characters, whose codes the extension table manages,
+    // are left to the extension table.
+    for (std::uint32_t u = 0; u < 0x10000; ++u) {
+        const std::uint16_t v = map->conventional[u];
+        char16_t back = v < 0x100 ? map->single[v]
+                                  : map->pair[Cp932Map::PairIndex(static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v & 0xFF))];
+        const bool userDefined = u >= kUserDefinedFirst && u <= kUserDefinedLast;
+        map->reverse[u] = (v != 0 || u == 0) && back == u && !userDefined ? v : 0;
+    }
     return map;
 }
 
 // Decodes the character at `i` (advancing `i` past it) and returns its
-// UTF-16 unit; counts undecodable sequences into `bad`.
-inline char16_t DecodeAt(const Cp932Map& map, const unsigned char* s, std::size_t n, std::size_t& i, std::size_t& bad) {
+// Unicode character (or RawByteChar); counts undecodable sequences into `bad`.
+inline char32_t DecodeAt(const Cp932Map& map, const unsigned char* s, std::size_t n, std::size_t& i, std::size_t& bad) {
     unsigned char c = s[i];
     if (!IsDBCSLeadByte(c)) {
         ++i;
@@ -102,6 +114,7 @@ inline char16_t DecodeAt(const Cp932Map& map, const unsigned char* s, std::size_
         if (u != 0) {
             i += 2;
             if (u == kUnicodeReplacement) ++bad;
+            else if (IsUserDefinedLead(c)) return UserDefinedPairMeaning(u);
             return u;
         }
     }
@@ -116,6 +129,52 @@ void Report(std::size_t* replaced, std::size_t count) {
     if (replaced) *replaced = count;
 }
 
+constexpr bool IsSurrogate(char32_t u) noexcept { return u >= 0xD800 && u <= 0xDFFF; }
+
+// Writes `u` as UTF-8 at `p`, returning the new end. A malformed byte kept as
+// an extension character is written back as itself; a lone surrogate, which
+// UTF-8 cannot hold, becomes U+FFFD and counts into `bad`.
+inline char* PutUtf8(char* p, char32_t u, std::size_t& bad) {
+    if (u < 0x80) {
+        *p++ = static_cast<char>(u);
+    } else if (u < 0x800) {
+        *p++ = static_cast<char>(0xC0 | (u >> 6));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < 0x10000) {
+        if (IsSurrogate(u)) {
+            u = kUnicodeReplacement;
+            ++bad;
+        }
+        *p++ = static_cast<char>(0xE0 | (u >> 12));
+        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else if (u < kRawByteBase) {
+        *p++ = static_cast<char>(0xF0 | (u >> 18));
+        *p++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+        *p++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        *p++ = static_cast<char>(u - kRawByteBase);
+    }
+    return p;
+}
+
+// Calls `put(unit)` for the UTF-16 units of `u`. A malformed UTF-8 byte has
+// no UTF-16 form: it becomes U+FFFD and counts into `bad`. A lone surrogate
+// (from a broken UTF-16 file) is written back as it was.
+template <typename Put>
+inline void PutUtf16(char32_t u, std::size_t& bad, Put put) {
+    if (u < 0x10000) {
+        put(static_cast<char16_t>(u));
+    } else if (u < kRawByteBase) {
+        put(static_cast<char16_t>(0xD800 + ((u - 0x10000) >> 10)));
+        put(static_cast<char16_t>(0xDC00 + ((u - 0x10000) & 0x3FF)));
+    } else {
+        put(kUnicodeReplacement);
+        ++bad;
+    }
+}
+
 }  // namespace
 
 const Cp932Map& Cp932Tables() {
@@ -123,10 +182,10 @@ const Cp932Map& Cp932Tables() {
     return *map;
 }
 
-char16_t Cp932CharAt(std::string_view sjis, std::size_t pos, std::size_t* length) {
+char32_t Cp932CharAt(std::string_view sjis, std::size_t pos, std::size_t* length) {
     const Cp932Map& map = Cp932Tables();
     std::size_t i = pos, bad = 0;
-    char16_t u = DecodeAt(map, reinterpret_cast<const unsigned char*>(sjis.data()), sjis.size(), i, bad);
+    char32_t u = DecodeAt(map, reinterpret_cast<const unsigned char*>(sjis.data()), sjis.size(), i, bad);
     if (length) *length = i - pos;
     return u;
 }
@@ -135,10 +194,15 @@ std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* replaced) {
     const Cp932Map& map = Cp932Tables();
     const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
     const std::size_t n = sjis.size();
+    // No character gives more UTF-16 units than it has bytes.
     std::u16string out;
     out.resize(n);
     std::size_t i = 0, o = 0, bad = 0;
-    while (i < n) out[o++] = DecodeAt(map, s, n, i, bad);
+    while (i < n) {
+        const char32_t u = DecodeAt(map, s, n, i, bad);
+        if (u < 0x10000) out[o++] = static_cast<char16_t>(u);
+        else PutUtf16(u, bad, [&](char16_t unit) { out[o++] = unit; });
+    }
     out.resize(o);
     Report(replaced, bad);
     return out;
@@ -158,7 +222,8 @@ std::string Cp932ToUtf8(std::string_view sjis, std::size_t* replaced) {
     while (i < n) {
         if (out.size() - o < 8) ResizeLargeBuffer(out, o + (n - i) * 3 + 8);
         char* p = out.data();
-        // Stop early enough that one character (at most 3 bytes) always fits.
+        // Stop early enough that one character always fits: none gives more
+        // than 3 bytes per byte it has.
         const std::size_t room = (out.size() - o - 4) / 3;
         const std::size_t stop = n - i > room ? i + room : n;
         while (i < stop) {
@@ -168,17 +233,8 @@ std::string Cp932ToUtf8(std::string_view sjis, std::size_t* replaced) {
                 ++i;
                 continue;
             }
-            char32_t u = DecodeAt(map, s, n, i, bad);
-            if (u < 0x80) {
-                p[o++] = static_cast<char>(u);
-            } else if (u < 0x800) {
-                p[o++] = static_cast<char>(0xC0 | (u >> 6));
-                p[o++] = static_cast<char>(0x80 | (u & 0x3F));
-            } else {
-                p[o++] = static_cast<char>(0xE0 | (u >> 12));
-                p[o++] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-                p[o++] = static_cast<char>(0x80 | (u & 0x3F));
-            }
+            const char32_t u = DecodeAt(map, s, n, i, bad);
+            o = static_cast<std::size_t>(PutUtf8(p + o, u, bad) - p);
         }
     }
     out.resize(o);
@@ -194,9 +250,10 @@ void AppendCp932AsUtf16Le(std::string& out, std::string_view sjis, std::size_t* 
     out.resize(o + 2 * n);
     std::size_t i = 0, bad = 0;
     while (i < n) {
-        char16_t u = DecodeAt(map, s, n, i, bad);
-        out[o++] = static_cast<char>(u & 0xFF);
-        out[o++] = static_cast<char>(u >> 8);
+        PutUtf16(DecodeAt(map, s, n, i, bad), bad, [&](char16_t unit) {
+            out[o++] = static_cast<char>(unit & 0xFF);
+            out[o++] = static_cast<char>(unit >> 8);
+        });
     }
     out.resize(o);
     Report(replaced, bad);
@@ -216,7 +273,7 @@ std::string FromUtf16(std::size_t count, UnitAt unit, std::size_t* replaced) {
         if (u >= 0xD800 && u <= 0xDBFF && k + 1 < count) {
             char32_t low = unit(k + 1);
             if (low >= 0xDC00 && low <= 0xDFFF) {
-                // Beyond the BMP: code page 932 has no such character.
+                // Beyond the BMP: an extension character.
                 ++k;
                 u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
             }
@@ -257,26 +314,100 @@ std::string Utf8ToCp932(std::string_view utf8, std::size_t* replaced) {
             ++i;
             continue;
         }
-        int more = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : -1;
-        char32_t cp = more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
-        bool ok = more > 0 && i + static_cast<std::size_t>(more) < n;
-        for (int k = 1; ok && k <= more; ++k) {
-            unsigned char t = s[i + k];
-            if ((t & 0xC0) != 0x80) ok = false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (ok && ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF)))) ok = false;
-        if (!ok) {
-            // One replacement per byte that does not start a sequence.
-            out.push_back(kCp932DefaultChar);
-            ++bad;
+        char32_t cp;
+        const std::size_t length = Utf8SequenceAt(s, n, i, cp);
+        if (length == 0) {
+            // Kept byte by byte, so that it can be written back.
+            if (!AppendExtensionChar(out, RawByteChar(c))) ++bad;
             ++i;
             continue;
         }
         if (!AppendUnicodeAsCp932(out, cp, map)) ++bad;
-        i += static_cast<std::size_t>(more) + 1;
+        i += length;
     }
     Report(replaced, bad);
+    return out;
+}
+
+bool AppendExtensionChar(std::string& out, char32_t c) {
+    const int index = ExtensionIndexFor(c);
+    if (index < 0) {
+        out.push_back(kCp932DefaultChar);
+        return false;
+    }
+    const std::uint16_t code = UserDefinedCode(index);
+    out.push_back(static_cast<char>(code >> 8));
+    out.push_back(static_cast<char>(code & 0xFF));
+    return true;
+}
+
+namespace {
+
+bool HasUserDefinedLead(std::string_view sjis) {
+    bool any = false;
+    for (char ch : sjis) any |= IsUserDefinedLead(static_cast<unsigned char>(ch));
+    return any;
+}
+
+// Calls `extension(pos, char)` for each extension character of `sjis`.
+template <typename Visit>
+void ForEachExtensionChar(std::string_view sjis, Visit extension) {
+    if (!HasUserDefinedLead(sjis)) return;
+    const std::size_t n = sjis.size();
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t length = CharLengthAt(sjis, i);
+        if (length == 2) {
+            const int index = UserDefinedIndex(static_cast<unsigned char>(sjis[i]), static_cast<unsigned char>(sjis[i + 1]));
+            if (index >= 0 && IsExtensionCode(index)) extension(i, UserDefinedCodeMeaning(index));
+        }
+        i += length;
+    }
+}
+
+std::uint16_t ConventionalForm(const Cp932Map& map, char32_t c) {
+    return c < 0x10000 ? map.conventional[c] : 0;
+}
+
+}  // namespace
+
+bool HasExtensionChars(std::string_view sjis) {
+    bool found = false;
+    ForEachExtensionChar(sjis, [&](std::size_t, char32_t) { found = true; });
+    return found;
+}
+
+std::size_t CountUnwritableChars(std::string_view sjis) {
+    const Cp932Map& map = Cp932Tables();
+    std::size_t count = 0;
+    ForEachExtensionChar(sjis, [&](std::size_t, char32_t c) {
+        if (ConventionalForm(map, c) == 0) ++count;
+    });
+    return count;
+}
+
+std::string ResolveExtensionChars(std::string_view sjis, bool references, std::size_t* unwritable) {
+    const Cp932Map& map = Cp932Tables();
+    std::string out;
+    std::size_t copied = 0, count = 0;
+    ForEachExtensionChar(sjis, [&](std::size_t pos, char32_t c) {
+        if (copied == 0 && out.empty()) out.reserve(sjis.size() + 64);
+        out.append(sjis.substr(copied, pos - copied));
+        copied = pos + 2;
+        if (const std::uint16_t form = ConventionalForm(map, c)) {
+            if (form >= 0x100) out.push_back(static_cast<char>(form >> 8));
+            out.push_back(static_cast<char>(form & 0xFF));
+        } else if (references && c < kRawByteBase && !IsSurrogate(c)) {
+            char reference[16];
+            std::snprintf(reference, sizeof reference, "&#x%X;", static_cast<unsigned>(c));
+            out.append(reference);
+        } else {
+            out.push_back(kCp932DefaultChar);
+            ++count;
+        }
+    });
+    Report(unwritable, count);
+    if (copied == 0) return std::string(sjis);
+    out.append(sjis.substr(copied));
     return out;
 }
 

@@ -37,6 +37,7 @@ inline constexpr const char* BadHex = "不正な１６進数コード表記で�
 inline constexpr const char* BadOctal = "不正な８進数コード表記です。";
 inline constexpr const char* NeedRBracket = "右ブラケット\"]\"が必要です";
 inline constexpr const char* BadRange = "不正なキャラクタ範囲です";
+inline constexpr const char* ExtensionRange = "Shift_JISにない文字（拡張文字）は範囲の端に使えません";
 inline constexpr const char* BadClass = "不正なキャラクタクラス指定です。";
 inline constexpr const char* NeedRPar = "右(閉じ)括弧が必要です";
 inline constexpr const char* NeedPrimary = "普通の文字、または左括弧\"(\"が必要です";

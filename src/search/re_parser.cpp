@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/extension_chars.h"
 #include "search/re_char.h"
 
 namespace tazel {
@@ -96,6 +97,15 @@ int TREParser::Primary() {
     }
 }
 
+namespace {
+
+bool IsExtensionCharCode(std::uint16_t code) {
+    const int index = UserDefinedIndex(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code & 0xFF));
+    return index >= 0 && IsExtensionCode(index);
+}
+
+}  // namespace
+
 // Called with the first class token read; returns with ']' as the current token.
 int TREParser::CharClass(bool negative) {
     if (scanner_.Token() == reRBracket) Fail(re_msg::BadClass);
@@ -105,7 +115,14 @@ int TREParser::CharClass(bool negative) {
         std::uint16_t low, high;
         switch (scanner_.Token()) {
             case reChar: low = high = scanner_.Symbol(); break;
-            case reCharRange: low = scanner_.FromSymbol(); high = scanner_.ToSymbol(); break;
+            case reCharRange:
+                low = scanner_.FromSymbol();
+                high = scanner_.ToSymbol();
+                // Extension characters get their codes in the order the
+                // program met them, so a range between them would stand
+                // for an arbitrary set: refused rather than guessed.
+                if (IsExtensionCharCode(low) || IsExtensionCharCode(high)) Fail(re_msg::ExtensionRange);
+                break;
             case reRBracket: goto done;
             default: Fail(re_msg::NeedRBracket);  // the scanner yields nothing else inside a class
         }

@@ -92,8 +92,8 @@ TSaveDialogEx::TSaveDialogEx(QWidget* parent) : QFileDialog(parent) {
 
 void TSaveDialogEx::SetFilter(std::string_view filter) { setNameFilters(NameFiltersFromFilter(filter)); }
 
-bool TSaveDialogEx::Execute() {
-    form_.Show();
+bool TSaveDialogEx::Execute(int code, int ret) {
+    form_.Show(code, ret);
     code_->setCurrentIndex(form_.CodeList.itemIndex);
     return_->setCurrentIndex(form_.ReturnList.itemIndex);
     bool ok = exec() == QDialog::Accepted && !selectedFiles().isEmpty();

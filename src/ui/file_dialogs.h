@@ -39,7 +39,8 @@ class TSaveDialogEx : public QFileDialog {
 public:
     explicit TSaveDialogEx(QWidget* parent = nullptr);
     void SetFilter(std::string_view filter);
-    bool Execute();
+    // Starts at the given code and line-end entries.
+    bool Execute(int code = 0, int ret = 0);
     int CCindex() const { return form_.CCindex; }
     int RCindex() const { return form_.RCindex; }
     QComboBox* CodeCombo() const { return code_; }

@@ -325,7 +325,8 @@ std::optional<TSaveDialogResult> MainWindow::ExecuteSaveDialogEx(const TSaveDial
     TSaveDialogEx dialog(this);
     dialog.SetFilter(r.filter);
     if (!r.initialDir.empty()) dialog.setDirectory(Q(r.initialDir));
-    if (!dialog.Execute()) return std::nullopt;
+    if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
+    if (!dialog.Execute(r.CCindex, r.RCindex)) return std::nullopt;
     return TSaveDialogResult{PathOf(dialog.selectedFiles().front()), dialog.CCindex(), dialog.RCindex()};
 }
 

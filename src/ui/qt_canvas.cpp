@@ -2,6 +2,8 @@
 #include "ui/qt_canvas.h"
 
 #include <QGlyphRun>
+
+#include <algorithm>
 #include <QString>
 
 #include "platform/cp932.h"
@@ -104,12 +106,19 @@ void QtCanvas::TextOut(int x, int y, std::string_view bytes, int cellWidth, TCol
     // Every glyph is placed in its own cells, whatever its advance.
     glyphs_.clear();
     positions_.clear();
+    fallbacks_.clear();
     const float baseline = static_cast<float>(y + fonts_.Ascent());
     for (std::size_t i = first; i < bytes.size() && cx < clip.Right;) {
         const auto c = static_cast<unsigned char>(bytes[i]);
         const std::size_t len = CharLengthAt(bytes, i);
         const unsigned code = len == 2 ? (c << 8) | static_cast<unsigned char>(bytes[i + 1]) : c;
-        if (code != ' ') {
+        if (len == 2 && IsUserDefinedLead(c)) {
+            // What the code stands for can change while the program runs (a
+            // free code is given out), so it is looked up each time.
+            QString text = QString::fromStdU16String(Cp932ToUtf16(bytes.substr(i, 2)));
+            if (text.size() == 1 && text[0].isSurrogate()) text = QString(QChar(0xFFFD));
+            fallbacks_.push_back({cx, std::move(text)});
+        } else if (code != ' ') {
             const QtCanvasFonts::TGlyph& g = fonts_.Glyph(style, code, static_cast<int>(len), cellWidth);
             glyphs_.push_back(g.Index);
             positions_.emplace_back(cx + g.Offset, baseline);
@@ -131,6 +140,21 @@ void QtCanvas::TextOut(int x, int y, std::string_view bytes, int cellWidth, TCol
         p_.setPen(qcolor);
         p_.drawGlyphRun(QPointF(0, 0), run);
         if (fonts_.SyntheticBold(style)) p_.drawGlyphRun(QPointF(1, 0), run);
+    }
+    if (!fallbacks_.empty()) {
+        const QFont& font = fonts_.Font(style);
+        p_.save();
+        p_.setFont(font);
+        p_.setPen(qcolor);
+        const QFontMetricsF metrics(font);
+        for (const TFallback& f : fallbacks_) {
+            // Centred in its two cells and kept inside them.
+            const double advance = metrics.horizontalAdvance(f.text);
+            const QRect cells = QRect(f.x, y, 2 * cellWidth, std::max(1, clip.Bottom - y)).intersected(qclip);
+            p_.setClipRect(cells);
+            p_.drawText(QPointF(f.x + std::max(0.0, (2 * cellWidth - advance) / 2), baseline), f.text);
+        }
+        p_.restore();
     }
     if (style.Contains(fsStrikeOut)) {
         const int sy = y + fonts_.Ascent() * 2 / 3;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/canvas.h"
+#include <QString>
 
 namespace tazel {
 
@@ -69,6 +70,14 @@ private:
     QtCanvasFonts& fonts_;
     QList<quint32> glyphs_;
     QList<QPointF> positions_;
+    // Characters of the user-defined area (extension characters among them),
+    // drawn through QPainter's font fallback: the editor's font rarely has
+    // emoji or characters beyond the BMP.
+    struct TFallback {
+        int x;
+        QString text;
+    };
+    std::vector<TFallback> fallbacks_;
 };
 
 }  // namespace tazel

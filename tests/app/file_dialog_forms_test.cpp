@@ -32,7 +32,7 @@ TEST(FileDialogForms, SaveListsFollowTheSaveChoices) {
     TSaveDialogExForm f;
     EXPECT_EQ(f.CodeList.label, "文字コード:");
     EXPECT_EQ(f.ReturnList.label, "改行コード:");
-    EXPECT_EQ(f.CodeList.items, (std::vector<std::string>{"Shift_JIS", "JIS", "EUC", "UTF-8N", "Unicode"}));
+    EXPECT_EQ(f.CodeList.items, (std::vector<std::string>{"Shift_JIS", "JIS", "EUC", "UTF-8N", "Unicode", "UTF-8 (BOM付き)"}));
     EXPECT_EQ(f.ReturnList.items, (std::vector<std::string>{"CR+LF", "CR", "LF"}));
     EXPECT_EQ(f.CodeList.items[scUnicode], "Unicode");
     EXPECT_EQ(f.ReturnList.items[srLf], "LF");

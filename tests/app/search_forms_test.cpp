@@ -10,6 +10,7 @@
 
 #include "app/find_form.h"
 #include "app/search_history.h"
+#include "platform/cp932.h"
 #include "platform/ini_file.h"
 #include "../platform/temp_dir.h"
 
@@ -104,6 +105,24 @@ TEST_F(SearchFormsTest, FindStateRoundTripsThroughTheSettingsFile) {
     EXPECT_EQ(back.FindText, "  padded ");
     EXPECT_EQ(back.Boxes.OptionBits(), 1u | 2u | 4u);
     EXPECT_EQ(Ini().ReadString("Search", "WholeWord", ""), "0") << "all four option keys are written";
+}
+
+// Characters without a Shift_JIS form hold codes given out for one run; the
+// history brings the same characters back in the next run.
+TEST_F(SearchFormsTest, ExtensionCharactersInTheHistorySurviveARestart) {
+    ClearExtensionCharsForTesting();
+    const std::string utf8 = "\xF0\x9F\x98\x80 \x7F; \xE2\x80\x94";  // 😀 DEL; —
+    TFindForm1 form(IniPath(), main);
+    form.FormShow("");
+    form.FindText = Utf8ToCp932(utf8);
+    form.FindBtn1Click();
+    // The next run gives its codes out in another order.
+    ClearExtensionCharsForTesting();
+    Utf8ToCp932("\xF0\x9F\x8D\xA3");
+    TFindForm1 back(IniPath(), main);
+    back.FormShow("");
+    EXPECT_EQ(Cp932ToUtf8(back.FindText), utf8);
+    ClearExtensionCharsForTesting();
 }
 
 TEST_F(SearchFormsTest, EmptyFindTextClosesWithAnEmptyResult) {

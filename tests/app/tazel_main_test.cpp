@@ -617,17 +617,79 @@ TEST_F(MainTest, SaveOfUntitledAsksForANameAndWritesTheChosenCode) {
     EXPECT_EQ(M().FileCommands().RecentFiles()[0], target);
 }
 
-TEST_F(MainTest, SaveOfAUtf8FileWritesItWithoutAMark) {
+TEST_F(MainTest, SaveOfAUtf8FileKeepsItsMark) {
     Start();
-    std::string file = Doc("u.html", "\xEF\xBB\xBF\xE3\x81\x82\n");
+    std::string file = Doc("u.html", "\xEF\xBB\xBF\xE3\x81\x82\xF0\x9F\x98\x80\n");
     Open(file);
     EXPECT_EQ(host.panels[5], "UTF-8");
     EXPECT_EQ(host.panels[6], "LF");
     Type("b");
     M().MenuClick(M().MenuItem("Save1"));
     EXPECT_TRUE(host.saveRequests.empty());
-    EXPECT_EQ(docs.Read("u.html"), "b\xE3\x81\x82\n");
-    EXPECT_EQ(host.panels[5], "UTF-8N");
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(docs.Read("u.html"), "\xEF\xBB\xBF" "b\xE3\x81\x82\xF0\x9F\x98\x80\n");
+    EXPECT_EQ(host.panels[5], "UTF-8");
+}
+
+// Answering Yes to the save question and confirming the dialog as it starts
+// writes the document in its own code and line end.
+TEST_F(MainTest, SaveAsStartsWithTheDocumentsOwnNameCodeAndLineEnd) {
+    Start();
+    Type("x");
+    host.saveAnswers.push_back(std::nullopt);
+    M().MenuClick(M().MenuItem("SaveAs1"));
+    ASSERT_EQ(host.saveRequests.size(), 1u);
+    EXPECT_EQ(host.saveRequests[0].fileName, "");
+    EXPECT_EQ(host.saveRequests[0].CCindex, scSjis);
+    EXPECT_EQ(host.saveRequests[0].RCindex, srCrLf);
+
+    std::string file = Doc("page.html", "<p>\xE2\x80\x94\xE3\x80\x9C</p>\n");
+    Open(file);
+    Type("a");
+    // Save the changes? Yes. Overwrite? Yes.
+    host.answers = {TModalResult::mrYes, TModalResult::mrYes};
+    host.saveAnswers.push_back(TSaveDialogResult{file, scUtf8N, srLf});
+    M().MenuClick(M().MenuItem("New1"));
+    ASSERT_EQ(host.saveRequests.size(), 2u);
+    EXPECT_EQ(host.saveRequests[1].fileName, file);
+    EXPECT_EQ(host.saveRequests[1].CCindex, scUtf8N);
+    EXPECT_EQ(host.saveRequests[1].RCindex, srLf);
+    EXPECT_EQ(docs.Read("page.html"), "a<p>\xE2\x80\x94\xE3\x80\x9C</p>\n");
+}
+
+// Saving in a Japanese code: conventional forms without a question, then
+// character references in HTML (Yes by default) or "?" elsewhere (No by
+// default), and No writes nothing.
+TEST_F(MainTest, SaveInAJapaneseCodeAsksAboutCharactersItCannotHold) {
+    struct Case {
+        const char* name;
+        int code;
+        TModalResult answer;
+        std::string bytes;  // empty: not written
+        TMsgDlgBtn defaultButton;
+    } cases[] = {
+        {"page.html", scSjis, TModalResult::mrYes, "\x81\x60&#x1F600;\x81\x5C", mbYes},
+        {"page.xhtml", scEuc, TModalResult::mrYes, "\xA1\xC1&#x1F600;\xA1\xBD", mbYes},
+        {"page.htm", scJis, TModalResult::mrNo, "", mbYes},
+        {"note.txt", scSjis, TModalResult::mrYes, "\x81\x60?\x81\x5C", mbNo},
+        {"note.txt", scEuc, TModalResult::mrNo, "", mbNo},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.code));
+        Start();
+        std::string file = Doc(c.name, "\xE3\x80\x9C\xF0\x9F\x98\x80\xE2\x80\x94");
+        Open(file);
+        host.messages.clear();
+        host.answers = {TModalResult::mrYes, c.answer};
+        host.saveAnswers.push_back(TSaveDialogResult{file, c.code, srCrLf});
+        EXPECT_EQ(M().FileCommands().SaveAs1Click(), !c.bytes.empty());
+        // The overwrite question, then ours.
+        ASSERT_EQ(host.messages.size(), 2u);
+        EXPECT_NE(host.messages[1].text.find("1 個"), std::string::npos) << host.messages[1].text;
+        EXPECT_EQ(host.messages[1].defaultButton, c.defaultButton);
+        EXPECT_EQ(docs.Read(c.name), c.bytes.empty() ? "\xE3\x80\x9C\xF0\x9F\x98\x80\xE2\x80\x94" : c.bytes);
+        host.answers.clear();
+    }
 }
 
 TEST_F(MainTest, SaveAfterTheFileWasDeletedWritesItAnew) {
@@ -742,23 +804,31 @@ TEST_F(MainTest, OpenUsesTheCodeChoiceAndFailuresLeaveTheDocument) {
     Start();
     std::string good = Doc("good.txt", "abc");
     Open(good);
-    // Forced UTF-8 on bytes that are not UTF-8.
-    std::string bad = Doc("bad.txt", "\xEF\xBB\xBF\x82\xa0\xff");
-    host.openAnswers.push_back(TOpenDialogResult{bad, 4});
-    M().MenuClick(M().MenuItem("Open1"));
     // A missing file.
     host.openAnswers.push_back(TOpenDialogResult{(docs / "missing.txt").string(), 0});
     M().MenuClick(M().MenuItem("Open1"));
-    ASSERT_EQ(host.messages.size(), 2u);
+    ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].type, TMsgDlgType::mtError);
-    EXPECT_EQ(host.messages[0].text, std::string(kUtf8DecodeError));
-    EXPECT_EQ(host.messages[1].type, TMsgDlgType::mtError);
-    EXPECT_NE(host.messages[1].text.find("missing.txt"), std::string::npos);
+    EXPECT_NE(host.messages[0].text.find("missing.txt"), std::string::npos);
     EXPECT_EQ(M().CurrentPath(), good);
     EXPECT_EQ(M().Editor1().GetText(), "abc");
     EXPECT_EQ(host.panels[5], "SJIS");
     EXPECT_EQ(M().FileCommands().RecentFiles()[0], good);
     EXPECT_TRUE(M().FileCommands().RecentFiles()[1].empty());
+
+    // Forced UTF-8 on bytes that are not all UTF-8: they are kept, the user
+    // is told where the first one is, and a save gives the same bytes back.
+    std::string bad = Doc("bad.txt", "\xEF\xBB\xBF" "a\n\x82\xa0\xff\n");
+    host.openAnswers.push_back(TOpenDialogResult{bad, 4});
+    M().MenuClick(M().MenuItem("Open1"));
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].type, TMsgDlgType::mtWarning);
+    EXPECT_NE(host.messages[1].text.find("3 個"), std::string::npos) << host.messages[1].text;
+    EXPECT_NE(host.messages[1].text.find("2 行目"), std::string::npos) << host.messages[1].text;
+    EXPECT_EQ(host.panels[5], "UTF-8");
+    Type("z");
+    M().MenuClick(M().MenuItem("Save1"));
+    EXPECT_EQ(docs.Read("bad.txt"), "\xEF\xBB\xBF" "za\n\x82\xa0\xff\n");
 
     // The choice reaches the decoder: JIS forced on plain bytes.
     std::string jis = Doc("jis.txt", "\x1b$B$\"\x1b(B");
@@ -1049,9 +1119,18 @@ TEST_F(MainTest, ZeroByteKeepsTheRestOfTheFileWithOneWarning) {
     EXPECT_EQ(docs.Read("zero.txt"), "ab cd  ef\n");
 }
 
+// When the table of extension characters is full, characters that get no
+// code become "?": the user is told, and saving over the file asks.
 TEST_F(MainTest, ReplacedCharactersAreToldAndSavingOverAsks) {
     Start();
-    // "é" and "ü" have no Shift_JIS form.
+    ClearExtensionCharsForTesting();
+    std::string fill;
+    for (char32_t c = 0x20000; c < 0x20000 + kUserDefinedCodeCount; ++c)
+        fill += {static_cast<char>(0xF0 | (c >> 18)), static_cast<char>(0x80 | ((c >> 12) & 0x3F)),
+                 static_cast<char>(0x80 | ((c >> 6) & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+    Utf8ToCp932(fill);
+    ASSERT_EQ(ExtensionCharCount(), kUserDefinedCodeCount);
+    // "é" and "ü" have no Shift_JIS form and get no code now.
     const std::string utf8 = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E caf\xC3\xA9 \xC3\xBC\n";  // 日本語 café ü
     std::string file = Doc("latin.txt", utf8);
     Open(file);
@@ -1080,6 +1159,7 @@ TEST_F(MainTest, ReplacedCharactersAreToldAndSavingOverAsks) {
     std::size_t shown = host.messages.size();
     M().MenuClick(M().MenuItem("Save1"));
     EXPECT_EQ(host.messages.size(), shown);
+    ClearExtensionCharsForTesting();
 }
 
 TEST_F(MainTest, PropertiesShowOurOwnDialog) {

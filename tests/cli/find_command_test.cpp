@@ -71,7 +71,6 @@ TEST_F(CliFind, Failures) {
         {{"abc"}, "usage: tazel-cli find [--regexp] [--fuzzy] [--match-case] [--word] PATTERN FILE\n"},
         {{"--bogus", "abc", f}, "tazel-cli find: unknown option: --bogus\n"
                                 "usage: tazel-cli find [--regexp] [--fuzzy] [--match-case] [--word] PATTERN FILE\n"},
-        {{"\xF0\x9F\x98\x80", f}, "tazel-cli find: the pattern has characters that Shift_JIS cannot hold\n"},
     };
     for (const Case& c : cases) {
         const Result r = Find(c.args);

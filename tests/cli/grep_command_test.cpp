@@ -101,7 +101,8 @@ TEST_F(CliGrep, MistakesGiveStatusTwoWithTheMessage) {
         EXPECT_EQ(r.err, c.err);
     }
     EXPECT_EQ(Grep({"--bogus", "x", dir.path().string()}).status, 2);
-    EXPECT_EQ(Grep({"\xF0\x9F\x98\x80", dir.path().string()}).status, 2);  // no such character in Shift_JIS
+    // A character without a Shift_JIS form is a pattern like any other.
+    EXPECT_EQ(Grep({"\xF0\x9F\x98\x80", dir.path().string()}).status, 1);
 }
 
 TEST_F(CliGrep, UnreadableFilesAreNamedAndTheSearchGoesOn) {

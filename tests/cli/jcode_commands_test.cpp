@@ -94,23 +94,28 @@ TEST(CliConvert, WritesTheOutputFile) {
     EXPECT_EQ(dir.Read("out.txt"), "\xE3\x81\x82\r\n"s);
 }
 
-TEST(CliConvert, MalformedUtf8UnderAForcedChoiceFails) {
+TEST(CliConvert, MalformedUtf8UnderAForcedChoiceIsKept) {
     TempDir dir;
-    auto in = dir.Write("in.txt", "ok\xE3\x41"s).string();
+    auto in = dir.Write("in.txt", "ok\n\xE3\x41"s).string();
     auto out = dir.Write("out.txt", "untouched").string();
-    CliRun r = Cli({"convert", "--from", "UTF-8N", "-o", out, in});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "UTF-8として読み込めませんでした。\n");
-    EXPECT_EQ(dir.Read("out.txt"), "untouched");
+    CliRun r = Cli({"convert", "--from", "UTF-8N", "--to", "UTF-8N", "--eol", "LF", "-o", out, in});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "tazel-cli: " + in + ": 1 malformed UTF-8 bytes (the first on line 2) were kept as they are\n");
+    EXPECT_EQ(dir.Read("out.txt"), "ok\n\xE3\x41"s);
 }
 
-TEST(CliConvert, WarnsAboutReplacedCharacters) {
+TEST(CliConvert, CharactersWithoutAShiftJisFormAreQuestionMarksOrReferences) {
     TempDir dir;
-    auto in = dir.Write("in.txt", "\xF0\x9F\x98\x80\xE3\x81\x82"s).string();
+    auto in = dir.Write("in.txt", "\xF0\x9F\x98\x80\xE3\x81\x82\xE3\x80\x9C"s).string();  // 😀あ〜
     CliRun r = Cli({"convert", "--from", "UTF-8N", in});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "?\x82\xA0"s);
+    EXPECT_EQ(r.out, "?\x82\xA0\x81\x60"s);
     EXPECT_NE(r.err.find("1 characters"), std::string::npos);
+    r = Cli({"convert", "--ncr", "--to", "EUC", in});
+    EXPECT_EQ(r.out, "&#x1F600;\xA4\xA2\xA1\xC1"s);
+    EXPECT_EQ(r.err, "");
+    r = Cli({"convert", "--to", "UTF-8", in});
+    EXPECT_EQ(r.out, "\xEF\xBB\xBF\xF0\x9F\x98\x80\xE3\x81\x82\xE3\x80\x9C"s);
 }
 
 TEST(CliConvert, UsageErrors) {
@@ -118,7 +123,7 @@ TEST(CliConvert, UsageErrors) {
     auto in = dir.Write("in.txt", "a").string();
     const tazel::cli::Args bad[] = {
         {"convert"},
-        {"convert", "--to", "UTF-8", in},  // no save choice for UTF-8 with mark
+        {"convert", "--to", "UTF-8BOM", in},
         {"convert", "--from", "latin1", in},
         {"convert", "--eol", "NL", in},
         {"convert", "--to"},

@@ -8,7 +8,7 @@ set -uo pipefail
 
 . "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_program "$0" "${1:-}"
-for tool in Xvfb xdotool iconv cmp import identify; do
+for tool in Xvfb xdotool xclip iconv cmp import identify; do
     command -v "$tool" >/dev/null || { echo "e2e: missing $tool" >&2; exit 2; }
 done
 
@@ -52,6 +52,17 @@ quit_app() {  # [expect-question]
 
 crlf() { sed 's/$/\r/'; }
 
+# Types TEXT at the end of the document, saves with Ctrl+S and quits; on a
+# failure reports it for check NAME and returns 1.
+type_save_quit() {  # NAME TEXT
+    keys ctrl+End
+    type_text "$2"
+    wait_title "$win" '^\*' 5 || { fail "$1" "title shows no change"; stop_app; return 1; }
+    keys ctrl+s
+    wait_title "$win" '^[^*]' 5 || { fail "$1" "title still shows a change after Ctrl+S"; stop_app; return 1; }
+    quit_app || { fail "$1" "did not quit"; stop_app; return 1; }
+}
+
 # ---------------------------------------------------------------------------
 # 1. A Shift_JIS HTML file with CRLF line ends: keys move the caret and type,
 #    Ctrl+S saves, more typing is dropped by answering No when quitting.
@@ -92,12 +103,7 @@ check_utf8() {
     printf '<p>日本語のテキスト</p>\n<p>半角ｶﾅと①</p>\nhello world' >"$work/utf8.expected"
 
     start_app "$f" || { fail "$name" "no window"; stop_app; return; }
-    keys ctrl+End
-    type_text "hello world"
-    wait_title "$win" '^\*' 5 || { fail "$name" "title shows no change"; stop_app; return; }
-    keys ctrl+s
-    wait_title "$win" '^[^*]' 5 || { fail "$name" "title still shows a change after Ctrl+S"; stop_app; return; }
-    quit_app || { fail "$name" "did not quit"; stop_app; return; }
+    type_save_quit "$name" "hello world" || return
 
     if [ "$(head -c 3 "$f" | od -An -tx1 | tr -d ' ')" = efbbbf ]; then
         fail "$name" "a byte-order mark was written"
@@ -253,10 +259,46 @@ check_settings() {
     fi
 }
 
+# 5. A UTF-8 page with characters that Shift_JIS cannot hold (an emoji, a
+#    character beyond the BMP, the em dash and wave dash that code page 932
+#    holds only under other values, a no-break space): typing and saving
+#    keeps every byte, the screenshot shows them (TAZEL_E2E_SHOTS keeps it),
+#    and one copied to the clipboard reads back as the same UTF-8.
+check_unicode() {
+    local name="a UTF-8 page with emoji, 𠮷, —, 〜 and a no-break space"
+    local f="$work/unicode.html"
+    printf '<p>😀𠮷—〜\xc2\xa0end</p>\n' >"$f"
+    { cat "$f"; printf 'typed'; } >"$work/unicode.expected"
+
+    start_app "$f" || { fail "$name" "no window"; stop_app; return; }
+    sleep 0.5
+    local shot="$work/unicode_window.png"
+    import -window "$win" "$shot" 2>"$work/import.log" || fail "$name" "screenshot failed"
+    if [ -n "${TAZEL_E2E_SHOTS:-}" ]; then
+        mkdir -p "$TAZEL_E2E_SHOTS" && cp "$shot" "$TAZEL_E2E_SHOTS/unicode_window.png"
+    fi
+    # Select the emoji (after "<p>") and copy it.
+    keys ctrl+Home Right Right Right shift+Right ctrl+c
+    sleep 0.3
+    local clip
+    clip=$(xclip -o -selection clipboard 2>/dev/null | od -An -tx1 | tr -d ' \n')
+    type_save_quit "$name" "typed" || return
+
+    if ! cmp -s "$f" "$work/unicode.expected"; then
+        fail "$name" "bytes differ: $(cmp "$f" "$work/unicode.expected" 2>&1 | head -1)"
+        od -c "$f" | head -20
+    elif [ "$clip" != f09f9880 ]; then
+        fail "$name" "the clipboard holds '$clip', not f09f9880 (😀)"
+    else
+        pass "$name"
+    fi
+}
+
 check_sjis
 check_utf8
 check_screenshot
 check_settings
+check_unicode
 
 echo "e2e: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

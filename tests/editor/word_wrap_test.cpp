@@ -137,6 +137,11 @@ TEST(WordWrap, CutsLinesByTheRules) {
         // TABs stop at the wrap width; the row may end inside TAB filler.
         {"tabs stop at the width", "\t\t\tabc", kNone, {"\t\t\t|W", "abc|B"}},
         {"tab widths restart on the next row", Rep("a", 19) + "\tb\tc", kNone, {Rep("a", 19) + "\t|W", "b\tc|B"}},
+        // An extension character (a user-defined code; F0 40 has "@" as its
+        // trail byte) is one double-byte character.
+        {"extension character at the last column moves whole", Rep("a", 19) + "\xF0\x40" + "b", kNone,
+         {Rep("a", 19) + "|W", "\xF0\x40" "b|B"}},
+        {"extension characters", Rep("\xF0\x40", 11), kNone, {Rep("\xF0\x40", 10) + "|W", "\xF0\x40|B"}},
         // Bytes that are not valid Shift_JIS are cut like single bytes.
         {"lone lead byte at the end", Rep("a", 20) + "\x82", kNone, {a20 + "|W", "\x82|B"}},
     };

@@ -129,7 +129,15 @@ TEST(Utf8, Recognition) {
         {"\xC3\xA9x"s, true},
         {"\xE3\x81"s, false},                 // cut short
         {"\xE3\x81\x82\xC3"s, true},          // the last byte never starts a test
-        {"\xF0\x9F\x98\x80"s, false},         // four-byte sequences fail
+        {"\xF0\x9F\x98\x80"s, true},          // four-byte sequences count
+        {"\xEF\xBB\xBF\xF0\xA0\xAE\xB7"s, true},  // 𠮷 after a mark
+        // Overlong forms, surrogates and values beyond U+10FFFF are malformed.
+        {"\xC0\xBCscript\xC0\xBE"s, false},
+        {"\xE0\x80\xBC"s, false},
+        {"\xF0\x80\x80\xBC"s, false},
+        {"\xED\xA0\x80"s, false},
+        {"\xF4\x90\x80\x80"s, false},
+        {"\xF5\x80\x80\x80"s, false},
         {"\x82\xA0"s, false},                 // Shift_JIS
         {"\xE3\x81\x82\x82\xA0"s, false},
     };
@@ -149,8 +157,8 @@ TEST(Utf8, DecodingFailsOnMalformedTextAndCountsReplacements) {
     } cases[] = {
         {"a\xE3\x81\x82z"s, "a\x82\xA0z"s, 0},
         {"\xEF\xBD\xB1"s, "\xB1"s, 0},  // half-width ｱ
-        {"\xF0\x9F\x98\x80!"s, "?!"s, 1},
-        {"\xC3\xA9"s, "?"s, 1},
+        {"\xC0\xBC"s, std::nullopt, 0},
+        {"\xE0\x80\xBC"s, std::nullopt, 0},
         {"\xE3\x81"s, std::nullopt, 0},
         {"\xE3\x41\x82"s, std::nullopt, 0},
         {"\x80"s, std::nullopt, 0},
@@ -164,6 +172,57 @@ TEST(Utf8, DecodingFailsOnMalformedTextAndCountsReplacements) {
         }
     }
     EXPECT_EQ(SjisToUtf8("a\x82\xA0\xB1"s), "a\xE3\x81\x82\xEF\xBD\xB1"s);
+    // Characters without a Shift_JIS form of their own come back.
+    for (const std::string& utf8 : {"\xF0\x9F\x98\x80!"s, "\xC3\xA9"s, "\xE3\x80\x9C"s}) {
+        std::size_t replaced = 99;
+        auto sjis = Utf8ToSjis(utf8, &replaced);
+        ASSERT_TRUE(sjis) << utf8;
+        EXPECT_EQ(replaced, 0u);
+        EXPECT_EQ(SjisToUtf8(*sjis), utf8);
+    }
+}
+
+// A file that is UTF-8 but for a few malformed bytes.
+TEST(Utf8, MostlyUtf8) {
+    const std::string japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x81\xAE";  // 日本語の
+    struct Case {
+        std::string text;
+        bool mostly;
+    } cases[] = {
+        {japanese + "caf\xE9", true},
+        {japanese + japanese + "\xE9\xE9", true},
+        {japanese + "\xE9\xE9", false},
+        {"caf\xE9", false},
+        {"\x93\xFA\x96\x7B\x8C\xEA\x82\xCC"s, false},      // 日本語の in Shift_JIS
+        {"\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE"s, false},      // in EUC-JP
+        {"\xC3\xBD\xC4\xC3\xBD\xC4"s, false},              // ﾃｽﾄﾃｽﾄ in Shift_JIS
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsMostlyUtf8Text(c.text), c.mostly) << c.text;
+}
+
+TEST(Utf8, DeclaredCodes) {
+    struct Case {
+        std::string text;
+        TDeclaredCode code;
+    } cases[] = {
+        {"<meta charset=\"EUC-JP\">", dcEuc},
+        {"<META CHARSET=shift_jis>", dcSjis},
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset=x-sjis\">", dcSjis},
+        {"<?xml version=\"1.0\" encoding='ISO-2022-JP'?>", dcJis},
+        {"<?xml version=\"1.0\"?><meta charset=\"utf-8\">", dcUtf8},
+        {"<meta name=\"x\"><meta charset=\"euc-jp\">", dcEuc},
+        {"<meta charset=\"koi8-r\">", dcNone},
+        {"<p>charset=euc-jp</p>", dcNone},
+        {std::string(1024, ' ') + "<meta charset=\"euc-jp\">", dcNone},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DeclaredCodeOf(c.text), c.code) << c.text;
+    EXPECT_TRUE(DecodesWithoutError("\xA5\xC6\xA5\xB9\xA5\xC8"s, dcEuc));
+    EXPECT_FALSE(DecodesWithoutError("\x82\xA0"s, dcEuc));
+    EXPECT_TRUE(DecodesWithoutError("\x82\xA0\xB1"s, dcSjis));
+    EXPECT_FALSE(DecodesWithoutError("\x85\x40"s, dcSjis));  // unassigned
+    EXPECT_TRUE(DecodesWithoutError("\x1b$B$\"\x1b(B"s, dcJis));
+    EXPECT_FALSE(DecodesWithoutError("\x1b$B$\x1b(B"s, dcJis));
+    EXPECT_FALSE(DecodesWithoutError("\xC0\xBC"s, dcUtf8));
 }
 
 TEST(ReturnCode, DetectAndConvert) {

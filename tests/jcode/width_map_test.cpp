@@ -154,4 +154,13 @@ TEST(WidthMap, CharacterBoundariesInMixedText) {
     }
 }
 
+// An extension character is a double-byte character with no other width.
+TEST(WidthMap, ExtensionCharactersStayAsTheyAre) {
+    ClearExtensionCharsForTesting();
+    const std::string smile = Utf8ToCp932("😀"), dash = Utf8ToCp932("—");
+    EXPECT_EQ(ToHalfWidth(smile + "\x82\x60" + dash), smile + "A" + dash);
+    EXPECT_EQ(ToFullWidth(smile + "A" + dash), smile + "\x82\x60" + dash);
+    ClearExtensionCharsForTesting();
+}
+
 }  // namespace

@@ -57,29 +57,31 @@ TEST(Cp932, RefusedSingleBytesSurviveATripThroughUnicode) {
     EXPECT_EQ(tazel::Utf8ToCp932(tazel::Cp932ToUtf8(sjis)), sjis);
 }
 
-TEST(Cp932, CharactersWithoutAFormBecomeTheDefaultCharacterAndAreCounted) {
-    struct Case {
-        std::u16string utf16;
-        std::string sjis;
-        std::size_t replaced;
-    } cases[] = {
-        {u"a\u00E9b", "a?b", 1},            // é
-        {u"\U0001F600", "?", 1},            // a surrogate pair is one character
-        {u"x\xD800y", "x?y", 1},            // a lone surrogate
-        {u"\u3042\u00A5", "\x82\xA0\\"s, 0},  // iconv's own choice for the yen sign
-        {u"", "", 0},
-    };
-    for (const Case& c : cases) {
+TEST(Cp932, CharactersWithoutAFormComeBackAsThemselves) {
+    tazel::ClearExtensionCharsForTesting();
+    // é, 😀 (a surrogate pair is one character), a lone surrogate, the yen
+    // sign (which iconv writes as 0x5C, read back as a backslash), U+FFFD.
+    for (const std::u16string& text : {u"a\u00E9b"s, u"\U0001F600"s, u"x\xD800y"s, u"\u3042\u00A5"s, u"\uFFFD"s}) {
         std::size_t replaced = 99;
-        EXPECT_EQ(tazel::Utf16ToCp932(c.utf16, &replaced), c.sjis);
-        EXPECT_EQ(replaced, c.replaced);
+        const std::string sjis = tazel::Utf16ToCp932(text, &replaced);
+        EXPECT_EQ(replaced, 0u);
+        EXPECT_EQ(tazel::Cp932ToUtf16(sjis), text);
     }
 }
 
-TEST(Cp932, LenientUtf8ReplacesEachBadByte) {
-    std::size_t replaced = 0;
-    EXPECT_EQ(tazel::Utf8ToCp932("a\xC3(\xE3\x81\x82\xF0\x9F\x98\x80\xE3\x81"s, &replaced), "a?(\x82\xA0???"s);
-    EXPECT_EQ(replaced, 4u);
+TEST(Cp932, LenientUtf8KeepsEachBadByte) {
+    tazel::ClearExtensionCharsForTesting();
+    std::size_t replaced = 99;
+    const std::string utf8 = "a\xC3(\xE3\x81\x82\xF0\x9F\x98\x80\xC0\xBC\xED\xA0\x80\xE3\x81"s;
+    const std::string sjis = tazel::Utf8ToCp932(utf8, &replaced);
+    EXPECT_EQ(replaced, 0u);
+    EXPECT_EQ(tazel::Cp932ToUtf8(sjis), utf8);
+    // Each bad byte is one double-byte character; the overlong < is no <.
+    EXPECT_EQ(sjis.find('<'), std::string::npos);
+    EXPECT_EQ(sjis.size(), 1u + 2 + 1 + 2 + 2 + 2 * 2 + 3 * 2 + 2 * 2);
+    // In UTF-16 a malformed byte has no form.
+    EXPECT_EQ(tazel::Cp932ToUtf16(sjis, &replaced).substr(0, 2), u"a\uFFFD");
+    EXPECT_EQ(replaced, 8u);
 }
 
 TEST(Cp932, Utf16LittleEndianBytesWithOddLength) {
@@ -100,9 +102,9 @@ TEST(Cp932, AgreesWithIconvOnMixedText) {
 
 TEST(Cp932, CharAtGivesLengthAndNeverReadsPastTheEnd) {
     std::size_t length = 0;
-    EXPECT_EQ(tazel::Cp932CharAt("\x82\xA0"s, 0, &length), u'\u3042');
+    EXPECT_EQ(tazel::Cp932CharAt("\x82\xA0"s, 0, &length), U'\u3042');
     EXPECT_EQ(length, 2u);
-    EXPECT_EQ(tazel::Cp932CharAt("\x82"s, 0, &length), u'\uFFFD');
+    EXPECT_EQ(tazel::Cp932CharAt("\x82"s, 0, &length), U'\uFFFD');
     EXPECT_EQ(length, 1u);
 }
 

@@ -211,8 +211,9 @@ TEST(FileDialogs, CodeChoiceStrips) {
     EXPECT_TRUE(open.testOption(QFileDialog::DontUseNativeDialog));
 
     TSaveDialogEx save;
-    EXPECT_EQ(save.CodeCombo()->count(), 5);
+    EXPECT_EQ(save.CodeCombo()->count(), 6);
     EXPECT_EQ(save.CodeCombo()->itemText(3), QStringLiteral("UTF-8N"));
+    EXPECT_EQ(save.CodeCombo()->itemText(5), QStringLiteral("UTF-8 (BOM付き)"));
     EXPECT_EQ(save.ReturnCombo()->count(), 3);
     EXPECT_EQ(save.ReturnCombo()->itemText(0), QStringLiteral("CR+LF"));
 
@@ -233,6 +234,13 @@ TEST(FileDialogs, CodeChoiceStrips) {
         save.reject();
     });
     EXPECT_FALSE(save.Execute());
+    // Started at the document's own code and line end.
+    QTimer::singleShot(0, [&save] {
+        EXPECT_EQ(save.CodeCombo()->currentIndex(), 5);
+        EXPECT_EQ(save.ReturnCombo()->currentIndex(), 2);
+        save.reject();
+    });
+    EXPECT_FALSE(save.Execute(5, 2));
 }
 
 TEST(FileDialogs, FiltersMatchEitherCase) {

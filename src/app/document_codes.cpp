@@ -1,0 +1,75 @@
+// Texts and choices around a document's character code.
+#include "app/document_codes.h"
+
+#include "app/path_util.h"
+#include "platform/cp932.h"
+
+namespace tazel {
+
+bool IsHtmlDocumentPath(std::string_view path) {
+    std::string ext = ExtractFileExt(path);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return ext == ".htm" || ext == ".html" || ext == ".xhtml";
+}
+
+std::vector<std::string> OpenWarnings(const TDecodedText& decoded) {
+    std::vector<std::string> warnings;
+    if (decoded.Malformed > 0)
+        warnings.push_back("UTF-8として正しくないバイトが " + std::to_string(decoded.Malformed) + " 個ありました（最初は " +
+                           std::to_string(decoded.MalformedLine) +
+                           " 行目）。\nそのバイトは元のまま保ち、UTF-8で保存すると同じバイトを書き戻します。");
+    if (decoded.Replaced > 0)
+        warnings.push_back("拡張文字の表が一杯のため、表せない文字 " + std::to_string(decoded.Replaced) +
+                           " 個を「?」に置き換えて読み込みました。\nこのまま上書き保存すると元の文字は失われます。");
+    return warnings;
+}
+
+namespace {
+
+std::string_view CodeName(int codeChoice) {
+    switch (codeChoice) {
+    case scJis: return "JIS";
+    case scEuc: return "EUC";
+    default: return "Shift_JIS";
+    }
+}
+
+}  // namespace
+
+std::optional<TUnwritableQuestion> UnwritableCharsQuestion(std::string_view text, int codeChoice, std::string_view path) {
+    if (!IsJapaneseCodeChoice(codeChoice)) return std::nullopt;
+    std::size_t questionMarks = 0;
+    ResolveExtensionChars(text, true, &questionMarks);
+    const std::size_t total = CountUnwritableChars(text);
+    if (total == 0) return std::nullopt;
+    const std::string head = "この文書には" + std::string(CodeName(codeChoice)) + "で表せない文字が " +
+                             std::to_string(total) + " 個あります。\n";
+    TUnwritableQuestion q;
+    if (IsHtmlDocumentPath(path) && questionMarks < total) {
+        q.references = true;
+        q.defaultButton = mbYes;
+        q.text = head + "数値文字参照（&#x…;）にして保存しますか？";
+        if (questionMarks > 0)
+            q.text += "\n（うち " + std::to_string(questionMarks) + " 個は文字でないため「?」になります。）";
+        q.text += "\n「いいえ」を選ぶと保存しません。";
+    } else {
+        q.text = head + "保存すると「?」に置き換わり、元の文字は失われます。保存しますか？";
+    }
+    return q;
+}
+
+TSaveDialogRequest SaveAsRequest(std::string filter, std::string initialDir, std::string_view path, bool untitled,
+                                 std::string_view codeLabel, std::string_view returnLabel) {
+    TSaveDialogRequest r;
+    r.filter = std::move(filter);
+    r.initialDir = std::move(initialDir);
+    if (!untitled) {
+        r.fileName = std::string(path);
+        r.CCindex = CodeChoiceFromLabel(codeLabel);
+        r.RCindex = ReturnChoiceFromLabel(returnLabel);
+    }
+    return r;
+}
+
+}  // namespace tazel

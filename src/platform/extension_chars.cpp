@@ -1,0 +1,131 @@
+// The process-wide table of extension characters.
+#include "platform/extension_chars.h"
+
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/sjis.h"
+
+namespace tazel {
+
+namespace {
+
+// meaning[i]: 0 while code i is free; kUserDefinedFirst + i once a loaded
+// text uses it as its own user-defined character (reserved); any other value
+// is the extension character it was given out to. Read without the lock:
+// a code, once given out or reserved, never changes.
+struct Table {
+    std::atomic<char32_t> meaning[kUserDefinedCodeCount] = {};
+    std::mutex lock;
+    std::unordered_map<char32_t, int> indexOf;  // extension character -> code
+    int next = 0;                               // no free code below this
+    int given = 0;
+};
+
+Table& TheTable() {
+    static Table table;
+    return table;
+}
+
+// With the lock held: the code already given out to `c`, or a fresh one.
+int GiveOut(Table& t, char32_t c) {
+    if (auto it = t.indexOf.find(c); it != t.indexOf.end()) return it->second;
+    while (t.next < kUserDefinedCodeCount && t.meaning[t.next].load(std::memory_order_relaxed) != 0) ++t.next;
+    if (t.next == kUserDefinedCodeCount) return -1;
+    const int index = t.next++;
+    t.meaning[index].store(c, std::memory_order_release);
+    t.indexOf.emplace(c, index);
+    ++t.given;
+    return index;
+}
+
+constexpr char32_t OwnMeaning(int index) noexcept { return kUserDefinedFirst + static_cast<char32_t>(index); }
+
+}  // namespace
+
+char32_t UserDefinedCodeMeaning(int index) noexcept {
+    const char32_t m = TheTable().meaning[index].load(std::memory_order_acquire);
+    return m != 0 ? m : OwnMeaning(index);
+}
+
+bool IsExtensionCode(int index) noexcept {
+    const char32_t m = TheTable().meaning[index].load(std::memory_order_acquire);
+    return m != 0 && m != OwnMeaning(index);
+}
+
+int ExtensionIndexFor(char32_t c) {
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> guard(t.lock);
+    if (c >= kUserDefinedFirst && c <= kUserDefinedLast) {
+        const int own = static_cast<int>(c - kUserDefinedFirst);
+        char32_t m = t.meaning[own].load(std::memory_order_relaxed);
+        if (m == 0) {
+            t.meaning[own].store(c, std::memory_order_release);
+            m = c;
+        }
+        if (m == c) return own;
+        // Its own code stands for another character already.
+    }
+    return GiveOut(t, c);
+}
+
+std::size_t AdoptUserDefinedChars(std::string& sjis) {
+    // Most texts hold no byte F0-F9 at all; only those need the walk.
+    bool any = false;
+    for (char ch : sjis) any |= IsUserDefinedLead(static_cast<unsigned char>(ch));
+    if (!any) return 0;
+    std::string out;
+    bool rebuilt = false;
+    std::size_t lost = 0;
+    const std::size_t n = sjis.size();
+    std::size_t i = 0, copied = 0;
+    while (i < n) {
+        const std::size_t length = CharLengthAt(sjis, i);
+        const int index = length == 2 ? UserDefinedIndex(static_cast<unsigned char>(sjis[i]),
+                                                         static_cast<unsigned char>(sjis[i + 1]))
+                                      : -1;
+        if (index < 0) {
+            i += length;
+            continue;
+        }
+        int now = ExtensionIndexFor(OwnMeaning(index));
+        if (now != index) {
+            if (now >= 0) {
+                const std::uint16_t code = UserDefinedCode(now);
+                sjis[i] = static_cast<char>(code >> 8);
+                sjis[i + 1] = static_cast<char>(code & 0xFF);
+            } else {
+                if (!rebuilt) out.reserve(n);
+                rebuilt = true;
+                out.append(sjis, copied, i - copied);
+                out.push_back('?');
+                copied = i + 2;
+                ++lost;
+            }
+        }
+        i += length;
+    }
+    if (rebuilt) {
+        out.append(sjis, copied, std::string::npos);
+        sjis = std::move(out);
+    }
+    return lost;
+}
+
+int ExtensionCharCount() noexcept {
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> guard(t.lock);
+    return t.given;
+}
+
+void ClearExtensionCharsForTesting() {
+    Table& t = TheTable();
+    std::lock_guard<std::mutex> guard(t.lock);
+    for (auto& m : t.meaning) m.store(0, std::memory_order_relaxed);
+    t.indexOf.clear();
+    t.next = 0;
+    t.given = 0;
+}
+
+}  // namespace tazel
