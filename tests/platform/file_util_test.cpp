@@ -55,7 +55,9 @@ TEST(FileUtil, ErrorTextsAreJapaneseWithThePath) {
         tazel::WriteFileAtomic(dir.path(), "x");
         ADD_FAILURE() << "no error";
     } catch (const tazel::EInOutError& e) {
-        EXPECT_NE(std::string(e.what()).find("フォルダです"), std::string::npos) << e.what();
+        // A folder is refused before any system call fails, in words of our own.
+        EXPECT_NE(std::string(e.what()).find(dir.path().string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("フォルダには保存できません"), std::string::npos) << e.what();
     }
 }
 
