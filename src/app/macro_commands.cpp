@@ -182,6 +182,25 @@ void TMacroCommands::LoadMacro(const std::string& path) {
 
 void TMacroCommands::RunMacro() {
     DeclareHost();
+    // A run can be long and waits in Pause: the status bar tells what goes on
+    // and how to end it, until the run is over however it ends. A second run
+    // refused while one goes on leaves the first one's text alone.
+    struct RunningStatus {
+        TTazelMain& main;
+        bool shown;
+        RunningStatus(TTazelMain& m, bool show) : main(m), shown(show) {
+            if (shown) main.SetPanel(0, kMacroRunningText);
+        }
+        ~RunningStatus() {
+            if (!shown) return;
+            try {
+                main.SetPanel(0, "");
+            } catch (...) {
+            }
+        }
+        RunningStatus(const RunningStatus&) = delete;
+        RunningStatus& operator=(const RunningStatus&) = delete;
+    } status(main_, !interpreter_.Running());
     try {
         interpreter_.Execute();
     } catch (const EMacroError& e) {
@@ -189,7 +208,10 @@ void TMacroCommands::RunMacro() {
         // updates alone.
         if (!interpreter_.Running()) bindings_->FinishRun();
         // Macro messages are code page 932 like the macro's own strings.
-        throw std::runtime_error(Cp932ToUtf8(e.what()));
+        std::string text = Cp932ToUtf8(e.what());
+        if (e.Line() > 0)
+            text += "\r\n(" + std::to_string(e.Line()) + "行目、" + std::to_string(e.Column()) + "桁目)";
+        throw std::runtime_error(text);
     } catch (...) {
         if (!interpreter_.Running()) bindings_->FinishRun();
         throw;

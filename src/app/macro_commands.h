@@ -17,6 +17,8 @@ class TMacroBindings;
 class TMenuItem;
 class TTazelMain;
 
+// Panel 0 while a macro runs; the panel is emptied again when the run ends.
+inline constexpr std::string_view kMacroRunningText = "マクロを実行中です (Escで中止)";
 inline constexpr std::string_view kNoMacroFolderText =
     "フォルダMACROがありません。\r\nフォルダMACROをTazel.exeのあるフォルダ内に作りますか？";
 

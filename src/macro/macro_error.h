@@ -48,11 +48,22 @@ public:
     static EMacroError FromHost(const std::string& message) { return EMacroError(message); }
 
     TMacroMsg Id() const noexcept { return id_; }
+    // Where in the macro source the run was when the error came: the start
+    // of the statement (or declaration) being run, 1-based; 0 when the
+    // error belongs to no one place (a missing "end", a stopped run).
+    int Line() const noexcept { return line_; }
+    int Column() const noexcept { return column_; }
+    void SetPosition(int line, int column) noexcept {
+        line_ = line;
+        column_ = column;
+    }
 
 private:
     explicit EMacroError(const std::string& message)
         : std::runtime_error(message), id_(TMacroMsg::HostMessage) {}
     TMacroMsg id_;
+    int line_ = 0;
+    int column_ = 0;
 };
 
 }  // namespace tazel

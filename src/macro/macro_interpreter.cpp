@@ -2,6 +2,7 @@
 // built-in routines are in macro_builtins.cpp.
 #include "macro/macro_interpreter.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -392,6 +393,32 @@ void TMacroInterpreter::Step() {
 
 void TMacroInterpreter::Execute() {
     if (running_) throw EMacroError(TMacroMsg::AlreadyRunning);
+    place_ = std::string_view::npos;
+    try {
+        ExecuteProgram();
+    } catch (EMacroError& e) {
+        LocateError(e);
+        throw;
+    }
+}
+
+void TMacroInterpreter::SetPlace(std::string_view text) noexcept {
+    const char* base = program_.data();
+    if (text.data() >= base && text.data() < base + program_.size())
+        place_ = static_cast<std::size_t>(text.data() - base);
+}
+
+void TMacroInterpreter::LocateError(EMacroError& e) const {
+    if (e.Line() > 0 || e.Id() == TMacroMsg::Stopped || place_ == std::string_view::npos) return;
+    // The place is a statement's text, which may start with the blank before
+    // its first token: the token at or after it is the one meant.
+    auto it = std::lower_bound(origins_.begin(), origins_.end(), place_,
+                               [](const TMacroTokenOrigin& o, std::size_t pos) { return o.PreparedPos < pos; });
+    if (it == origins_.end()) return;
+    e.SetPosition(it->Line, it->Column);
+}
+
+void TMacroInterpreter::ExecuteProgram() {
     stopped_ = paused_ = false;
     breakFlag_ = continueFlag_ = exitFlag_ = false;
     depth_ = 0;
@@ -409,7 +436,8 @@ void TMacroInterpreter::Execute() {
         const std::string decl = Trimmed(line);
         if (!decl.empty()) DeclareRoutine(decl, false);
     }
-    program_ = PrepareMacroText(Source);
+    origins_.clear();
+    program_ = PrepareMacroText(Source, &origins_);
     const std::string_view text = program_;
     TMacroParser p(text);
     if (!IsWord(p, "VAR")) {
@@ -429,6 +457,7 @@ void TMacroInterpreter::Execute() {
 
 void TMacroInterpreter::ReadDeclarations(TMacroParser& p) {
     while (p.Kind() != ptEnd && !IsWord(p, "BEGIN")) {
+        SetPlace(p.Rest());
         std::vector<std::string> names;
         for (;;) {
             if (p.Kind() != ptIdent) throw EMacroError(TMacroMsg::SyntaxError, p.TokenText());
@@ -473,6 +502,15 @@ void TMacroInterpreter::RunList(std::string_view text) {
 }
 
 void TMacroInterpreter::RunStatement(std::string_view text) {
+    // An error leaves the innermost statement as the place; a statement that
+    // ends well hands the place back to the one around it.
+    const std::size_t outer = place_;
+    SetPlace(text);
+    RunStatementHere(text);
+    place_ = outer;
+}
+
+void TMacroInterpreter::RunStatementHere(std::string_view text) {
     TMacroParser p(text);
     if (p.Kind() == ptEnd) return;  // empty statement
     Step();

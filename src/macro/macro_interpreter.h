@@ -184,6 +184,11 @@ private:
     // Statements.
     void RunList(std::string_view text);
     void RunStatement(std::string_view text);
+    void RunStatementHere(std::string_view text);
+    void ExecuteProgram();
+    // Marks `text` (a slice of the prepared program) as the place being run.
+    void SetPlace(std::string_view text) noexcept;
+    void LocateError(EMacroError& e) const;
     void RunAssignment(TMacroSymbol& symbol, TMacroParser& p);
     void RunIf(std::string_view text, TMacroParser& p);
     void RunFor(std::string_view text, TMacroParser& p);
@@ -231,6 +236,8 @@ private:
     PrototypeTable procedures_;
     PrototypeTable functions_;
     std::string program_;  // the prepared text of the current run
+    std::vector<TMacroTokenOrigin> origins_;  // where program_'s tokens came from
+    std::size_t place_ = std::string_view::npos;  // offset in program_ being run
     bool running_ = false;
     bool stopped_ = false;
     bool paused_ = false;

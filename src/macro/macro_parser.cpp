@@ -158,14 +158,28 @@ void TMacroParser::ScanExponent() {
     end_ = j;
 }
 
-std::string PrepareMacroText(const std::vector<std::string>& lines) {
+std::string PrepareMacroText(const std::vector<std::string>& lines, std::vector<TMacroTokenOrigin>* origins) {
     std::string out;
     std::string line;
+    int lineNo = 0;
     for (const std::string& source : lines) {
+        ++lineNo;
         line.clear();
+        // Columns count characters: a double-byte character is one.
+        int column = 1;
+        std::size_t counted = 0;
         for (TMacroParser p(source); p.Kind() != ptEnd; p.Advance()) {
             if (p.Kind() == ptComment) continue;
             line += ' ';
+            if (origins) {
+                while (counted < p.TokenPos() && counted < source.size()) {
+                    const auto b = static_cast<unsigned char>(source[counted]);
+                    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+                    counted += lead && counted + 1 < source.size() ? 2 : 1;
+                    ++column;
+                }
+                origins->push_back({out.size() + line.size(), lineNo, column});
+            }
             line += p.TokenText();
         }
         // Only an unterminated string can leave blanks at the end.

@@ -66,7 +66,15 @@ private:
 // Prepares a program for running: every line is tokenized on its own, its
 // tokens other than comments are joined each after one space, trailing blanks
 // are removed, empty lines dropped, and each line ends with CR LF.
-std::string PrepareMacroText(const std::vector<std::string>& lines);
+// `origins`, when given, gets where each kept token came from, in the order
+// of the prepared text, so an error can name its place in the source.
+struct TMacroTokenOrigin {
+    std::size_t PreparedPos;  // byte offset in the prepared text
+    int Line;                 // 1-based line of the source
+    int Column;               // 1-based character (not byte) in that line
+};
+std::string PrepareMacroText(const std::vector<std::string>& lines,
+                             std::vector<TMacroTokenOrigin>* origins = nullptr);
 
 // The value of a ptString token: a quoted string loses its quotes and its
 // doubled quotes; "#" or "#$" with up to three digits gives the character of

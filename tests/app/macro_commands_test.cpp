@@ -164,7 +164,54 @@ TEST_F(MacroCommandsTest, AMacroErrorIsShownAndTheChangesBeforeItStay) {
     EXPECT_EQ(Text(), "kept");
     ASSERT_FALSE(host.messages.empty());
     EXPECT_EQ(host.messages.back().type, TMsgDlgType::mtError);
-    EXPECT_EQ(host.messages.back().text, "変数または関数は定義されていません[Nothing]");
+    EXPECT_EQ(host.messages.back().text, "変数または関数は定義されていません[Nothing]\r\n(1行目、15桁目)");
+}
+
+// The error names the line and the column (in characters) of the statement
+// or declaration that failed, counted in the file as the user wrote it:
+// comments and blank lines count, double-byte characters are one column.
+TEST_F(MacroCommandsTest, AMacroErrorNamesItsLineAndColumn) {
+    struct Case {
+        const char* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Print('a');\r\n\r\n// comment\r\n  Print(Nothing);", "変数または関数は定義されていません[Nothing]\r\n(4行目、3桁目)"},
+        {"Print('日本語');  Print(Nothing)", "変数または関数は定義されていません[Nothing]\r\n(1行目、16桁目)"},
+        {"var\r\n  a: Integer;\r\n  b: Bogus;\r\nbegin\r\nend", "文法エラーです[Bogus]\r\n(3行目、3桁目)"},
+        {"if 1 = 1 then\r\nbegin\r\n  Print('x');\r\n  x := 1;\r\nend;\r\nPrint('y')",
+         "文法エラーです[x]\r\n(4行目、3桁目)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        WriteMacro("bad.p2a", c.source);
+        host.messages.clear();
+        OpenDialog([](TMacroForm1& f) { return f.ListDblClick(0); });
+        ASSERT_FALSE(host.messages.empty());
+        EXPECT_EQ(host.messages.back().text, c.message);
+    }
+}
+
+TEST_F(MacroCommandsTest, TheStatusBarSaysAMacroRunsUntilItEnds) {
+    WriteMacro("p.p2a", "Print('a');Pause;Print('b')");
+    std::string during;
+    int pumps = 0;
+    host.onProcessMessages = [&] {
+        if (++pumps == 3) {
+            during = host.panels[0];
+            main_->Editor1KeyDown(true);
+        }
+    };
+    OpenDialog([](TMacroForm1& f) { return f.ListDblClick(0); });
+    EXPECT_EQ(during, "マクロを実行中です (Escで中止)");
+    EXPECT_EQ(host.panels[0], "");
+    // A run that ends in an error gives the panel back too.
+    WriteMacro("p.p2a", "Print(Nothing)");
+    host.onProcessMessages = [&] { during = host.panels[0]; };
+    main_->MenuClick(main_->MenuItem("MacOpen1"));
+    main_->MenuClick(main_->MenuItem("MacExe1"));
+    EXPECT_EQ(during, "マクロを実行中です (Escで中止)");
+    EXPECT_EQ(host.panels[0], "");
 }
 
 TEST_F(MacroCommandsTest, EscapeDuringPauseEndsTheRun) {
