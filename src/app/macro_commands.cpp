@@ -208,10 +208,11 @@ void TMacroCommands::RunMacro() {
         // updates alone.
         if (!interpreter_.Running()) bindings_->FinishRun();
         // Macro messages are code page 932 like the macro's own strings.
-        std::string text = Cp932ToUtf8(e.what());
+        std::string message = Cp932ToUtf8(e.what());
+        std::string shown = message;
         if (e.Line() > 0)
-            text += "\r\n(" + std::to_string(e.Line()) + "行目、" + std::to_string(e.Column()) + "桁目)";
-        throw std::runtime_error(text);
+            shown += "\r\n(" + std::to_string(e.Line()) + "行目、" + std::to_string(e.Column()) + "桁目)";
+        throw EMacroRunError(shown, std::move(message));
     } catch (...) {
         if (!interpreter_.Running()) bindings_->FinishRun();
         throw;

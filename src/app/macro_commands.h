@@ -6,7 +6,9 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <string_view>
 
 #include "macro/macro_interpreter.h"
@@ -21,6 +23,19 @@ class TTazelMain;
 inline constexpr std::string_view kMacroRunningText = "マクロを実行中です (Escで中止)";
 inline constexpr std::string_view kNoMacroFolderText =
     "フォルダMACROがありません。\r\nフォルダMACROをTazel.exeのあるフォルダ内に作りますか？";
+
+// A macro run's error as the window shows it (the message, then the line
+// and column in the macro file) with the message alone beside it, for
+// tazel-cli whose output keeps its fixed form.
+class EMacroRunError : public std::runtime_error {
+public:
+    EMacroRunError(const std::string& shown, std::string message)
+        : std::runtime_error(shown), message_(std::move(message)) {}
+    const std::string& Message() const noexcept { return message_; }
+
+private:
+    std::string message_;
+};
 
 class TMacroCommands {
 public:

@@ -34,12 +34,16 @@ class TOptionCommands;
 
 inline constexpr std::string_view kTitleSuffix = " - Tazel";
 
-// The status bar's panels.
+// The status bar's panels. `width` is the least width; a panel grows to fit
+// its text, except one that shows a path: that one gives way to the window
+// and shows the path's end (the file name), with the whole path in a tool tip.
+// Panel 0 (menu hints) takes what is left, however little that is.
 enum class TPanelAlign { Left, Center };
 struct TStatusPanelLayout {
     int width;
     TPanelAlign align;
     bool bevel;
+    bool path = false;
 };
 inline constexpr std::array<TStatusPanelLayout, 8> kStatusPanels{{
     {230, TPanelAlign::Left, false},
@@ -49,7 +53,7 @@ inline constexpr std::array<TStatusPanelLayout, 8> kStatusPanels{{
     {30, TPanelAlign::Left, true},
     {46, TPanelAlign::Center, true},
     {37, TPanelAlign::Center, true},
-    {50, TPanelAlign::Left, true},
+    {50, TPanelAlign::Left, true, true},
 }};
 
 // The caret position as the status bar shows it: "%5d:%4d".

@@ -250,6 +250,9 @@ int RunMacro(const Args& args, std::ostream& out, std::ostream& err) {
     macros.Interpreter().SetSourceText(source);
     try {
         macros.RunMacro();
+    } catch (const EMacroRunError& e) {
+        err << e.Message() << '\n';
+        return 1;
     } catch (const std::exception& e) {
         err << e.what() << '\n';
         return 1;

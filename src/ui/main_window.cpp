@@ -1,6 +1,7 @@
 // The Qt main window bound to the main window logic.
 #include "ui/main_window.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -51,6 +53,64 @@ namespace tazel {
 
 namespace {
 
+// A status panel showing a path: it asks for room for the whole path but
+// takes what the bar can give, showing the end of the path (the file name
+// matters most) and the whole path in its tool tip.
+class TPathPanel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void SetPath(const QString& path) {
+        path_ = path;
+        setToolTip(path);
+        updateGeometry();
+        Elide();
+    }
+    QSize sizeHint() const override {
+        QSize size = QLabel::sizeHint();
+        size.setWidth(std::max(minimumWidth(), TextWidth(path_)));
+        return size;
+    }
+    QSize minimumSizeHint() const override {
+        QSize size = QLabel::minimumSizeHint();
+        size.setWidth(minimumWidth());
+        return size;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        Elide();
+    }
+    void showEvent(QShowEvent* e) override {
+        QLabel::showEvent(e);
+        Elide();
+    }
+
+private:
+    // A framed label indents its text by half an "x" unless told otherwise.
+    int Indent() const {
+        if (indent() >= 0) return indent();
+        return frameWidth() > 0 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2 : 0;
+    }
+    int Extra() const {
+        const QMargins m = contentsMargins();
+        return m.left() + m.right() + 2 * margin() + Indent();
+    }
+    int TextWidth(const QString& text) const { return fontMetrics().horizontalAdvance(text) + Extra(); }
+    void Elide() {
+        // Not laid out yet: its width says nothing, so the whole text stands
+        // until the first show or resize.
+        if (!isVisible()) {
+            if (text() != path_) setText(path_);
+            return;
+        }
+        const int room = std::max(contentsRect().width() - 2 * margin() - Indent(), 0);
+        const QString shown = fontMetrics().elidedText(path_, Qt::ElideLeft, room);
+        if (shown != text()) setText(shown);
+    }
+    QString path_;
+};
+
 QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 std::string PathOf(const QString& s) { return QFile::encodeName(s).toStdString(); }
 
@@ -73,9 +133,11 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     editor_->viewport()->installEventFilter(this);
 
     for (std::size_t i = 0; i < panels_.size(); ++i) {
-        auto* label = new QLabel(this);
         const TStatusPanelLayout& panel = kStatusPanels[i];
-        label->setMinimumWidth(panel.width);
+        QLabel* label = panel.path ? new TPathPanel(this) : new QLabel(this);
+        // The hint panel gives way first: the document's state in the other
+        // panels matters more than a menu item's hint in a narrow window.
+        if (i != 0) label->setMinimumWidth(panel.width);
         label->setAlignment((panel.align == TPanelAlign::Center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
         if (panel.bevel) label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panels_[i] = label;
@@ -418,7 +480,18 @@ void MainWindow::ShowFileProperties(const TFileProperties& p) {
 
 void MainWindow::SetStatusPanel(int index, std::string_view text) {
     if (index < 0 || index >= static_cast<int>(panels_.size())) return;
-    panels_[static_cast<std::size_t>(index)]->setText(Q(text));
+    const auto i = static_cast<std::size_t>(index);
+    QLabel* label = panels_[i];
+    if (kStatusPanels[i].path) {
+        static_cast<TPathPanel*>(label)->SetPath(Q(text));
+        return;
+    }
+    label->setText(Q(text));
+    // Panel 0 shares what is left; the others are as wide as their text.
+    if (index != 0) {
+        // The label's own size hint counts its frame, margin and indent.
+        label->setMinimumWidth(std::max(kStatusPanels[i].width, label->sizeHint().width()));
+    }
 }
 
 void MainWindow::SetTitle(std::string_view title) { setWindowTitle(Q(title)); }

@@ -134,7 +134,6 @@ TEST(MainWindow, StatusPanelsAndHints) {
     EXPECT_EQ(window.StatusPanel(3)->text(), QStringLiteral("    1:   1"));
     EXPECT_EQ(window.StatusPanel(4)->text(), QStringLiteral("挿入"));
     EXPECT_EQ(window.StatusPanel(7)->text(), QStringLiteral("新規作成"));
-    EXPECT_GE(window.StatusPanel(0)->minimumWidth(), 230);
     QStatusTipEvent tip(QStringLiteral("既存のファイルを開く"));
     QApplication::sendEvent(&window, &tip);
     EXPECT_EQ(window.StatusPanel(0)->text(), QStringLiteral("既存のファイルを開く"));
@@ -144,6 +143,59 @@ TEST(MainWindow, StatusPanelsAndHints) {
     overwrite->trigger();
     EXPECT_TRUE(overwrite->isChecked());
     EXPECT_EQ(window.StatusPanel(4)->text(), QStringLiteral("上書"));
+}
+
+// Every panel shows its whole text at the default window size; a path too
+// long for the bar shows its end (the file name) and the whole in a tool tip,
+// without widening the window.
+TEST(MainWindow, StatusPanelsFitTheirTexts) {
+    test::TempDir home;
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    window.show();
+    window.ShowDocument({});
+    QApplication::processEvents();
+    // The room for the text: a framed, left-aligned label indents it by half an "x".
+    const auto fits = [](QLabel* panel) {
+        int room = panel->contentsRect().width() - 2 * panel->margin();
+        if (panel->alignment() & Qt::AlignLeft)
+            room -= panel->indent() >= 0 ? panel->indent()
+                    : panel->frameWidth() > 0 ? panel->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                              : 0;
+        return room >= panel->fontMetrics().horizontalAdvance(panel->text()) &&
+               panel->geometry().right() <= panel->parentWidget()->width();
+    };
+    for (int i : {2, 3, 4, 7}) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(window.StatusPanel(i)->text().isEmpty());
+        EXPECT_TRUE(fits(window.StatusPanel(i))) << window.StatusPanel(i)->text().toStdString();
+    }
+    for (int i : {1, 5, 6}) {
+        SCOPED_TRACE(i);
+        window.SetStatusPanel(i, i == 1 ? "変更あり" : "Shift_JIS");
+        QApplication::processEvents();
+        EXPECT_TRUE(fits(window.StatusPanel(i)));
+    }
+    window.SetStatusPanel(2, "123456789bytes");
+    QApplication::processEvents();
+    EXPECT_TRUE(fits(window.StatusPanel(2)));
+
+    std::string path = "/home/user";
+    for (int i = 0; i < 20; ++i) path += "/長いフォルダの名前" + std::to_string(i);
+    path += "/index.html";
+    window.SetStatusPanel(7, path);
+    QApplication::processEvents();
+    QLabel* panel = window.StatusPanel(7);
+    EXPECT_EQ(panel->toolTip(), QString::fromStdString(path));
+    EXPECT_TRUE(panel->text().endsWith(QStringLiteral("/index.html"))) << panel->text().toStdString();
+    EXPECT_TRUE(panel->text().startsWith(QChar(0x2026)));
+    EXPECT_TRUE(fits(panel));
+    EXPECT_EQ(window.width(), 600);
+    // A short name again shows whole.
+    window.SetStatusPanel(7, "新規作成");
+    QApplication::processEvents();
+    EXPECT_EQ(panel->text(), QStringLiteral("新規作成"));
+    EXPECT_TRUE(fits(panel));
 }
 
 TEST(MainWindow, EnterAtTheOverwriteQuestionAnswersNo) {
