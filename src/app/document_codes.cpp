@@ -2,6 +2,7 @@
 #include "app/document_codes.h"
 
 #include "app/path_util.h"
+#include "jcode/kanji_code.h"
 #include "platform/cp932.h"
 
 namespace tazel {
@@ -59,16 +60,39 @@ std::optional<TUnwritableQuestion> UnwritableCharsQuestion(std::string_view text
     return q;
 }
 
+std::optional<TDeclarationQuestion> DeclarationQuestion(std::string_view text, int codeChoice, std::string_view path) {
+    if (!IsHtmlDocumentPath(path)) return std::nullopt;
+    TDeclaredCode saved = dcSjis;
+    std::string_view name = "Shift_JIS";
+    switch (codeChoice) {
+    case scJis: saved = dcJis; name = "ISO-2022-JP"; break;
+    case scEuc: saved = dcEuc; name = "EUC-JP"; break;
+    case scUtf8:
+    case scUtf8N: saved = dcUtf8; name = "UTF-8"; break;
+    case scUnicode: return std::nullopt;
+    default: break;
+    }
+    const TCodeDeclaration declared = FindCodeDeclaration(text);
+    if (!declared.Found || declared.Code == saved) return std::nullopt;
+    TDeclarationQuestion q;
+    q.offset = declared.Offset;
+    q.length = declared.Length;
+    q.name = std::string(name);
+    // The declared value is made of ASCII name characters only.
+    q.text = "文書内の文字コード指定 (" + std::string(text.substr(q.offset, q.length)) + ") を保存する文字コード (" +
+             q.name + ") に合わせますか？";
+    return q;
+}
+
 TSaveDialogRequest SaveAsRequest(std::string filter, std::string initialDir, std::string_view path, bool untitled,
                                  std::string_view codeLabel, std::string_view returnLabel) {
     TSaveDialogRequest r;
     r.filter = std::move(filter);
     r.initialDir = std::move(initialDir);
-    if (!untitled) {
-        r.fileName = std::string(path);
-        r.CCindex = CodeChoiceFromLabel(codeLabel);
-        r.RCindex = ReturnChoiceFromLabel(returnLabel);
-    }
+    if (!untitled) r.fileName = std::string(path);
+    // An untitled document's labels are the new document's (empty: Shift_JIS, CR+LF).
+    r.CCindex = CodeChoiceFromLabel(codeLabel);
+    r.RCindex = ReturnChoiceFromLabel(returnLabel);
     return r;
 }
 

@@ -32,8 +32,23 @@ struct TUnwritableQuestion {
 };
 std::optional<TUnwritableQuestion> UnwritableCharsQuestion(std::string_view text, int codeChoice, std::string_view path);
 
+// An HTML document whose declared code (<meta charset>, the http-equiv
+// content's charset, the XML declaration's encoding, in its first 1,024
+// bytes) is not the code it is being saved in: the question to ask, and the
+// value to put in place of the declared one when the answer is Yes.
+struct TDeclarationQuestion {
+    std::string text;
+    std::size_t offset = 0;  // of the declared value in the document
+    std::size_t length = 0;
+    std::string name;        // the saved code's name
+};
+// Nothing for other documents, for one without a declaration or whose
+// declaration names the saved code, and for UTF-16, whose mark decides for
+// every browser.
+std::optional<TDeclarationQuestion> DeclarationQuestion(std::string_view text, int codeChoice, std::string_view path);
+
 // The save-as dialog starts with the document's own name, code and line end
-// (an untitled document: no name, Shift_JIS, CR+LF).
+// (an untitled document: no name, the code it was made with, CR+LF).
 TSaveDialogRequest SaveAsRequest(std::string filter, std::string initialDir, std::string_view path, bool untitled,
                                  std::string_view codeLabel, std::string_view returnLabel);
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/document_codes.h"
+#include "app/editor_ex_main.h"
 #include "app/edit_commands.h"
 #include "app/image_size.h"
 #include "app/menu_item.h"
@@ -162,9 +163,15 @@ void TFileCommands::BuildMenu(TMenuItem& file) {
     file.Add("Exit1", "終了(&X)", "", "Tazelを終了する").OnClick = on(&TFileCommands::Exit1Click);
 }
 
+std::string_view TFileCommands::NewDocumentCodeLabel() const {
+    // The empty label is the program's own Shift_JIS, as it always was.
+    return main_.Settings().NewCode == kNewCodeUtf8N ? kLabelUtf8N : std::string_view();
+}
+
 void TFileCommands::FormCreate() {
     path_ = std::string(UntitledName);
     modified_ = false;
+    main_.SetPanel(5, NewDocumentCodeLabel());
     LoadRecentFiles();
 }
 
@@ -230,7 +237,7 @@ void TFileCommands::New1Click() {
     path_ = std::string(UntitledName);
     readOnlySuffix_.clear();
     replacedOnOpen_ = 0;
-    main_.SetPanel(5, "");
+    main_.SetPanel(5, NewDocumentCodeLabel());
     main_.SetPanel(6, "");
     modified_ = false;
     main_.RefreshStatus();
@@ -316,6 +323,20 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
             return false;
         references = question->references;
     }
+    // Asked last, when nothing else can stop the save: a Yes changes the
+    // document.
+    if (auto question = DeclarationQuestion(text, codeChoice, path)) {
+        switch (main_.Ask(TMsgDlgType::mtConfirmation, question->text, mbYesNoCancel, mbYes)) {
+            case TModalResult::mrYes:
+                RewriteDeclaration(*question);
+                text = main_.Editor1().GetText();
+                break;
+            case TModalResult::mrNo:
+                break;
+            default:
+                return false;
+        }
+    }
     TEncodedText encoded = EncodeFileText(std::move(text), codeChoice, returnChoice, references);
     // Written beside the target and renamed over it: a failure leaves the old
     // file, and this document's labels, path and flag as they were.
@@ -332,6 +353,24 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     AddRecentFile(path);
     StoreRecentFiles();
     return true;
+}
+
+void TFileCommands::RewriteDeclaration(const TDeclarationQuestion& question) {
+    TEditorExMain& main = main_.Editor1();
+    TEditorEx& e = main.Control();
+    const bool box = main.SelectionMode();
+    const std::int64_t start = e.SelStart(), end = start + e.SelLength();
+    const auto from = static_cast<std::int64_t>(question.offset), to = from + static_cast<std::int64_t>(question.length);
+    const auto written = static_cast<std::int64_t>(question.name.size());
+    // One replacement of the value alone: one undo step. The caret and a
+    // selection keep their places in the text around it.
+    e.SetSelStart(from);
+    e.SetSelLength(to - from);
+    e.SetSelTextBuf(question.name);
+    auto moved = [&](std::int64_t p) { return p >= to ? p + written - (to - from) : p > from ? from + written : p; };
+    e.SetSelStart(moved(start));
+    if (!box && moved(end) > moved(start)) e.SetSelLength(moved(end) - moved(start));
+    if (box) main.SetSelectionMode(true);
 }
 
 void TFileCommands::Save1Click() {

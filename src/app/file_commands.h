@@ -18,6 +18,7 @@ namespace tazel {
 
 class TMenuItem;
 class TTazelMain;
+struct TDeclarationQuestion;
 
 // The path of a document that has no file.
 inline constexpr std::string_view UntitledName = "新規作成";
@@ -103,6 +104,8 @@ public:
     void NewNamedDocument(const std::string& path);
     // True when written; false when the user declined to overwrite replaced text.
     bool SaveDocument(const std::string& path, int returnChoice, int codeChoice);
+    // The code label a new document starts with ("新規作成時の文字コード").
+    std::string_view NewDocumentCodeLabel() const;
     // Sets up the colouring for the file type of `path`.
     void ApplyFileTypeView(std::string_view path);
 
@@ -119,6 +122,8 @@ public:
     const std::array<std::string, kRecentCount>& RecentFiles() const noexcept { return recent_; }
 
 private:
+    // Puts the saved code's name in place of the declared one.
+    void RewriteDeclaration(const TDeclarationQuestion& question);
     void SyncRecentMenu();
     // A new document shows its start, whatever the old one showed.
     void ShowFromTop();

@@ -102,6 +102,7 @@ const std::vector<TKey>& Keys() {
         {"Editor", "SrhWd2", &S::SrhWd2},
         {"Editor", "QuotStr", &S::QuotStr},
         {"Editor", "CSVOn", &S::CSVOn},
+        {"Editor", "NewCode", &S::NewCode},
         {"Editor", "DftDirOn", &S::DftDirOn},
         {"Editor", "DftDir", &S::DftDir},
         {"Editor", "CSSRet", &S::CSSRet, false},
@@ -155,6 +156,7 @@ void ClampToDialogRanges(TMainSettings& s) {
     s.FontSize = std::clamp(s.FontSize, 8, 50);
     // The dialog offers 2, 4, 6 and 8.
     s.TabCount = std::clamp(s.TabCount + (s.TabCount & 1), 2, 8);
+    if (s.NewCode != kNewCodeUtf8N) s.NewCode = kNewCodeSjis;
 }
 
 

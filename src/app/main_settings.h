@@ -86,6 +86,8 @@ struct TMainSettings {
     std::string SrhWd2 = "&num=20&hl=ja&lr=";
     std::string QuotStr = ">";
     bool CSVOn = true;
+    // The code of a new document: kNewCodeSjis or kNewCodeUtf8N.
+    int NewCode = 0;
     bool DftDirOn = false;
     std::string DftDir;
     bool CSSRet = true;
@@ -118,8 +120,13 @@ TMainSettings ReadMainSettings(const TIniFile& ini);
 // own commands write. Texts are written in double quotes.
 void WriteMainSettings(TIniFile& ini, const TMainSettings& settings);
 
+// The choices of Editor/NewCode.
+inline constexpr int kNewCodeSjis = 0;
+inline constexpr int kNewCodeUtf8N = 1;
+
 // Margins 0..100, WrapByte 20..250, UndoMax 64..10000, font size 8..50, tab
-// width 2, 4, 6 or 8 (an odd one rounded up).
+// width 2, 4, 6 or 8 (an odd one rounded up), NewCode one of its choices
+// (anything else is the program's own Shift_JIS).
 void ClampToDialogRanges(TMainSettings& s);
 
 

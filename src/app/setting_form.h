@@ -29,6 +29,8 @@ public:
                                                             "折り返し・カラー設定", "HTML設定", "キー設定",
                                                             "タグ登録", "ブラウザ設定", "その他"};
     static constexpr std::array<std::string_view, 4> kTabWidths{"2", "4", "6", "8"};
+    // "新規作成時の文字コード", indexed by the setting's value.
+    static constexpr std::array<std::string_view, 2> kNewCodes{"Shift_JIS", "UTF-8N"};
     static constexpr int kMinFontSize = 8;
     static constexpr int kMaxFontSize = 50;
     static constexpr std::string_view kFolderTitle = "デフォルトディレクトリの選択";

@@ -416,16 +416,17 @@ bool IsNameChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.' || c == ':';
 }
 
-// The value after `key` = at `pos` in `head` (lower-cased), within `end`.
-std::string ValueAfter(const std::string& head, std::size_t pos, std::size_t end) {
+// Where the value after `key` = at `pos` in `head` (lower-cased) starts,
+// within `end`; its length is 0 when there is none.
+std::pair<std::size_t, std::size_t> ValueAfter(const std::string& head, std::size_t pos, std::size_t end) {
     std::size_t k = pos;
     while (k < end && (head[k] == ' ' || head[k] == '\t' || head[k] == '\r' || head[k] == '\n')) ++k;
-    if (k >= end || head[k] != '=') return {};
+    if (k >= end || head[k] != '=') return {k, 0};
     ++k;
     while (k < end && (head[k] == ' ' || head[k] == '\t' || head[k] == '\r' || head[k] == '\n' || head[k] == '"' || head[k] == '\'')) ++k;
     std::size_t from = k;
     while (k < end && IsNameChar(head[k])) ++k;
-    return head.substr(from, k - from);
+    return {from, k - from};
 }
 
 TDeclaredCode CodeOfName(const std::string& name) {
@@ -451,7 +452,9 @@ TDeclaredCode CodeOfName(const std::string& name) {
 
 }  // namespace
 
-TDeclaredCode DeclaredCodeOf(std::string_view text) {
+TDeclaredCode DeclaredCodeOf(std::string_view text) { return FindCodeDeclaration(text).Code; }
+
+TCodeDeclaration FindCodeDeclaration(std::string_view text) {
     std::string head(text.substr(0, 1024));
     for (char& c : head) c = AsciiLower(c);
     // The first declaration in the text is the one that counts.
@@ -459,14 +462,21 @@ TDeclaredCode DeclaredCodeOf(std::string_view text) {
     for (;;) {
         const std::size_t xml = head.find("<?xml", pos), meta = head.find("<meta", pos);
         const std::size_t at = std::min(xml, meta);
-        if (at == std::string::npos) return dcNone;
+        if (at == std::string::npos) return {};
         const bool isXml = at == xml;
         std::size_t end = head.find(isXml ? "?>" : ">", at);
         if (end == std::string::npos) end = head.size();
         const std::size_t key = head.find(isXml ? "encoding" : "charset", at);
         if (key != std::string::npos && key < end) {
-            const std::string name = ValueAfter(head, key + (isXml ? 8 : 7), end);
-            if (!name.empty()) return CodeOfName(name);
+            auto [from, length] = ValueAfter(head, key + (isXml ? 8 : 7), end);
+            if (length > 0) {
+                // A name cut by the limit is read to its end, so that a
+                // rewrite replaces all of it.
+                std::string name = head.substr(from, length);
+                while (from + length < text.size() && IsNameChar(AsciiLower(text[from + length])))
+                    name += AsciiLower(text[from + length++]);
+                return {true, from, length, CodeOfName(name)};
+            }
         }
         pos = at + 1;
     }

@@ -93,6 +93,17 @@ bool IsMostlyUtf8Text(std::string_view text);
 // http-equiv content.
 enum TDeclaredCode { dcNone, dcSjis, dcJis, dcEuc, dcUtf8 };
 TDeclaredCode DeclaredCodeOf(std::string_view text);
+// The same declaration with where its value stands, so that it can be
+// rewritten: the first declaration in the first 1,024 bytes with a value
+// (a value running over that limit is taken whole). `Code` is dcNone for a
+// name this program does not know; `Found` is false when there is none.
+struct TCodeDeclaration {
+    bool Found = false;
+    std::size_t Offset = 0;  // of the value in the text
+    std::size_t Length = 0;
+    TDeclaredCode Code = dcNone;
+};
+TCodeDeclaration FindCodeDeclaration(std::string_view text);
 // True when every byte of the text is part of a well-formed character of
 // the code (Shift_JIS as code page 932 assigns it).
 bool DecodesWithoutError(std::string_view text, TDeclaredCode code);

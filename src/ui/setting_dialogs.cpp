@@ -619,6 +619,18 @@ QWidget* SettingDialog::OtherPage() {
     auto* og = new QVBoxLayout(other);
     og->addWidget(Check(other, "タイムスタンプをチェックする", v.CTmSp, "CTmSpBox1"));
     og->addWidget(Check(other, "CSVからのテーブルタグ生成で<td>タグごとに改行させる", v.CSVOn, "CSVBox1"));
+    auto* newCode = new QComboBox(other);
+    newCode->setObjectName(QStringLiteral("NewCodeComboBox1"));
+    for (std::string_view c : TSettingForm1::kNewCodes) newCode->addItem(U(c));
+    newCode->setCurrentIndex(v.NewCode);
+    connect(newCode, &QComboBox::currentIndexChanged, this, [&v](int i) { v.NewCode = i; });
+    auto* newCodeLabel = new QLabel(U("新規作成時の文字コード"), other);
+    newCodeLabel->setBuddy(newCode);
+    auto* newCodeRow = new QHBoxLayout;
+    newCodeRow->addWidget(newCodeLabel);
+    newCodeRow->addWidget(newCode);
+    newCodeRow->addStretch();
+    og->addLayout(newCodeRow);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(other);
     layout->addStretch();

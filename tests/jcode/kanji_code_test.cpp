@@ -200,6 +200,34 @@ TEST(Utf8, MostlyUtf8) {
     for (const Case& c : cases) EXPECT_EQ(IsMostlyUtf8Text(c.text), c.mostly) << c.text;
 }
 
+// Where the declared value stands, for rewriting it: the value alone, as
+// written, also when it runs over the first 1,024 bytes.
+TEST(Utf8, DeclarationValuePlaces) {
+    struct Case {
+        std::string text;
+        std::string value;  // empty: none found
+        TDeclaredCode code;
+    } cases[] = {
+        {"<meta charset=\"EUC-JP\">", "EUC-JP", dcEuc},
+        {"<META CHARSET = 'Shift_JIS' >", "Shift_JIS", dcSjis},
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">", "UTF-8", dcUtf8},
+        {"<?xml version=\"1.0\" encoding=\"iso-2022-jp\"?>", "iso-2022-jp", dcJis},
+        {"<meta charset=\"koi8-r\">", "koi8-r", dcNone},
+        {"<meta charset=\"\"><meta charset=\"utf-8\">", "utf-8", dcUtf8},
+        {"<p>no declaration</p>", "", dcNone},
+        {std::string(1010, ' ') + "<meta charset=\"Shift_JIS\">", "", dcNone},
+        {std::string(1000, ' ') + "<meta charset=\"Shift_JIS\">", "Shift_JIS", dcSjis},
+    };
+    for (const Case& c : cases) {
+        const TCodeDeclaration d = FindCodeDeclaration(c.text);
+        EXPECT_EQ(d.Found, !c.value.empty()) << c.text;
+        if (d.Found) {
+            EXPECT_EQ(c.text.substr(d.Offset, d.Length), c.value) << c.text;
+        }
+        EXPECT_EQ(d.Code, c.code) << c.text;
+    }
+}
+
 TEST(Utf8, DeclaredCodes) {
     struct Case {
         std::string text;

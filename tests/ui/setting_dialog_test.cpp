@@ -85,7 +85,7 @@ TEST_F(SettingDialogTest, ShowingFillsEveryControl) {
                "TabIdt=1\r\nSpaceIdt=1\r\nSoftTab=1\r\nUndoMax=300\r\nDtStr=\"dd\"\r\nTmStr=\"nn\"\r\nDtOnly=1\r\n"
                "WordWrap=0\r\nWrapByte=99\r\nFPuncOn=0\r\nLeadOn=0\r\nFRetOn=0\r\nWBreakOn=0\r\nFollowStr=\"!\"\r\n"
                "LeadStr=\"(\"\r\nPuncStr=\",\"\r\nNumMode=0\r\nZeroLead=0\r\nQuotStr=\"# \"\r\nSrhWd1=\"s1\"\r\n"
-               "SrhWd2=\"s2\"\r\nCTmSp=0\r\nCSVOn=0\r\nDftDir=/srv\r\nDftDirOn=1\r\n"
+               "SrhWd2=\"s2\"\r\nCTmSp=0\r\nCSVOn=0\r\nNewCode=1\r\nDftDir=/srv\r\nDftDirOn=1\r\n"
                "[Font]\r\nSize=20\r\n[Browser]\r\nIEPath=/b/ie\r\nMozPath=/b/moz\r\n[Html]\r\nXhtmlOn=1\r\n"
                "[Prg]\r\nPrgPath0=/p/x\r\nPrgLh0=0\r\n");
     Open();
@@ -128,6 +128,9 @@ TEST_F(SettingDialogTest, ShowingFillsEveryControl) {
     if (auto* tab = Find<QComboBox>("TabComboBox1")) {
             EXPECT_EQ(tab->currentText(), QStringLiteral("8"));
         }
+    if (auto* code = Find<QComboBox>("NewCodeComboBox1")) {
+        EXPECT_EQ(code->currentText(), QStringLiteral("UTF-8N"));
+    }
     if (auto* size = Find<QListWidget>("SizeListBox1")) {
         EXPECT_EQ(size->count(), 43);
         EXPECT_EQ(size->currentItem()->text(), QStringLiteral("20"));
@@ -156,6 +159,7 @@ TEST_F(SettingDialogTest, EditsThroughTheControlsReachTheFileOnOK) {
     Find<QSpinBox>("WrapByteEdit1")->setValue(60);
     Find<QSpinBox>("MgnTopEdit1")->setValue(9);
     Find<QComboBox>("TabComboBox1")->setCurrentIndex(2);
+    Find<QComboBox>("NewCodeComboBox1")->setCurrentIndex(1);
     Find<QListWidget>("SizeListBox1")->setCurrentRow(12 - 8);
     Find<QCheckBox>("FreeCaretBox1")->click();
     EXPECT_FALSE(Find<QCheckBox>("FreeRowBox1")->isEnabled());
@@ -169,6 +173,7 @@ TEST_F(SettingDialogTest, EditsThroughTheControlsReachTheFileOnOK) {
     EXPECT_EQ(Ini().ReadInteger("Editor", "WrapByte", 0), 60);
     EXPECT_EQ(Ini().ReadInteger("Editor", "MgnTop", 0), 9);
     EXPECT_EQ(Ini().ReadInteger("Editor", "TabCount", 0), 6);
+    EXPECT_EQ(Ini().ReadInteger("Editor", "NewCode", 0), 1);
     EXPECT_EQ(Ini().ReadInteger("Font", "Size", 0), 12);
     EXPECT_TRUE(Ini().ReadBool("Editor", "FreeCaret", false));
     EXPECT_EQ(Ini().ReadString("Editor", "QuotStr", ""), "| ");
