@@ -207,12 +207,12 @@ void THtmlCommands::BuildMenu(TMenuItem& htmlTag1) {
 
     TMenuItem& html5 = htmlTag1.Add("mnuHtml5Element1", "HTML5要素(&E)", "", "HTML5で加わった要素のタグ");
     for (const THtml5Element& h : Html5Elements()) {
-        if (!h.Make) {
+        if (h.Name == kSeparator) {
             html5.AddSeparator();
             continue;
         }
-        html5.Add(S(h.Name), S(h.Caption), "", S(h.Hint)).OnClick = [this, make = h.Make](TMenuItem&) {
-            Insert(make(SelText(), XhtmlEnd()));
+        html5.Add(S(h.Name), S(h.Caption), "", S(h.Hint)).OnClick = [this, &h](TMenuItem&) {
+            Insert(Html5ElementInsertion(h, SelText(), XhtmlEnd()));
         };
     }
 

@@ -270,29 +270,20 @@ TTagInsertion MediaElement(std::string_view name, std::string_view extension, st
     return WrapWithCaretInStartTag(selection, start, name.size() + 7, Cat({"</", name, ">"}));
 }
 
-TTagInsertion (*const kSeparatorMaker)(std::string_view, std::string_view) = nullptr;
-
 const std::vector<THtml5Element> kHtml5Elements = {
-    {"mnuH5Header1", "<header>ヘッダー(&H)", "ページや節の導入部分を表すタグ",
-     [](std::string_view s, std::string_view) { return WrapSelection(s, "<header>", "</header>"); }},
-    {"mnuH5Nav1", "<nav>ナビゲーション(&N)", "主要なナビゲーションを表すタグ",
-     [](std::string_view s, std::string_view) { return WrapSelection(s, "<nav>", "</nav>"); }},
-    {"mnuH5Main1", "<main>主要な内容(&M)", "ページの主要な内容を表すタグ",
-     [](std::string_view s, std::string_view) { return WrapSelection(s, "<main>", "</main>"); }},
-    {"mnuH5Article1", "<article>記事(&A)", "独立した記事を表すタグ",
-     [](std::string_view s, std::string_view) { return WrapSelection(s, "<article>", "</article>"); }},
-    {"mnuH5Section1", "<section>節(&S)", "文書の節を表すタグ",
-     [](std::string_view s, std::string_view) { return WrapSelection(s, "<section>", "</section>"); }},
-    {"mnuH5Aside1", "<aside>補足(&D)", "本文から独立した補足情報を表すタグ",
-     [](std::string_view s, std::string_view) { return WrapSelection(s, "<aside>", "</aside>"); }},
-    {"mnuH5Footer1", "<footer>フッター(&F)", "ページや節のフッターを表すタグ",
-     [](std::string_view s, std::string_view) { return WrapSelection(s, "<footer>", "</footer>"); }},
-    {"-", "", "", kSeparatorMaker},
+    {"mnuH5Header1", "<header>ヘッダー(&H)", "ページや節の導入部分を表すタグ", "header"},
+    {"mnuH5Nav1", "<nav>ナビゲーション(&N)", "主要なナビゲーションを表すタグ", "nav"},
+    {"mnuH5Main1", "<main>主要な内容(&M)", "ページの主要な内容を表すタグ", "main"},
+    {"mnuH5Article1", "<article>記事(&A)", "独立した記事を表すタグ", "article"},
+    {"mnuH5Section1", "<section>節(&S)", "文書の節を表すタグ", "section"},
+    {"mnuH5Aside1", "<aside>補足(&D)", "本文から独立した補足情報を表すタグ", "aside"},
+    {"mnuH5Footer1", "<footer>フッター(&F)", "ページや節のフッターを表すタグ", "footer"},
+    {"-", "", "", ""},
     // The figure's content on a line of its own, its caption below it. The
     // caret goes where the next text belongs: onto the empty content line,
     // or with a selection (the image) between the caption's tags; an empty
     // caption left behind would be a fault in the page.
-    {"mnuH5Figure1", "<figure>図表とキャプション(&G)", "図表とそのキャプションを表すタグ",
+    {"mnuH5Figure1", "<figure>図表とキャプション(&G)", "図表とそのキャプションを表すタグ", "",
      [](std::string_view s, std::string_view) {
          constexpr std::string_view kEnd = "\r\n<figcaption></figcaption>\r\n</figure>";
          TTagInsertion made = WrapSelection(s, "<figure>\r\n", kEnd);
@@ -301,21 +292,25 @@ const std::vector<THtml5Element> kHtml5Elements = {
      }},
     // The caret between the quotes of datetime, where the machine-readable
     // form goes, with or without a selection.
-    {"mnuH5Time1", "<time>日付・時刻(&T)", "日付・時刻を機械が読める形で示すタグ",
+    {"mnuH5Time1", "<time>日付・時刻(&T)", "日付・時刻を機械が読める形で示すタグ", "",
      [](std::string_view s, std::string_view) {
          return WrapWithCaretInStartTag(s, "<time datetime=\"\">", 16, "</time>");
      }},
-    {"mnuH5Mark1", "<mark>ハイライト(&K)", "注目させたい部分を目立たせるタグ",
-     [](std::string_view s, std::string_view) { return WrapSelection(s, "<mark>", "</mark>"); }},
-    {"-", "", "", kSeparatorMaker},
-    {"mnuH5Video1", "<video>動画(&V)", "動画を再生ボタン付きで埋め込むタグ",
+    {"mnuH5Mark1", "<mark>ハイライト(&K)", "注目させたい部分を目立たせるタグ", "mark"},
+    {"-", "", "", ""},
+    {"mnuH5Video1", "<video>動画(&V)", "動画を再生ボタン付きで埋め込むタグ", "",
      [](std::string_view s, std::string_view xh) { return MediaElement("video", ".mp4", s, xh); }},
-    {"mnuH5Audio1", "<audio>音声(&U)", "音声を再生ボタン付きで埋め込むタグ",
+    {"mnuH5Audio1", "<audio>音声(&U)", "音声を再生ボタン付きで埋め込むタグ", "",
      [](std::string_view s, std::string_view xh) { return MediaElement("audio", ".mp3", s, xh); }},
 };
 
 }  // namespace
 
 const std::vector<THtml5Element>& Html5Elements() { return kHtml5Elements; }
+
+TTagInsertion Html5ElementInsertion(const THtml5Element& item, std::string_view selection, std::string_view xhtmlEnd) {
+    if (item.Make) return item.Make(selection, xhtmlEnd);
+    return WrapSelection(selection, Cat({"<", item.Element, ">"}), Cat({"</", item.Element, ">"}));
+}
 
 }  // namespace tazel

@@ -123,13 +123,14 @@ std::string_view CharsetNameOfCodeLabel(std::string_view codeLabel);
 // that empty line; with a selection it stays at the end.
 TTagInsertion Html5BasicTags(std::string_view charset, std::string_view selection, std::string_view xhtmlEnd);
 
-// One item of "HTML5要素(&E)" (a name "-" is a separator).
+// One item of "HTML5要素(&E)" (a name "-" is a separator): an element that
+// plainly wraps the selection, or one whose text `Make` writes.
 struct THtml5Element {
-    std::string_view Name;
-    std::string_view Caption;
-    std::string_view Hint;
-    TTagInsertion (*Make)(std::string_view selection, std::string_view xhtmlEnd);
+    std::string_view Name, Caption, Hint;
+    std::string_view Element;  // <Element>selection</Element>
+    TTagInsertion (*Make)(std::string_view selection, std::string_view xhtmlEnd) = nullptr;
 };
 const std::vector<THtml5Element>& Html5Elements();
+TTagInsertion Html5ElementInsertion(const THtml5Element& item, std::string_view selection, std::string_view xhtmlEnd);
 
 }  // namespace tazel
