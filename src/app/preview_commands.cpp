@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "app/path_util.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
+#include "fountain/editor_fountain.h"
 #include "fountain/fountain.h"
+#include "fountain/fountain_parser_factory.h"
 #include "platform/cp932.h"
 
 namespace tazel {
@@ -38,6 +41,30 @@ std::string EscapeAccessKeys(std::string_view text) {
 }
 
 bool IsAddressToken(std::uint8_t kind) { return kind == tkUrl || kind == tkMail; }
+
+// The address or mail address at (row, col), or no token. The document's
+// own colouring finds those standing alone; in HTML the text between two
+// tags is one bracket token, so the line is looked at again by a parser
+// that knows only addresses.
+TEditorTokenInfo AddressAt(TMainEditor& main, TEditorEx& e, int row, int col) {
+    TEditorTokenInfo token = e.TokenAt(row, col);
+    if (token.Kind == 0 || IsAddressToken(token.Kind)) return token;
+    static TEditorFountain addressesOnly;
+    TFountainParserFactory factory(addressesOnly);
+    const std::unique_ptr<TEditorTokenizer> t = factory.CreateTokenizer(false);
+    const std::string line = e.Lines().Get(main.RowToLine(row));
+    const int offset = main.ColToLineOffset(row, col);
+    t->StartRow(line, TRowAttributeData::Initial());
+    for (std::size_t guard = 0; guard <= line.size(); ++guard) {
+        const std::uint8_t kind = t->ScanToken();
+        if (kind == 0) break;
+        const int from = t->TokenOffset(), len = t->TokenLength();
+        if (offset < from || offset >= from + len) continue;
+        if (!IsAddressToken(kind) || from < 0 || from + len > static_cast<int>(line.size())) break;
+        return {line.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(len)), kind, e.Document().LineStartRow(row), from};
+    }
+    return token;
+}
 
 }  // namespace
 
@@ -184,7 +211,7 @@ void TPreviewCommands::WebSearch1Click() {
 
 void TPreviewCommands::Editor1DblClick() {
     TEditorEx& e = main_.Editor1().Control();
-    const TEditorTokenInfo token = e.TokenAt(e.Row(), e.Col());
+    const TEditorTokenInfo token = AddressAt(main_.Editor1(), e, e.Row(), e.Col());
     if (!IsAddressToken(token.Kind)) {
         e.SelectTokenAtCaret();
         return;
@@ -199,8 +226,12 @@ void TPreviewCommands::Editor1DblClick() {
 TEditorCursor TPreviewCommands::Editor1MouseMove(int x, int y, TEditorCursor editorChoice) {
     const TEditorCursors& c = main_.Editor1().Control().Caret().Cursors();
     if (editorChoice == c.DragSelCursor || editorChoice == c.DragSelCopyCursor) return editorChoice;
-    if (!IsAddressToken(main_.Editor1().View().TokenKindAtPos(x, y))) return editorChoice;
-    return TEditorCursor::crHandPoint;
+    TEditorView& v = main_.Editor1().View();
+    if (v.TokenKindAtPos(x, y) == 0) return editorChoice;  // not over the text
+    int row = 0, col = 0;
+    v.PointToRowCol(x, y, false, row, col);
+    TEditorEx& e = main_.Editor1().Control();
+    return IsAddressToken(AddressAt(main_.Editor1(), e, row, col).Kind) ? TEditorCursor::crHandPoint : editorChoice;
 }
 
 // ---------------------------------------------------------------- date and time

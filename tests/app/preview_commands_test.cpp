@@ -258,6 +258,36 @@ TEST_F(PreviewTest, DoubleClickOpensAddressesAndSelectsWords) {
     }
 }
 
+TEST_F(PreviewTest, AddressesBetweenTagsOpenToo) {
+    // Text between two tags is one token of the HTML colouring.
+    TEditorView& v = M().Editor1().View();
+    v.SetTextMetrics({16, 0, 8});
+    v.SetClientSize(640, 200);
+    const std::string text = "<p>x</p>\r\nmail a@b.jp or http://x.example/ here<br>\r\n";
+    Load("body.html", text);
+    struct Case {
+        const char* clicked;
+        const char* address;
+    } cases[] = {
+        {"a@b.jp", "mailto:a@b.jp"},
+        {"http://x.example/", "http://x.example/"},
+        {"here", ""},
+    };
+    for (const Case& c : cases) {
+        host.addresses.clear();
+        E().SetSelStart(static_cast<std::int64_t>(text.find(c.clicked)) + 1);
+        M().Editor1DblClick();
+        EXPECT_EQ(host.addresses, *c.address ? V{c.address} : V{}) << c.clicked;
+        // Anything else is selected as the colouring cuts it.
+        EXPECT_EQ(E().SelLength() > 0, !*c.address) << c.clicked;
+    }
+    const int y = v.TextTop() + v.RowHeight() + 1;
+    EXPECT_EQ(M().Editor1MouseMove(v.TextLeft() + 6 * v.CharWidth() + 1, y, TEditorCursor::crIBeam),
+              TEditorCursor::crHandPoint);
+    EXPECT_EQ(M().Editor1MouseMove(v.TextLeft() + 1 * v.CharWidth() + 1, y, TEditorCursor::crIBeam),
+              TEditorCursor::crIBeam);
+}
+
 TEST_F(PreviewTest, PointerIsAHandOverAddressesOnly) {
     TEditorView& v = M().Editor1().View();
     v.SetTextMetrics({16, 0, 8});

@@ -80,15 +80,33 @@ name="a browser that cannot start is reported"
 keys alt+e
 sleep 0.3
 keys v
-if box=$(wait_window '^情報$' 5); then
-    xdotool windowfocus --sync "$box" 2>/dev/null
-    keys Return
+# The visible window of ours titled exactly NAME (xdotool's own name search
+# does not match Japanese titles reliably).
+named_window() {  # NAME
+    local id
+    for id in $(xdotool search --onlyvisible --pid "$app_pid" --name '.' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$1" ] && return 0
+    done
+    return 1
+}
+box=""
+for _ in $(seq 100); do
+    named_window '情報' && { box=yes; break; }
+    sleep 0.05
+done
+if [ -n "$box" ]; then
     pass "$name"
+    # The box is modal and has the focus: Enter closes it.
+    for _ in $(seq 20); do
+        keys Return
+        sleep 0.2
+        named_window '情報' || break
+    done
 else
     fail "$name" "no information box"
 fi
-sleep 0.3
 xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.3
 
 name="the default browser gets the saved file's address"
 keys alt+e
