@@ -66,6 +66,21 @@ TEditorTokenInfo AddressAt(TMainEditor& main, TEditorEx& e, int row, int col) {
     return token;
 }
 
+// The pointer's shape is worked out at every move of the mouse; a line
+// longer than this is not cut into tokens for it (the editor's own pointer
+// stays), so that moving over a huge one-line file stays smooth.
+constexpr std::size_t kPointerLineLimit = 64 * 1024;
+
+bool LineLongerThan(TEditorEx& e, int row, std::size_t limit) {
+    const TEditorScreenStrings& doc = e.Document();
+    std::size_t bytes = 0;
+    for (int r = doc.LineStartRow(row), last = doc.LineEndRow(row); r <= last; ++r) {
+        bytes += doc.RowText(r).size();
+        if (bytes > limit) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string PercentEncode(std::string_view bytes, std::string_view keep) {
@@ -227,10 +242,11 @@ TEditorCursor TPreviewCommands::Editor1MouseMove(int x, int y, TEditorCursor edi
     const TEditorCursors& c = main_.Editor1().Control().Caret().Cursors();
     if (editorChoice == c.DragSelCursor || editorChoice == c.DragSelCopyCursor) return editorChoice;
     TEditorView& v = main_.Editor1().View();
-    if (v.TokenKindAtPos(x, y) == 0) return editorChoice;  // not over the text
+    TEditorEx& e = main_.Editor1().Control();
     int row = 0, col = 0;
     v.PointToRowCol(x, y, false, row, col);
-    TEditorEx& e = main_.Editor1().Control();
+    if (row < 0 || row >= e.RowCount() || LineLongerThan(e, row, kPointerLineLimit)) return editorChoice;
+    if (v.TokenKindAtPos(x, y) == 0) return editorChoice;  // not over the text
     return IsAddressToken(AddressAt(main_.Editor1(), e, row, col).Kind) ? TEditorCursor::crHandPoint : editorChoice;
 }
 

@@ -315,6 +315,10 @@ TEST_F(PreviewTest, PointerIsAHandOverAddressesOnly) {
     // Past the end of the text there is no token.
     EXPECT_EQ(M().Editor1MouseMove(v.TextLeft() + 1, v.TextTop() + 5 * v.RowHeight(), TEditorCursor::crIBeam),
               TEditorCursor::crIBeam);
+    // A line too long to cut into tokens at every move keeps the editor's pointer.
+    Load("long.html", "see http://x.example/ " + std::string(100 * 1024, 'a'));
+    const auto [x, y] = at(6);
+    EXPECT_EQ(M().Editor1MouseMove(x, y, TEditorCursor::crIBeam), TEditorCursor::crIBeam);
 }
 
 // ---------------------------------------------------------------- date and time
