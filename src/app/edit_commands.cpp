@@ -25,17 +25,6 @@ namespace {
 std::string SetMarkName(int n) { return "mnuSetMark" + std::to_string(n); }
 std::string JumpMarkName(int n) { return "mnuJumpMark" + std::to_string(n); }
 
-// A menu caption shows "&" as an access-key mark; a text of the document
-// must show it as it is.
-std::string EscapeAccessKeys(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out.push_back('&');
-        out.push_back(c);
-    }
-    return out;
-}
-
 // At most `limit` bytes of `line`, not ending inside a double-byte character.
 std::string_view CutAtCharacter(std::string_view line, std::size_t limit) {
     std::size_t i = 0;

@@ -29,17 +29,6 @@ bool IsUnreserved(unsigned char c) {
            c == '_' || c == '~';
 }
 
-// A menu caption shows "&" as an access-key mark; a program's name must
-// show it as it is.
-std::string EscapeAccessKeys(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '&') out.push_back('&');
-        out.push_back(c);
-    }
-    return out;
-}
-
 bool IsAddressToken(std::uint8_t kind) { return kind == tkUrl || kind == tkMail; }
 
 // The address or mail address at (row, col), or no token. The document's

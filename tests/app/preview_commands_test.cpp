@@ -11,6 +11,7 @@
 #include "app/date_time_format.h"
 #include "app/preview_commands.h"
 #include "editor/editor_view.h"
+#include "html_test_fixture.h"
 #include "main_fixture.h"
 #include "platform/cp932.h"
 
@@ -20,17 +21,7 @@ namespace {
 using V = std::vector<std::string>;
 
 // Monday 3 March 2025, 09:05:07.
-std::tm March3() {
-    std::tm t{};
-    t.tm_year = 2025 - 1900;
-    t.tm_mon = 2;
-    t.tm_mday = 3;
-    t.tm_hour = 9;
-    t.tm_min = 5;
-    t.tm_sec = 7;
-    t.tm_wday = 1;
-    return t;
-}
+std::tm March3() { return test::FixedClock().Time; }
 
 class PreviewTest : public test::MainWindowTest {
 protected:

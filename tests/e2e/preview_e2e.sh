@@ -35,6 +35,17 @@ wait_line() {  # FILE N
     return 1
 }
 
+# Passes check NAME when line N of FILE (waited for) is WANT.
+expect_line() {  # NAME FILE N WANT
+    local got
+    got=$(wait_line "$2" "$3")
+    if [ "$got" = "$4" ]; then
+        pass "$1"
+    else
+        fail "$1" "$(basename "$2") has '$got', not '$4'"
+    fi
+}
+
 # The stand-ins: one line per call, its arguments joined by "|".
 mkdir -p "$work/my tools" "$work/bin"
 cat >"$work/my tools/previewer.sh" <<EOF
@@ -69,12 +80,7 @@ if [ -n "${TAZEL_E2E_SHOTS:-}" ]; then
     mkdir -p "$TAZEL_E2E_SHOTS" && cp "$work/edit_menu.png" "$TAZEL_E2E_SHOTS/edit_menu.png"
 fi
 keys m
-got=$(wait_line "$work/previewer.args" 1)
-if [ "$got" = "$address" ]; then
-    pass "$name"
-else
-    fail "$name" "the browser got '$got', not '$address'"
-fi
+expect_line "$name" "$work/previewer.args" 1 "$address"
 
 name="a browser that cannot start is reported"
 keys alt+e
@@ -112,37 +118,21 @@ name="the default browser gets the saved file's address"
 keys alt+e
 sleep 0.3
 keys b
-got=$(wait_line "$work/xdg.args" 1)
-if [ "$got" = "$address" ]; then
-    pass "$name"
-else
-    fail "$name" "xdg-open got '$got', not '$address'"
-fi
+expect_line "$name" "$work/xdg.args" 1 "$address"
 
 name="the web search sends the selected words as percent-encoded UTF-8"
 keys ctrl+Home Right Right Right shift+Right shift+Right
 keys alt+s
 sleep 0.3
 keys w
-want="https://www.google.com/search?q=%E6%97%A5%E6%9C%AC&num=20&hl=ja&lr="
-got=$(wait_line "$work/xdg.args" 2)
-if [ "$got" = "$want" ]; then
-    pass "$name"
-else
-    fail "$name" "xdg-open got '$got', not '$want'"
-fi
+expect_line "$name" "$work/xdg.args" 2 "https://www.google.com/search?q=%E6%97%A5%E6%9C%AC&num=20&hl=ja&lr="
 
 name="a double-clicked mail address opens as mailto:"
 # Column 7 of row 1: inside "a@b.jp".
 xdotool mousemove --window "$win" $((50 + 6 * 7 + 3)) $((31 + 17 + 8))
 sleep 0.2
 xdotool click --repeat 2 --delay 80 1
-got=$(wait_line "$work/xdg.args" 3)
-if [ "$got" = "mailto:a@b.jp" ]; then
-    pass "$name"
-else
-    fail "$name" "xdg-open got '$got'"
-fi
+expect_line "$name" "$work/xdg.args" 3 "mailto:a@b.jp"
 
 stop_app
 echo "preview-e2e: $passed passed, $failed failed"
