@@ -73,4 +73,13 @@ std::string StripAccessKey(std::string_view caption) {
     return out;
 }
 
+std::string EscapeAccessKeys(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '&') out.push_back('&');
+        out.push_back(c);
+    }
+    return out;
+}
+
 }  // namespace tazel

@@ -69,5 +69,8 @@ private:
 // The caption without its access-key marks ("開く(&O)..." -> "開く(O)...",
 // "&&" -> "&").
 std::string StripAccessKey(std::string_view caption);
+// A text shown as it is in a caption: every "&" doubled, so that none is
+// taken as an access-key mark.
+std::string EscapeAccessKeys(std::string_view text);
 
 }  // namespace tazel
