@@ -1,9 +1,12 @@
 // Search on one long line. The text is minified HTML (no line break, no
-// letter c, no id="main"), 1, 4 or 16 MB, held by a TEditorEx as its only
-// line and saved to a file. Timed: the hits of the line for the literal
-// "SPAN" without match case (a hit every 60 bytes or so), for the regular
-// expressions `.*c` and `<div.*id="main"` (no hit), and TGrep over the file
-// for a literal that is not there. GNU grep (LC_ALL=C, output to /dev/null)
+// letter c, no id="main", ending in "<!--end-->"), 1, 4 or 16 MB, held by a
+// TEditorEx as its only line and saved to a file. Timed: the hits of the
+// line for the literal "SPAN" without match case (a hit every 60 bytes or
+// so), for the regular expressions `.*c` and `<div.*id="main"` (no hit),
+// for patterns whose only match is at the far end while a part of them
+// starts everywhere and runs to the end (`<div.*id="b"|<!--end`,
+// `span.*c|end-->`, and the anchored `hello.*c|end-->$`), and TGrep over
+// the file for a literal that is not there. GNU grep (LC_ALL=C, output to /dev/null)
 // runs the same searches on the same file as peers. Every search must grow
 // linearly with the line.
 #include <benchmark/benchmark.h>
@@ -43,6 +46,7 @@ void Generate() {
         std::string t;
         t.reserve((std::size_t(mb) << 20) + 64);
         while (t.size() < (std::size_t(mb) << 20)) t += pieces[rng() % std::size(pieces)];
+        t += "<!--end-->";
         std::ofstream(Path(mb), std::ios::binary) << t;
         g_text[mb] = std::move(t);
     }
@@ -75,6 +79,9 @@ const std::vector<Search> kSearches = {
     {"literal_nocase", "SPAN", 0, {"grep", "-c", "-i", "-F", "SPAN"}, true},
     {"regex_dot_star_c", ".*c", tazel::soRegexp, {"grep", "-c", "-i", ".*c"}, false},
     {"regex_div_id_main", "<div.*id=\"main\"", tazel::soRegexp, {"grep", "-c", "-i", "<div.*id=\"main\""}, false},
+    {"regex_far_div_id", "<div.*id=\"b\"|<!--end", tazel::soRegexp, {"grep", "-c", "-i", "-E", "<div.*id=\"b\"|<!--end"}, true},
+    {"regex_far_span_c", "span.*c|end-->", tazel::soRegexp, {"grep", "-c", "-i", "-E", "span.*c|end-->"}, true},
+    {"regex_far_anchored", "hello.*c|end-->$", tazel::soRegexp, {"grep", "-c", "-i", "-E", "hello.*c|end-->$"}, true},
 };
 
 void BM_Editor(benchmark::State& state, const Search* s) {

@@ -390,7 +390,9 @@ bool TFileCommands::SaveAs1Click() {
     auto chosen = main_.Host().ExecuteSaveDialogEx(SaveAsRequest(std::string(kOpenFilter), main_.DialogFolder(), path_,
                                                                  IsUntitled(path_), main_.Panel(5), main_.Panel(6)));
     if (!chosen || chosen->fileName.empty()) return false;
-    if (FileExists(chosen->fileName)) {
+    // A FIFO or a device is written in place: that too replaces what is
+    // there, so it is asked about like a file.
+    if (SaveWouldOverwrite(chosen->fileName)) {
         main_.Host().Beep(TBeepKind::Plain);
         std::string text = chosen->fileName + std::string(kExistsText) + "\n" + std::string(kOverwriteText);
         if (main_.Ask(TMsgDlgType::mtWarning, text, mbYesNo, mbNo) != TModalResult::mrYes) return false;

@@ -4,7 +4,6 @@
 #include <ostream>
 
 #include "cli/arguments.h"
-#include "editor/editor_strings.h"
 #include "editor/screen_strings.h"
 #include "jcode/file_text.h"
 #include "platform/file_util.h"
@@ -22,15 +21,15 @@ int RunLines(const Args& args, std::ostream& out, std::ostream& err) {
             err << "tazel-cli: " << args[0] << ": " << decoded.Error << '\n';
             return 1;
         }
-        TEditorScreenStrings doc;
-        TEditorStrings lines(doc);
-        lines.SetText(std::move(decoded.Text));
+        // The figures of the editor's rows, counted without making them: a
+        // row costs the editor tens of bytes, so ten million short lines
+        // would take many times the file's size to report four numbers.
+        const TEditorScreenStrings::TTextShape shape = TEditorScreenStrings::MeasureUnwrappedText(decoded.Text);
         static const char* const names[] = {"rowBreak", "rowWrapped", "rowEof", "rowNone"};
-        const int rows = doc.Count();
-        out << "rows " << rows << '\n'
-            << "lines " << lines.Count() << '\n'
-            << "bytes " << doc.GetTextLen() << '\n'
-            << "last " << names[rows > 0 ? doc.RowAttribute(rows - 1) : uint8_t{rowNone}] << '\n';
+        out << "rows " << shape.Rows << '\n'
+            << "lines " << shape.Rows << '\n'
+            << "bytes " << shape.TextLen << '\n'
+            << "last " << names[shape.LastAttribute] << '\n';
         return OutputWritten(out, err, "lines") ? 0 : 1;
     } catch (const std::exception& e) {
         err << "tazel-cli: " << e.what() << '\n';

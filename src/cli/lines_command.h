@@ -5,10 +5,11 @@
 
 namespace tazel::cli {
 
-// lines FILE: opens FILE with the automatic code choice, sets it as the
-// editor's text and prints "rows N", "lines N", "bytes N" (the length of
-// Lines.Text) and "last ATTR" (the last row's attribute: rowBreak,
-// rowWrapped, rowEof, or rowNone for an empty document), one per line.
+// lines FILE: opens FILE with the automatic code choice and prints what the
+// editor holds once that text is set (without word wrap): "rows N",
+// "lines N", "bytes N" (the length of Lines.Text) and "last ATTR" (the last
+// row's attribute: rowBreak, rowWrapped, rowEof, or rowNone for an empty
+// document), one per line.
 int RunLines(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tazel::cli

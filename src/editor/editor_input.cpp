@@ -299,6 +299,55 @@ void TEditorInput::Delete() {
     });
 }
 
+void TEditorInput::Hold(THeldInput h) {
+    if (held_.empty()) {
+        heldRow_ = ed_.Row();
+        heldCol_ = ed_.Col();
+    }
+    held_.push_back(std::move(h));
+}
+
+void TEditorInput::HoldImeCommit(std::string text, int replaceFrom, int replaceLength) {
+    THeldInput h;
+    h.Kind = THeldInput::TKind::Commit;
+    h.Text = std::move(text);
+    h.ReplaceFrom = replaceFrom;
+    h.ReplaceLength = replaceLength;
+    Hold(std::move(h));
+}
+
+void TEditorInput::HoldText(std::string text) {
+    if (text.empty()) return;
+    THeldInput h;
+    h.Kind = THeldInput::TKind::Text;
+    h.Text = std::move(text);
+    Hold(std::move(h));
+}
+
+void TEditorInput::HoldKey(TEditorKey key, TKeyState state) {
+    THeldInput h;
+    h.Kind = THeldInput::TKind::Key;
+    h.Key = key;
+    h.State = state;
+    Hold(std::move(h));
+}
+
+void TEditorInput::ApplyHeldInput() {
+    std::vector<THeldInput> held;
+    held.swap(held_);
+    const bool moved = ed_.Row() != heldRow_ || ed_.Col() != heldCol_;
+    for (const THeldInput& h : held) {
+        switch (h.Kind) {
+            case THeldInput::TKind::Commit:
+                if (moved) ImeCommit(h.Text);
+                else ImeCommit(h.Text, h.ReplaceFrom, h.ReplaceLength);
+                break;
+            case THeldInput::TKind::Text: TypeText(h.Text); break;
+            case THeldInput::TKind::Key: KeyDown(h.Key, h.State); break;
+        }
+    }
+}
+
 bool TEditorInput::KeyDown(TEditorKey key, TKeyState st) {
     switch (key) {
     case TEditorKey::Backspace: Backspace(); return true;

@@ -98,6 +98,21 @@ public:
     // (the caret at the end).
     void SelectInSurroundingText(int start, int length);
 
+    // ---- input held back while a find lets events through ----
+    // A long find lets events through to stay responsive, but nothing may
+    // change the text under it: what the user types meanwhile (input-method
+    // commits, typed text, the editing and moving keys) is held here and
+    // applied in order once it is over, as a busy program takes typed-ahead
+    // keys. Nothing typed is lost. A commit's replacement range counts from
+    // the caret; when the find has moved the caret, the range would point
+    // at other text, so the commit then only inserts.
+    void HoldImeCommit(std::string text, int replaceFrom = 0, int replaceLength = 0);
+    void HoldText(std::string text);
+    void HoldKey(TEditorKey key, TKeyState state);
+    bool HasHeldInput() const noexcept { return !held_.empty(); }
+    // Applies what was held, oldest first, and forgets it.
+    void ApplyHeldInput();
+
     void Backspace();
     void Tab();
     void Enter(bool shift);
@@ -179,8 +194,20 @@ private:
     void TokenStops(int row, std::vector<int>& starts, std::vector<int>& ends);
     bool InSelection(int row, int col);
 
+    struct THeldInput {
+        enum class TKind { Commit, Text, Key } Kind = TKind::Text;
+        std::string Text;
+        int ReplaceFrom = 0;
+        int ReplaceLength = 0;
+        TEditorKey Key = TEditorKey::Left;
+        TKeyState State;
+    };
+
     TEditor& ed_;
     TEditorView& view_;
+    void Hold(THeldInput h);
+    std::vector<THeldInput> held_;
+    int heldRow_ = 0, heldCol_ = 0;  // the caret when the first was held
     int swallow_ = 0;
     std::string pendingLead_;
 

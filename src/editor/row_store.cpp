@@ -194,20 +194,28 @@ inline std::size_t NextBreak(const char* s, std::size_t p, std::size_t n) {
 }
 }  // namespace
 
+BlockShape MeasureBlock(std::string_view text) {
+    const char* s = text.data();
+    const std::size_t n = text.size();
+    BlockShape shape;
+    for (std::size_t p = 0; p < n;) {
+        const std::size_t e = NextBreak(s, p, n);
+        if (e - p > kMaxRowLength) throw std::length_error("行が長すぎます。");
+        ++shape.rows;
+        shape.textBytes += e - p;
+        p = e;
+        if (p < n) p += (s[p] == '\r' && p + 1 < n && s[p + 1] == '\n') ? 2 : 1;
+    }
+    if (shape.rows > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw std::length_error("行数が多すぎます。");
+    return shape;
+}
+
 std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
     const char* s = block->data();
     const std::size_t n = block->size();
     // Count first, and refuse what cannot be held before anything changes.
-    std::size_t rows = 0;
-    for (std::size_t p = 0; p < n;) {
-        const std::size_t e = NextBreak(s, p, n);
-        if (e - p > kMaxRowLength) throw std::length_error("行が長すぎます。");
-        ++rows;
-        p = e;
-        if (p < n) p += (s[p] == '\r' && p + 1 < n && s[p + 1] == '\n') ? 2 : 1;
-    }
-    if (rows > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw std::length_error("行数が多すぎます。");
+    const std::size_t rows = MeasureBlock(*block).rows;
     Clear();
     if (rows == 0) return 0;
     items_.Reallocate(WithSlack(rows));

@@ -134,6 +134,15 @@ void ForEachBlockLine(std::string_view text, F&& f) {
     }
 }
 
+// What RowStore::Build would make of a text, counted without building it:
+// the rows, and the sum of their lengths. Throws std::length_error where
+// Build would (a row longer than a row can be, more rows than an int holds).
+struct BlockShape {
+    std::size_t rows = 0;
+    uint64_t textBytes = 0;
+};
+BlockShape MeasureBlock(std::string_view text);
+
 // The new rows of RowStore::Rebuild, added in order. A row's bytes are not
 // copied: they must lie in a block the store keeps or in the block handed to
 // Rebuild.

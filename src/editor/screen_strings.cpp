@@ -775,6 +775,18 @@ void TEditorScreenStrings::TakeWrappedText(std::unique_ptr<std::string> block, u
     });
 }
 
+TEditorScreenStrings::TTextShape TEditorScreenStrings::MeasureUnwrappedText(std::string_view text) {
+    const detail::BlockShape block = detail::MeasureBlock(text);
+    TTextShape shape;
+    if (block.rows == 0) return shape;
+    const bool noFinalBreak = !EndsWithBreak(text);
+    const std::size_t breakRows = block.rows - (noFinalBreak ? 1 : 0);
+    shape.Rows = static_cast<int>(block.rows);
+    shape.TextLen = static_cast<int64_t>(block.textBytes + 2 * breakRows);
+    shape.LastAttribute = noFinalBreak ? rowEof : rowBreak;
+    return shape;
+}
+
 void TEditorScreenStrings::SetTextRows(std::string text) {
     Clear();
     TakeText(std::make_unique<std::string>(std::move(text)));

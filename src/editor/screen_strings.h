@@ -113,6 +113,15 @@ public:
     // update bracket: Clear, split at CR LF / CR / LF, mark the last row
     // rowEof when the text has no final break, wrap, InitStates.
     void SetTextRows(std::string text);
+    // What SetTextRows(text) gives a document without word wrap (Count,
+    // GetTextLen and the last row's attribute, rowNone when there is no
+    // row), counted without making the rows; throws where SetTextRows would.
+    struct TTextShape {
+        int Rows = 0;
+        int64_t TextLen = 0;
+        uint8_t LastAttribute = rowNone;
+    };
+    static TTextShape MeasureUnwrappedText(std::string_view text);
     // Raises the platform's EFOpenError / EReadError; the document is empty then.
     void LoadRowsFromFile(const std::string& fileName);
 

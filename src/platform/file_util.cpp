@@ -445,6 +445,11 @@ bool FileExists(const std::filesystem::path& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
+bool SaveWouldOverwrite(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 std::optional<std::filesystem::file_time_type> FileLastWriteTime(const std::filesystem::path& path) {
     std::error_code ec;
     auto t = std::filesystem::last_write_time(path, ec);

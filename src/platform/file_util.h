@@ -82,6 +82,10 @@ private:
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 bool FileExists(const std::filesystem::path& path);
+// Whether a save to `path` writes over something that is there: a file of
+// any kind (a FIFO or a device too), links followed. Not a folder, which a
+// save refuses, nor a dangling link, whose file a save creates.
+bool SaveWouldOverwrite(const std::filesystem::path& path);
 
 // Sizes `buffer` to `size` bytes. A big buffer is first offered huge pages,
 // so that filling it takes a few hundred page faults instead of tens of

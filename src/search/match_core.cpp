@@ -3,11 +3,14 @@
 // one ends, so a text without a match costs one pass whatever the pattern.
 // Then each start position is tried in turn (up to that end, for patterns
 // without anchors); the DFA is run from it as long as it has transitions,
-// remembering the last accepting position. Start positions that cannot
-// begin a match are skipped with a literal-prefix search (memmem) or a
-// table of possible first bytes.
+// remembering the last accepting position, and stopped where it joins a run
+// from an earlier start that failed (TFailedRuns), so that the runs together
+// cost about one pass. Start positions that cannot begin a match are
+// skipped with a literal-prefix search (memmem) or a table of possible
+// first bytes.
 #include "search/match_core.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -46,21 +49,128 @@ inline std::uint32_t ReadClass(const TRE_DFA& d, const Byte*& p) {
 }
 
 // First occurrence of `needle` at or after `s`, before the terminating zero.
+// The chunks start small and double, so that finding an occurrence near `s`
+// costs about its distance, not a whole chunk: a matcher looking for the
+// prefix at every occurrence in turn stays linear in the text.
 const Byte* FindText(const Byte* s, const std::string& needle) {
-    constexpr std::size_t kChunk = 1 << 16;
+    constexpr std::size_t kMaxChunk = 1 << 16;
     const std::size_t m = needle.size();
+    std::size_t chunk = std::max<std::size_t>(256, 2 * m);
     for (;;) {
-        std::size_t n = strnlen(reinterpret_cast<const char*>(s), kChunk);
+        std::size_t n = strnlen(reinterpret_cast<const char*>(s), chunk);
         if (n >= m) {
             const void* f = memmem(s, n, needle.data(), m);
             if (f) return static_cast<const Byte*>(f);
         }
-        if (n < kChunk) return nullptr;
+        if (n < chunk) return nullptr;
         s += n - (m - 1);
+        chunk = std::min(chunk * 2, kMaxChunk);
     }
 }
 
 }  // namespace
+
+// Turns the failed-run pruning on for one matcher call over `text` (a call
+// inside another keeps the outer one's).
+class TMatchCORE::TFailedRunsScope {
+public:
+    TFailedRunsScope(TMatchCORE& m, const char* text) : f_(m.failed_) {
+        if (f_.base || !m.PruneFailedRuns) return;
+        owner_ = true;
+        f_.base = reinterpret_cast<const Byte*>(text);
+        if (++f_.stamp == 0) {
+            for (auto& slot : f_.slots) slot.stamp = 0;
+            f_.stamp = 1;
+        }
+        f_.generation = m.DFA().Generation();
+        f_.lastStart = nullptr;
+        f_.last.clear();
+    }
+    ~TFailedRunsScope() {
+        if (owner_) f_.base = nullptr;
+    }
+    TFailedRunsScope(const TFailedRunsScope&) = delete;
+    TFailedRunsScope& operator=(const TFailedRunsScope&) = delete;
+
+private:
+    TFailedRuns& f_;
+    bool owner_ = false;
+};
+
+bool TMatchCORE::BeginRun(TRE_DFA& d, const Byte* p, TRE_DFA::State s) {
+    TFailedRuns& f = failed_;
+    f.runStart = p;
+    f.runValid = true;
+    if (f.window.size() != TFailedRuns::kWindow) f.window.assign(TFailedRuns::kWindow, TRE_DFA::kNone);
+    f.windowLength = 0;
+    f.checkpoints.clear();
+    return Visit(d, p, s);
+}
+
+inline bool TMatchCORE::Visit(TRE_DFA& d, const Byte* p, TRE_DFA::State s) {
+    TFailedRuns& f = failed_;
+    if (!f.runValid) return false;
+    if (d.Generation() != f.generation) {
+        // The cache was flushed: the state numbers kept mean nothing now.
+        f.generation = d.Generation();
+        if (++f.stamp == 0) {
+            for (auto& slot : f.slots) slot.stamp = 0;
+            f.stamp = 1;
+        }
+        f.lastStart = nullptr;
+        f.last.clear();
+        f.runValid = false;
+        return false;
+    }
+    const auto offset = static_cast<std::size_t>(p - f.runStart);
+    if (offset < TFailedRuns::kWindow) {
+        // Offsets inside a double-byte character stay kNone.
+        while (f.windowLength < offset) f.window[f.windowLength++] = TRE_DFA::kNone;
+        f.window[offset] = s;
+        f.windowLength = offset + 1;
+    }
+    if (f.lastStart && p >= f.lastStart) {
+        const auto k = static_cast<std::size_t>(p - f.lastStart);
+        if (k < f.last.size() && f.last[k] == s) return true;
+    }
+    const auto fromBase = static_cast<std::size_t>(p - f.base);
+    if (fromBase % TFailedRuns::kStride == 0) {
+        const std::size_t i = fromBase / TFailedRuns::kStride;
+        if (i < f.slots.size() && f.slots[i].stamp == f.stamp)
+            for (TRE_DFA::State kept : f.slots[i].states)
+                if (kept == s) return true;
+        f.checkpoints.emplace_back(i, s);
+    }
+    return false;
+}
+
+void TMatchCORE::EndRun(bool failed) {
+    TFailedRuns& f = failed_;
+    if (!f.runValid) return;
+    f.runValid = false;
+    if (!failed || DFA().Generation() != f.generation) return;
+    for (const auto& [i, s] : f.checkpoints) {
+        if (i >= f.slots.size()) f.slots.resize(std::max(i + 1, f.slots.size() * 2));
+        TFailedRuns::Slot& slot = f.slots[i];
+        if (slot.stamp != f.stamp) {
+            slot = TFailedRuns::Slot{};
+            slot.stamp = f.stamp;
+        }
+        // Newest first; the oldest state makes room.
+        bool kept = false;
+        for (TRE_DFA::State k : slot.states) kept = kept || k == s;
+        if (kept) continue;
+        for (int w = TFailedRuns::kWays - 1; w > 0; --w) slot.states[w] = slot.states[w - 1];
+        slot.states[0] = s;
+    }
+    // The byte-by-byte states are those of the failed run that reaches
+    // furthest: a run that died at once must not push out a long one that
+    // the next runs will meet.
+    if (!f.lastStart || f.runStart + f.windowLength >= f.lastStart + f.last.size()) {
+        f.lastStart = f.runStart;
+        f.last.assign(f.window.begin(), f.window.begin() + static_cast<std::ptrdiff_t>(f.windowLength));
+    }
+}
 
 bool TMatchCORE::MayMatch(const Byte* p, const Byte** end) {
     TRE_DFA& d = SearchDFA();
@@ -80,13 +190,20 @@ bool TMatchCORE::MayMatch(const Byte* p, const Byte** end) {
 const unsigned char* TMatchCORE::RunLongest(const Byte* p, TRE_DFA::State s) {
     TRE_DFA& d = DFA();
     const Byte* result = nullptr;
+    const bool prune = failed_.base != nullptr;
+    if (prune && BeginRun(d, p, s)) {
+        EndRun(true);
+        return nullptr;
+    }
     for (;;) {
         if (d.Accepting(s)) result = p;
         if (*p == 0) break;
         Tick();
         s = d.StepClass(s, ReadClass(d, p));
         if (s < 0) break;
+        if (prune && Visit(d, p, s)) break;  // no acceptance from here on
     }
+    if (prune) EndRun(result == nullptr);
     return result;
 }
 
@@ -97,6 +214,11 @@ const char* TMatchCORE::MatchFrom(const char* text, TRE_DFA::State state) {
     const Byte* result = nullptr;
     const Byte* at;  // where the character that stopped the run starts
     TRE_DFA::State s = state;
+    const bool prune = failed_.base != nullptr;
+    if (prune && BeginRun(d, p, s)) {
+        EndRun(true);
+        return nullptr;
+    }
     for (;;) {
         if (d.Accepting(s)) result = p;
         at = p;
@@ -105,11 +227,17 @@ const char* TMatchCORE::MatchFrom(const char* text, TRE_DFA::State state) {
         TRE_DFA::State next = d.StepClass(s, ReadClass(d, p));
         if (next < 0) break;
         s = next;
+        if (prune && Visit(d, p, s)) {
+            // No acceptance from here on, and the ending fails the $ rule.
+            EndRun(result == nullptr);
+            return reinterpret_cast<const char*>(result);
+        }
     }
     // An anchoring $ matches before a line separator or the end of the text.
     Byte c = *at;
     bool separator = c == 0 || (!(IsDBCSLeadByte(c) && at[1] != 0) && IsLineSeparator(c));
-    if (separator && d.Step(s, CompiledLineTailCode()) >= 0) return reinterpret_cast<const char*>(at);
+    if (separator && d.Step(s, CompiledLineTailCode()) >= 0) result = at;
+    if (prune) EndRun(result == nullptr);
     return reinterpret_cast<const char*>(result);
 }
 
@@ -132,6 +260,7 @@ const char* TMatchCORE::MatchHeadFrom(const char* p, TRE_DFA::State state) {
 
 void TMatchCORE::MatchPlain(const char* text, const char*& start, const char*& end) {
     start = end = nullptr;
+    TFailedRunsScope prune(*this, text);
     TRE_DFA& d = DFA();
     const Byte* t = reinterpret_cast<const Byte*>(text);
     if (d.Accepting(TRE_DFA::InitialState())) {
@@ -221,6 +350,7 @@ void TMatchCORE::MatchPlainWithPrefix(const Byte* text, const char*& start, cons
 
 void TMatchCORE::MatchInside(const char* text, const char*& start, const char*& end) {
     start = end = nullptr;
+    TFailedRunsScope prune(*this, text);
     TRE_DFA& d = DFA();
     const bool lineHead = d.LineHeadAnchored();
     const bool tailFromInitial = d.Step(TRE_DFA::InitialState(), CompiledLineTailCode()) >= 0;
@@ -261,6 +391,7 @@ void TMatchCORE::MatchInside(const char* text, const char*& start, const char*& 
 
 void TMatchCORE::MatchAnchored(const char* text, const char*& start, const char*& end) {
     start = end = nullptr;
+    TFailedRunsScope prune(*this, text);
     if (!MayMatch(reinterpret_cast<const Byte*>(text))) return;
     if (const char* e = MatchHeadFrom(text, TRE_DFA::InitialState())) {
         start = text;

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "search/regular_expression.h"
 
@@ -41,7 +44,51 @@ public:
         return code == (LineSeparator == mcls_CRLF ? 13 : 10);
     }
 
+    // Whether a run from a later start stops where it meets a run from an
+    // earlier start that failed (see TFailedRuns). On; off only to compare
+    // with the plain start-by-start search, which finds the same matches.
+    bool PruneFailedRuns = true;
+
 private:
+    // The DFA run from a start is decided by the (position, state) pairs it
+    // passes: a run that reaches a pair that a failed run passed fails from
+    // there on too (no later acceptance, and the same ending for $). Without
+    // this, a pattern like `x.*y|z` before a far `z` runs from every `x` to
+    // the end of the text, quadratic in its length. Within one matcher call
+    // the failed runs leave their states at every kStride-th byte of the text
+    // (a few per place), and the last failed run its states byte by byte
+    // for kWindow bytes, where a run from a neighbouring start mostly meets
+    // it. A run thus costs about the distance to where it joins an earlier
+    // one.
+    struct TFailedRuns {
+        static constexpr std::size_t kStride = 64;
+        static constexpr int kWays = 3;
+        static constexpr std::size_t kWindow = 256;
+        struct Slot {
+            std::uint32_t stamp = 0;
+            TRE_DFA::State states[kWays] = {TRE_DFA::kNone, TRE_DFA::kNone, TRE_DFA::kNone};
+        };
+        const unsigned char* base = nullptr;  // the text of the matcher call; null: off
+        std::uint32_t stamp = 0;              // the call's; older slots count as empty
+        std::uint64_t generation = 0;         // the DFA's, whose state numbers the slots hold
+        std::vector<Slot> slots;
+        const unsigned char* lastStart = nullptr;
+        std::vector<TRE_DFA::State> last;     // by offset from lastStart; kNone inside a character
+        const unsigned char* runStart = nullptr;
+        bool runValid = false;
+        std::vector<TRE_DFA::State> window;  // kWindow entries, the first windowLength in use
+        std::size_t windowLength = 0;
+        std::vector<std::pair<std::size_t, TRE_DFA::State>> checkpoints;
+    };
+    class TFailedRunsScope;
+    // A run begins at p in state s / has reached p in state s: true when a
+    // failed run passed the same pair (the run fails from there on).
+    bool BeginRun(TRE_DFA& d, const unsigned char* p, TRE_DFA::State s);
+    bool Visit(TRE_DFA& d, const unsigned char* p, TRE_DFA::State s);
+    // The run ended; a failed run's pairs are kept for later runs.
+    void EndRun(bool failed);
+    TFailedRuns failed_;
+
     // The end of the longest match from state `s` at `p`, without the
     // line-tail rule; null when there is none.
     const unsigned char* RunLongest(const unsigned char* p, TRE_DFA::State s);

@@ -16,6 +16,7 @@
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextCharFormat>
+#include <utility>
 
 #include "platform/cp932.h"
 #include "ui/qt_clipboard.h"
@@ -167,6 +168,14 @@ void TEditorWidget::Init() {
         caretOn_ = !caretOn_;
         viewport()->update(caretRect_);
     });
+    // Held typing goes in once no find runs and no dialog waits for an
+    // answer (a command that found something may still be asking).
+    heldTimer_.setSingleShot(true);
+    heldTimer_.setInterval(50);
+    connect(&heldTimer_, &QTimer::timeout, this, [this] {
+        if (editor_->Searching() || QApplication::activeModalWidget()) heldTimer_.start();
+        else ApplyHeldInput();
+    });
     settle_.setInterval(0);
     connect(&settle_, &QTimer::timeout, this, [this] {
         if (!View().SettleStates()) settle_.stop();
@@ -299,7 +308,9 @@ bool TEditorWidget::Shortcut(QKeyEvent* e) {
 }
 
 void TEditorWidget::keyPressEvent(QKeyEvent* e) {
-    if (editor_->Searching()) return;  // a find is letting events through
+    // A find letting events through: typing is held until it is over.
+    const bool searching = editor_->Searching();
+    if (!searching) ApplyHeldInput();
     const Qt::KeyboardModifiers m = e->modifiers();
     const TKeyState st{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, e->isAutoRepeat()};
     std::optional<TEditorKey> key;
@@ -318,13 +329,24 @@ void TEditorWidget::keyPressEvent(QKeyEvent* e) {
     case Qt::Key_Down: key = TEditorKey::Down; break;
     case Qt::Key_Delete: key = TEditorKey::Delete; break;
     case Qt::Key_Insert:
-        if (m == Qt::NoModifier) {
+        if (m == Qt::NoModifier && !searching) {
             editor_->SetOverWrite(!editor_->OverWrite());
             AfterEvent();
             return;
         }
         break;
     default: break;
+    }
+    if (searching) {
+        // The editing and moving keys and typed text; the editor's own
+        // shortcuts (undo, paste, marks) are not typing and are dropped.
+        const QString text = e->text();
+        if (key) input_->HoldKey(*key, st);
+        else if (!text.isEmpty() && !(m & (Qt::ControlModifier | Qt::AltModifier)) && text.at(0).unicode() >= 0x20)
+            input_->HoldText(ToCp932(text));
+        else return;
+        heldTimer_.start();
+        return;
     }
     if (key) {
         if (!input_->KeyDown(*key, st)) {
@@ -370,7 +392,20 @@ TCompositionFormat FormatOf(const QTextCharFormat& f) {
 }  // namespace
 
 void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
-    if (editor_->Searching()) return;  // a find is letting events through
+    if (editor_->Searching()) {
+        // A find letting events through: a commit is held until it is over
+        // (the composition shown meanwhile waits for the next event).
+        if (!e->commitString().isEmpty() || e->replacementLength() > 0) {
+            std::size_t replaced = 0;
+            input_->HoldImeCommit(Utf16ToCp932(e->commitString().toStdU16String(), &replaced), e->replacementStart(),
+                                  e->replacementLength());
+            heldReplaced_ += replaced;
+            heldTimer_.start();
+        }
+        e->accept();
+        return;
+    }
+    ApplyHeldInput();
     if (!echo_.isEmpty()) {
         const bool echo = e->commitString() == echo_ && e->preeditString().isEmpty() &&
                           e->replacementLength() == 0 && echoClock_.elapsed() < 2000;
@@ -404,6 +439,15 @@ void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
     View().ScrollComposition();
     AfterEvent();
     e->accept();
+}
+
+void TEditorWidget::ApplyHeldInput() {
+    if (!input_->HasHeldInput()) return;
+    heldTimer_.stop();
+    input_->ApplyHeldInput();
+    const std::size_t replaced = std::exchange(heldReplaced_, 0);
+    AfterEvent();
+    if (replaced > 0) Q_EMIT UnmappableInput(static_cast<int>(replaced));
 }
 
 void TEditorWidget::CommitComposition() {
@@ -455,6 +499,7 @@ QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
 
 void TEditorWidget::mousePressEvent(QMouseEvent* e) {
     if (editor_->Searching()) return;  // a find is letting events through
+    ApplyHeldInput();  // what was typed before the click goes in first
     // A click ends the composition where it is, before the caret moves.
     CommitComposition();
     if (e->button() != Qt::LeftButton) {

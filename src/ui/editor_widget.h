@@ -94,6 +94,8 @@ private:
     bool Shortcut(QKeyEvent* event);
     // Runs the platform's drag of the selection.
     void DragSelection();
+    // Applies the typing held while a find ran.
+    void ApplyHeldInput();
 
     std::unique_ptr<TViewEditor> owned_;
     TViewEditor* editor_;
@@ -107,6 +109,8 @@ private:
     std::unique_ptr<QtCanvasFonts> fonts_;
     QFont font_;
     QTimer blink_;
+    QTimer heldTimer_;
+    std::size_t heldReplaced_ = 0;  // unmappable characters in held commits
     // Settles the colouring states a paint could not wait for, one bounded
     // step each time the event loop is idle.
     QTimer settle_;

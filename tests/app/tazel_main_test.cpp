@@ -740,6 +740,50 @@ TEST_F(MainTest, OverwriteQuestionDefaultsToNo) {
     EXPECT_EQ(docs.Read("exists.txt"), "new");
 }
 
+// Save As writes a FIFO or a device in place, which replaces what is there
+// as much as writing over a file: the same question comes first. A FIFO
+// answered No is never opened (with no reader the write would wait
+// forever); a link to a device answered Yes writes into the device and
+// leaves it a device.
+TEST_F(MainTest, SaveAsOverAFifoOrADeviceAsksFirst) {
+    const fs::path fifo = docs.path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path fifoLink = docs.path() / "pipe-link";
+    fs::create_symlink(fifo, fifoLink);
+    const fs::path nullLink = docs.path() / "null-link";
+    fs::create_symlink("/dev/null", nullLink);
+    struct Case {
+        fs::path target;
+        TModalResult answer;
+        bool saved;
+    };
+    for (const Case& c : {Case{fifo, TModalResult::mrNo, false}, Case{fifoLink, TModalResult::mrNo, false},
+                          Case{nullLink, TModalResult::mrYes, true}}) {
+        SCOPED_TRACE(c.target.string());
+        Start();
+        Type("new");
+        host.saveAnswers.push_back(TSaveDialogResult{c.target.string(), 0, 0});
+        host.answers.push_back(c.answer);
+        const std::size_t boxes = host.messages.size();
+        EXPECT_EQ(M().FileCommands().SaveAs1Click(), c.saved);
+        ASSERT_EQ(host.messages.size(), boxes + 1);
+        EXPECT_EQ(LastBox().text, c.target.string() + "は既に存在します。\n上書きしますか?");
+        EXPECT_EQ(LastBox().defaultButton, mbNo);
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+    // A dangling link names a file that the save creates: nothing to ask.
+    Start();
+    Type("new");
+    const fs::path dangling = docs.path() / "dangling";
+    fs::create_symlink(docs.path() / "made.txt", dangling);
+    host.saveAnswers.push_back(TSaveDialogResult{dangling.string(), 0, 0});
+    const std::size_t boxes = host.messages.size();
+    EXPECT_TRUE(M().FileCommands().SaveAs1Click());
+    EXPECT_EQ(host.messages.size(), boxes);
+    EXPECT_EQ(docs.Read("made.txt"), "new");
+}
+
 TEST_F(MainTest, SaveQuestionAnswers) {
     struct Case {
         const char* name;

@@ -138,6 +138,33 @@ TEST_F(InputTest, InputMethodResultSwallowsTheEchoedCharacters) {
     EXPECT_EQ(ed.Col(), 4);
 }
 
+// Typing held while a find runs goes in, in order, only when applied; a
+// commit's replacement range (counted from the caret) holds only while the
+// caret is where it was when the typing came.
+TEST_F(InputTest, HeldTypingGoesInInOrderWhenApplied) {
+    Set("abc\r\ndef");
+    ed.SetRowCol(0, 3);
+    input.HoldImeCommit(kA, -1, 1);  // replaces the "c" before the caret
+    input.HoldText("x");
+    input.HoldKey(TEditorKey::Enter, {});
+    input.HoldImeCommit("y");
+    EXPECT_TRUE(input.HasHeldInput());
+    EXPECT_EQ(Text(), "abc\r\ndef");
+    input.ApplyHeldInput();
+    EXPECT_FALSE(input.HasHeldInput());
+    EXPECT_EQ(Text(), "ab" + kA + "x\r\ny\r\ndef");
+
+    // The find moved the caret: the range would point at other text.
+    Set("abc\r\ndef");
+    ed.SetRowCol(0, 3);
+    input.HoldImeCommit(kA, -1, 1);
+    ed.SetRowCol(1, 3);
+    input.ApplyHeldInput();
+    EXPECT_EQ(Text(), "abc\r\ndef" + kA);
+    input.ApplyHeldInput();  // nothing held: nothing happens
+    EXPECT_EQ(Text(), "abc\r\ndef" + kA);
+}
+
 TEST_F(InputTest, NavigationWithShiftSelects) {
     Set("abc\r\ndef");
     input.KeyDown(TEditorKey::Right, Shift());

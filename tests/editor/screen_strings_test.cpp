@@ -70,6 +70,27 @@ TEST_F(DocTest, SettingTextMakesRowsWithTheirAttributes) {
     }
 }
 
+// tazel-cli lines reports a text's rows without making them: every text of
+// up to six bytes of "a", CR and LF counts as setting it makes it.
+TEST_F(DocTest, MeasuringATextAgreesWithSettingIt) {
+    std::vector<std::string> texts = {""};
+    for (std::size_t from = 0, len = 0; len < 6; ++len) {
+        const std::size_t to = texts.size();
+        for (std::size_t i = from; i < to; ++i)
+            for (char c : {'a', '\r', '\n'}) texts.push_back(texts[i] + c);
+        from = to;
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(testing::PrintToString(text));
+        lines.SetText(text);
+        const auto shape = TEditorScreenStrings::MeasureUnwrappedText(text);
+        EXPECT_EQ(shape.Rows, doc.Count());
+        EXPECT_EQ(shape.Rows, lines.Count());
+        EXPECT_EQ(shape.TextLen, doc.GetTextLen());
+        EXPECT_EQ(shape.LastAttribute, doc.Count() > 0 ? doc.RowAttribute(doc.Count() - 1) : uint8_t{rowNone});
+    }
+}
+
 TEST_F(DocTest, CaretMayStandBelowAFinalBreakOnly) {
     for (auto [text, expected] : std::vector<std::pair<std::string, int>>{{"a\r\nb\r\n", 2}, {"a\r\nb", 1}}) {
         Set(text);

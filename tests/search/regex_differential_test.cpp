@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <regex.h>
 
+#include <exception>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "search/awk_str.h"
 
@@ -115,6 +118,63 @@ void Differential(bool withNewlines, unsigned seed) {
         regfree(&re);
     }
     EXPECT_GT(compared, 20000);  // regcomp accepted nearly all patterns
+}
+
+// Runs from later starts stop where they join a failed run from an earlier
+// one; that must change no result. Longer texts than above, so that runs
+// pass the kept places, with double-byte characters (one whose trail byte
+// is "a") and line breaks; every matcher from several offsets.
+std::string LongText(std::mt19937& rng) {
+    static const char* const pieces[] = {"a", "b", "c", "a", "b", "\n", "\r\n", "\x82\xa0", "\x82\x61"};
+    std::string t;
+    const auto n = std::uniform_int_distribution<int>(0, 600)(rng);
+    // Long runs of one piece make the far matches that cost the most.
+    while (static_cast<int>(t.size()) < n) {
+        const char* piece = pieces[rng() % std::size(pieces)];
+        const auto times = rng() % 4 == 0 ? 1 + rng() % 200 : 1;
+        for (std::size_t k = 0; k < times; ++k) t += piece;
+    }
+    return t;
+}
+
+TEST(RegexDifferential, PruningFailedRunsChangesNoMatch) {
+    Generator gen(4242);
+    std::mt19937 rng(99);
+    using Matcher = void (TMatchCORE::*)(const char*, const char*&, const char*&);
+    const Matcher matchers[] = {&TMatchCORE::MatchPlain, &TMatchCORE::MatchAnchored, &TMatchCORE::MatchInside};
+    std::vector<std::string> patterns = {"a.*b|c", "a.*c|b", "(a|b)*c|\n", "^a.*b|c$", "(ab)*c|a", "b.*$|a.*c", "a[^c]*c|b$"};
+    for (int i = 0; i < 1500; ++i) patterns.push_back(gen.Pattern());
+    for (const std::string& pattern : patterns) {
+        for (bool lf : {false, true}) {
+            TAWKStr pruned, plain;
+            pruned.LineSeparator = plain.LineSeparator = lf ? mcls_LF : mcls_CRLF;
+            plain.PruneFailedRuns = false;
+            try {
+                pruned.SetRegExp(pattern);
+                plain.SetRegExp(pattern);
+            } catch (const std::exception&) {
+                continue;
+            }
+            for (int j = 0; j < 3; ++j) {
+                const std::string text = LongText(rng);
+                for (std::size_t from : {std::size_t{0}, text.size() / 3, text.size() / 2}) {
+                    for (Matcher m : matchers) {
+                        const char *s1, *e1, *s2, *e2;
+                        (pruned.*m)(text.c_str() + from, s1, e1);
+                        (plain.*m)(text.c_str() + from, s2, e2);
+                        if (s1 != s2 || e1 != e2) {
+                            ADD_FAILURE() << "pattern '" << pattern << "' text " << testing::PrintToString(text)
+                                          << " from " << from << ": pruned (" << (s1 ? s1 - text.c_str() : -1) << ", "
+                                          << (e1 ? e1 - text.c_str() : -1) << ") plain ("
+                                          << (s2 ? s2 - text.c_str() : -1) << ", " << (e2 ? e2 - text.c_str() : -1)
+                                          << ")";
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(RegexDifferential, SingleLineTextsAgreeWithGlibc) { Differential(false, 12345); }

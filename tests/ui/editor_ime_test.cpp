@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCharFormat>
@@ -195,6 +196,37 @@ TEST_F(EditorImeTest, CharactersCodePage932LacksAreCounted) {
     } else {
         EXPECT_EQ(spy.count(), 0);
     }
+}
+
+// A long find lets events through; what is typed then (a commit of the
+// input method, a key, an Enter) must not change the text under the find,
+// and must not be lost: it goes in, in order, once the find is over.
+TEST_F(EditorImeTest, TypingDuringALongFindGoesInAfterIt) {
+    std::string text;
+    for (int i = 0; i < 60000; ++i) text += "abcdefghijklmnopqrstuvwxyz0123456789\r\n";
+    Set(text, 0, 0);
+    TEditorEx& ed = w.Editor();
+    ed.SetFindString("zz");
+    bool typed = false;
+    ed.OnSearchProgress = [&] {
+        if (typed) return;
+        typed = true;
+        QInputMethodEvent commit;
+        commit.setCommitString(U("日本"));
+        Send(commit);
+        QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(&w, &x);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(&w, &enter);
+        QApplication::processEvents();
+        EXPECT_EQ(Text(), text);
+    };
+    EXPECT_FALSE(ed.FindNext());
+    ed.OnSearchProgress = nullptr;
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(Text(), text);
+    for (int i = 0; i < 100 && w.Input().HasHeldInput(); ++i) QTest::qWait(20);
+    EXPECT_EQ(Text(), Utf8ToCp932("日本") + "x\r\n" + text);
 }
 
 TEST_F(EditorImeTest, CompositionIsDrawnAsTypedTextWouldBe) {
