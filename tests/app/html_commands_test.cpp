@@ -416,7 +416,7 @@ TEST_F(HtmlMenuTest, MenuLayout) {
     EXPECT_EQ(Names(M().MenuItem("HTMLTag1")),
               (V{"mnuBaseTag1", "-", "mnuDoctype1", "mnuHeader1", "-", "mnuHeaderText0", "mnuText1", "mnuLayout1",
                  "mnuImage1", "mnuList1", "mnuLink1", "mnuStylesheet1", "mnuTable1", "mnuOtherTag1", "-",
-                 "mnuEspChr1", "-", "mnuRsvTag0", "-", "mnuColorCode1"}));
+                 "mnuEspChr1", "-", "mnuRsvTag0", "-", "mnuColorCode1", "-", "mnuValidate1"}));
     EXPECT_EQ(Names(M().MenuItem("mnuDoctype1")), (V{"mnu401Strict1", "mnu401Transitional1", "mnu401Frameset1"}));
     EXPECT_EQ(Names(M().MenuItem("mnuHeader1")),
               (V{"mnuCSS3", "mnuScript3", "-", "mnuTitle1", "mnuChrCode1", "mnuKeyword1", "mnuDescript1", "mnuCSS1",
