@@ -178,11 +178,15 @@ void THtmlCommands::BuildMenu(TMenuItem& htmlTag1) {
 
     htmlTag1.Add("mnuBaseTag1", "基本タグ(&B)", "", "ヘッダ・ボディを含めた基本タグを挿入する").OnClick =
         [this](TMenuItem&) { mnuBaseTag1Click(); };
+    htmlTag1.Add("mnuHtml5BaseTag1", "HTML5基本タグ(&5)", "", "文字コード指定を含めたHTML5の基本タグを挿入する").OnClick =
+        [this](TMenuItem&) { mnuHtml5BaseTag1Click(); };
     htmlTag1.AddSeparator();
 
     TMenuItem& doctype = htmlTag1.Add("mnuDoctype1", "DOCTYPE宣言(&D)", "", "HTMLのバージョン宣言");
     for (const TDoctypeItem& d : kDoctypes)
         doctype.Add(S(d.name), S(d.caption)).OnClick = [this, kind = d.kind](TMenuItem&) { mnuDoctypeClick(kind); };
+    doctype.AddSeparator();
+    doctype.Add("mnuHtml5Doctype1", "HTML5(&5)", "", "HTML5の文書型宣言を挿入する").OnClick = insertFixed(Html5Doctype());
 
     TMenuItem& header = htmlTag1.Add("mnuHeader1", "ヘッダ(&H)", "", "ヘッダに記述するタグ");
     header.Add("mnuCSS3", "外部スタイルシート(&A)...", "", "外部スタイルシートへのリンクを挿入する").OnClick =
@@ -201,6 +205,17 @@ void THtmlCommands::BuildMenu(TMenuItem& htmlTag1) {
     TMenuItem& headings = htmlTag1.Add("mnuHeaderText0", "見出し(&M)", "", "見出しを意味するタグ");
     for (int n = 1; n <= 6; ++n)
         headings.Add("mnuHeaderText" + std::to_string(n), "<h" + std::to_string(n) + ">見出し&" + std::to_string(n));
+
+    TMenuItem& html5 = htmlTag1.Add("mnuHtml5Element1", "HTML5要素(&E)", "", "HTML5で加わった要素のタグ");
+    for (const THtml5Element& h : Html5Elements()) {
+        if (!h.Make) {
+            html5.AddSeparator();
+            continue;
+        }
+        html5.Add(S(h.Name), S(h.Caption), "", S(h.Hint)).OnClick = [this, make = h.Make](TMenuItem&) {
+            Insert(make(SelText(), XhtmlEnd()));
+        };
+    }
 
     TMenuItem& text = htmlTag1.Add("mnuText1", "テキスト(&T)", "", "テキスト関連のタグ");
     addWrapItems(text, kTextItems);
@@ -335,6 +350,12 @@ void THtmlCommands::mnuColorCode1Click() {
 }
 
 void THtmlCommands::mnuBaseTag1Click() { Insert(BasicTags(baseTag_, SelText())); }
+
+void THtmlCommands::mnuHtml5BaseTag1Click() {
+    // The page declares the code its document is saved in (the status bar's
+    // label: a new document's setting, an opened file's recognised code).
+    Insert(Html5BasicTags(CharsetNameOfCodeLabel(main_.Panel(5)), SelText(), XhtmlEnd()));
+}
 
 void THtmlCommands::mnuDoctypeClick(TDoctype kind) {
     Insert({DoctypeDeclaration(kind, main_.Settings().XhtmlOn), 0});

@@ -60,6 +60,7 @@ public:
     void mnuDatedClick(std::string_view name);
     void mnuColorCode1Click();
     void mnuBaseTag1Click();
+    void mnuHtml5BaseTag1Click();
     void mnuDoctypeClick(TDoctype kind);
     void mnuCSS3Click();
     void mnuScript3Click();

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "app/path_util.h"
+#include "jcode/file_text.h"
 #include "platform/ini_file.h"
 
 namespace tazel {
@@ -235,5 +236,86 @@ TTagInsertion StyleSheetLink(std::string_view href, std::string_view xhtmlEnd) {
 TTagInsertion ScriptLink(std::string_view src, std::string_view selection) {
     return WrapSelection(selection, Cat({R"(<script src=")", src, R"(" type="text/javascript">)"}), "</script>");
 }
+
+// ---------------------------------------------------------------- HTML5
+
+std::string Html5Doctype() { return "<!DOCTYPE html>\r\n"; }
+
+std::string_view CharsetNameOfCodeLabel(std::string_view codeLabel) {
+    if (codeLabel == kLabelUtf8 || codeLabel == kLabelUtf8N) return "UTF-8";
+    if (codeLabel == kLabelEuc) return "EUC-JP";
+    if (codeLabel == kLabelJis) return "ISO-2022-JP";
+    if (codeLabel == kLabelUnicode) return "UTF-16";
+    return "Shift_JIS";
+}
+
+TTagInsertion Html5BasicTags(std::string_view charset, std::string_view selection, std::string_view xhtmlEnd) {
+    constexpr std::string_view kTail = "\r\n</body>\r\n</html>\r\n";
+    std::string text = Cat({Html5Doctype(), "<html lang=\"ja\">\r\n<head>\r\n<meta charset=\"", charset, "\"", xhtmlEnd,
+                            ">\r\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"", xhtmlEnd,
+                            ">\r\n<title></title>\r\n</head>\r\n<body>\r\n", selection, kTail});
+    return {std::move(text), selection.empty() ? Len(kTail) : 0};
+}
+
+namespace {
+
+// A media element with `controls`: a boolean attribute, which XHTML writes
+// with its own name as the value. The caret goes before the file extension
+// of src (as in the style sheet link), with or without a selection, which
+// stays inside as the text for players that cannot play the file.
+TTagInsertion MediaElement(std::string_view name, std::string_view extension, std::string_view selection,
+                           std::string_view xhtmlEnd) {
+    const std::string start = Cat({"<", name, " src=\"", extension, "\" controls",
+                                   xhtmlEnd.empty() ? std::string_view() : std::string_view("=\"controls\""), ">"});
+    return WrapWithCaretInStartTag(selection, start, name.size() + 7, Cat({"</", name, ">"}));
+}
+
+TTagInsertion (*const kSeparatorMaker)(std::string_view, std::string_view) = nullptr;
+
+const std::vector<THtml5Element> kHtml5Elements = {
+    {"mnuH5Header1", "<header>ヘッダー(&H)", "ページや節の導入部分を表すタグ",
+     [](std::string_view s, std::string_view) { return WrapSelection(s, "<header>", "</header>"); }},
+    {"mnuH5Nav1", "<nav>ナビゲーション(&N)", "主要なナビゲーションを表すタグ",
+     [](std::string_view s, std::string_view) { return WrapSelection(s, "<nav>", "</nav>"); }},
+    {"mnuH5Main1", "<main>主要な内容(&M)", "ページの主要な内容を表すタグ",
+     [](std::string_view s, std::string_view) { return WrapSelection(s, "<main>", "</main>"); }},
+    {"mnuH5Article1", "<article>記事(&A)", "独立した記事を表すタグ",
+     [](std::string_view s, std::string_view) { return WrapSelection(s, "<article>", "</article>"); }},
+    {"mnuH5Section1", "<section>節(&S)", "文書の節を表すタグ",
+     [](std::string_view s, std::string_view) { return WrapSelection(s, "<section>", "</section>"); }},
+    {"mnuH5Aside1", "<aside>補足(&D)", "本文から独立した補足情報を表すタグ",
+     [](std::string_view s, std::string_view) { return WrapSelection(s, "<aside>", "</aside>"); }},
+    {"mnuH5Footer1", "<footer>フッター(&F)", "ページや節のフッターを表すタグ",
+     [](std::string_view s, std::string_view) { return WrapSelection(s, "<footer>", "</footer>"); }},
+    {"-", "", "", kSeparatorMaker},
+    // The figure's content on a line of its own, its caption below it. The
+    // caret goes where the next text belongs: onto the empty content line,
+    // or with a selection (the image) between the caption's tags; an empty
+    // caption left behind would be a fault in the page.
+    {"mnuH5Figure1", "<figure>図表とキャプション(&G)", "図表とそのキャプションを表すタグ",
+     [](std::string_view s, std::string_view) {
+         constexpr std::string_view kEnd = "\r\n<figcaption></figcaption>\r\n</figure>";
+         TTagInsertion made = WrapSelection(s, "<figure>\r\n", kEnd);
+         if (!s.empty()) made.CaretBack = Len("</figcaption>\r\n</figure>");
+         return made;
+     }},
+    // The caret between the quotes of datetime, where the machine-readable
+    // form goes, with or without a selection.
+    {"mnuH5Time1", "<time>日付・時刻(&T)", "日付・時刻を機械が読める形で示すタグ",
+     [](std::string_view s, std::string_view) {
+         return WrapWithCaretInStartTag(s, "<time datetime=\"\">", 16, "</time>");
+     }},
+    {"mnuH5Mark1", "<mark>ハイライト(&K)", "注目させたい部分を目立たせるタグ",
+     [](std::string_view s, std::string_view) { return WrapSelection(s, "<mark>", "</mark>"); }},
+    {"-", "", "", kSeparatorMaker},
+    {"mnuH5Video1", "<video>動画(&V)", "動画を再生ボタン付きで埋め込むタグ",
+     [](std::string_view s, std::string_view xh) { return MediaElement("video", ".mp4", s, xh); }},
+    {"mnuH5Audio1", "<audio>音声(&U)", "音声を再生ボタン付きで埋め込むタグ",
+     [](std::string_view s, std::string_view xh) { return MediaElement("audio", ".mp3", s, xh); }},
+};
+
+}  // namespace
+
+const std::vector<THtml5Element>& Html5Elements() { return kHtml5Elements; }
 
 }  // namespace tazel

@@ -107,4 +107,29 @@ const std::vector<THeadElement>& HeadElements();
 TTagInsertion StyleSheetLink(std::string_view href, std::string_view xhtmlEnd);
 TTagInsertion ScriptLink(std::string_view src, std::string_view selection);
 
+// ---------------------------------------------------------------- HTML5
+
+// The declaration an HTML5 page starts with, followed by CR LF.
+std::string Html5Doctype();
+
+// The name a page declares for the code its document is written in, from
+// the document's code label: UTF-8 (with or without the mark), Shift_JIS
+// (also an untitled document's empty label), EUC-JP, ISO-2022-JP, UTF-16.
+std::string_view CharsetNameOfCodeLabel(std::string_view codeLabel);
+
+// A whole HTML5 page: the document type, <html lang="ja">, the head with the
+// charset, the viewport and an empty title, and the body holding the
+// selection on a line of its own. With nothing selected the caret goes to
+// that empty line; with a selection it stays at the end.
+TTagInsertion Html5BasicTags(std::string_view charset, std::string_view selection, std::string_view xhtmlEnd);
+
+// One item of "HTML5要素(&E)" (a name "-" is a separator).
+struct THtml5Element {
+    std::string_view Name;
+    std::string_view Caption;
+    std::string_view Hint;
+    TTagInsertion (*Make)(std::string_view selection, std::string_view xhtmlEnd);
+};
+const std::vector<THtml5Element>& Html5Elements();
+
 }  // namespace tazel

@@ -32,6 +32,12 @@ const std::string kBuiltIn =
     "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=Shift_JIS\">\r\n"
     "<title></title>\r\n</head>\r\n<body>\r\n";
 
+// The HTML5 page up to the body's empty line, for a new document (Shift_JIS).
+const std::string kHtml5Head =
+    "<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n<head>\r\n<meta charset=\"Shift_JIS\"{XH}>\r\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"{XH}>\r\n<title></title>\r\n"
+    "</head>\r\n<body>\r\n";
+
 std::vector<Row> Rows() {
     std::vector<Row> rows;
     for (int n = 1; n <= 6; ++n) {
@@ -129,6 +135,28 @@ std::vector<Row> Rows() {
         Fixed("mnuMetaRefresh1", "<meta http-equiv=\"refresh\" content=\"5;url=http://|\"{XH}>\r\n"),
         Fixed("mnuBaseURI1", "<base href=\"|\" target=\"_self\"{XH}>"),
         Fixed("mnuXMLStylesheet1", "<?xml-stylesheet href=\"|.css\" type=\"text/css\"?>\r\n"),
+
+        // HTML5: the page, its document type and the elements.
+        Fixed("mnuHtml5Doctype1", "<!DOCTYPE html>\r\n"),
+        {"mnuHtml5BaseTag1", Mode::Both, kHtml5Head + "|\r\n</body>\r\n</html>\r\n",
+         kHtml5Head + "{S}\r\n</body>\r\n</html>\r\n|"},
+        Wrap("mnuH5Header1", "<header>", "</header>"),
+        Wrap("mnuH5Nav1", "<nav>", "</nav>"),
+        Wrap("mnuH5Main1", "<main>", "</main>"),
+        Wrap("mnuH5Article1", "<article>", "</article>"),
+        Wrap("mnuH5Section1", "<section>", "</section>"),
+        Wrap("mnuH5Aside1", "<aside>", "</aside>"),
+        Wrap("mnuH5Footer1", "<footer>", "</footer>"),
+        {"mnuH5Figure1", Mode::Both, "<figure>\r\n|\r\n<figcaption></figcaption>\r\n</figure>",
+         "<figure>\r\n{S}\r\n<figcaption>|</figcaption>\r\n</figure>"},
+        {"mnuH5Time1", Mode::Both, "<time datetime=\"|\"></time>", "<time datetime=\"|\">{S}</time>"},
+        Wrap("mnuH5Mark1", "<mark>", "</mark>"),
+        {"mnuH5Video1", Mode::Html, "<video src=\"|.mp4\" controls></video>", "<video src=\"|.mp4\" controls>{S}</video>"},
+        {"mnuH5Audio1", Mode::Html, "<audio src=\"|.mp3\" controls></audio>", "<audio src=\"|.mp3\" controls>{S}</audio>"},
+        {"mnuH5Video1", Mode::Xhtml, "<video src=\"|.mp4\" controls=\"controls\"></video>",
+         "<video src=\"|.mp4\" controls=\"controls\">{S}</video>"},
+        {"mnuH5Audio1", Mode::Xhtml, "<audio src=\"|.mp3\" controls=\"controls\"></audio>",
+         "<audio src=\"|.mp3\" controls=\"controls\">{S}</audio>"},
     };
     rows.insert(rows.end(), text.begin(), text.end());
     return rows;
@@ -189,6 +217,47 @@ TEST_F(HtmlMenuTest, BasicTagsLeaveTheCaretOnTheMiddleEmptyLine) {
     EXPECT_EQ(E().Col(), 0);
     for (int r : {6, 7, 8}) EXPECT_EQ(E().Lines().Get(r), "") << r;
     EXPECT_EQ(E().Lines().Get(9), "</body>");
+}
+
+TEST_F(HtmlMenuTest, Html5PageDeclaresTheDocumentsCode) {
+    struct Case {
+        const char* label;
+        const char* charset;
+    } cases[] = {
+        {"", "Shift_JIS"},    {"SJIS", "Shift_JIS"}, {"UTF-8N", "UTF-8"},  {"UTF-8", "UTF-8"},
+        {"EUC", "EUC-JP"},    {"JIS", "ISO-2022-JP"}, {"Unicode", "UTF-16"},
+    };
+    Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Prepare("", "", "");
+        M().SetPanel(5, c.label);
+        Click("mnuHtml5BaseTag1");
+        EXPECT_NE(Text().find(std::string("\r\n<meta charset=\"") + c.charset + "\">\r\n"), std::string::npos);
+        // The caret is on the body's empty line: typing goes there.
+        E().SetSelTextBuf("<p>x</p>");
+        EXPECT_NE(Text().find("<body>\r\n<p>x</p>\r\n</body>"), std::string::npos);
+    }
+}
+
+TEST_F(HtmlMenuTest, TypedValuesGoIntoTimeAndMediaStartTags) {
+    Start();
+    struct Case {
+        const char* item;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {"mnuH5Time1", "2025-03-03", "<time datetime=\"2025-03-03\">3月3日</time>"},
+        {"mnuH5Video1", "movie", "<video src=\"movie.mp4\" controls>3月3日</video>"},
+        {"mnuH5Audio1", "a/b", "<audio src=\"a/b.mp3\" controls>3月3日</audio>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Prepare("", Utf8ToCp932("3月3日"), "");
+        Click(c.item);
+        E().SetSelTextBuf(c.typed);
+        EXPECT_EQ(Text(), Utf8ToCp932(c.result));
+    }
 }
 
 TEST_F(HtmlMenuTest, KeywordsCaretStaysBetweenTheQuotesInBothModes) {
@@ -414,10 +483,14 @@ TEST_F(HtmlMenuTest, MenuLayout) {
     EXPECT_EQ(M().MenuItem("HTMLTag1").Caption, "HTMLタグ挿入(&T)");
 
     EXPECT_EQ(Names(M().MenuItem("HTMLTag1")),
-              (V{"mnuBaseTag1", "-", "mnuDoctype1", "mnuHeader1", "-", "mnuHeaderText0", "mnuText1", "mnuLayout1",
+              (V{"mnuBaseTag1", "mnuHtml5BaseTag1", "-", "mnuDoctype1", "mnuHeader1", "-", "mnuHeaderText0",
+                 "mnuHtml5Element1", "mnuText1", "mnuLayout1",
                  "mnuImage1", "mnuList1", "mnuLink1", "mnuStylesheet1", "mnuTable1", "mnuOtherTag1", "-",
                  "mnuEspChr1", "-", "mnuRsvTag0", "-", "mnuColorCode1", "-", "mnuValidate1"}));
-    EXPECT_EQ(Names(M().MenuItem("mnuDoctype1")), (V{"mnu401Strict1", "mnu401Transitional1", "mnu401Frameset1"}));
+    EXPECT_EQ(Names(M().MenuItem("mnuDoctype1")), (V{"mnu401Strict1", "mnu401Transitional1", "mnu401Frameset1", "-", "mnuHtml5Doctype1"}));
+    EXPECT_EQ(Names(M().MenuItem("mnuHtml5Element1")),
+              (V{"mnuH5Header1", "mnuH5Nav1", "mnuH5Main1", "mnuH5Article1", "mnuH5Section1", "mnuH5Aside1",
+                 "mnuH5Footer1", "-", "mnuH5Figure1", "mnuH5Time1", "mnuH5Mark1", "-", "mnuH5Video1", "mnuH5Audio1"}));
     EXPECT_EQ(Names(M().MenuItem("mnuHeader1")),
               (V{"mnuCSS3", "mnuScript3", "-", "mnuTitle1", "mnuChrCode1", "mnuKeyword1", "mnuDescript1", "mnuCSS1",
                  "mnuCSS2", "mnuScript1", "mnuScript2", "mnuMetaCSS1", "mnuMetaScript1", "mnuMetaRefresh1",
@@ -456,6 +529,11 @@ TEST_F(HtmlMenuTest, MenuLayout) {
         {"mnuDBQuot1", "\"", ""},
         {"mnuPre1", "<pre>整形済みテキスト(&E)", ""},
         {"mnuHr1", "<hr>横罫線(&H)", ""},
+        {"mnuHtml5BaseTag1", "HTML5基本タグ(&5)", "文字コード指定を含めたHTML5の基本タグを挿入する"},
+        {"mnuHtml5Doctype1", "HTML5(&5)", "HTML5の文書型宣言を挿入する"},
+        {"mnuHtml5Element1", "HTML5要素(&E)", "HTML5で加わった要素のタグ"},
+        {"mnuH5Figure1", "<figure>図表とキャプション(&G)", "図表とそのキャプションを表すタグ"},
+        {"mnuH5Video1", "<video>動画(&V)", "動画を再生ボタン付きで埋め込むタグ"},
     };
     for (const auto& i : items) {
         const TMenuItem& item = M().MenuItem(i.name);
