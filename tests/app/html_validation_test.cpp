@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "app/html_validation.h"
+#include "jcode/file_text.h"
+#include "jcode/kanji_code.h"
+#include "platform/file_util.h"
 #include "html_test_fixture.h"
 #include "platform/cp932.h"
 
@@ -207,6 +210,83 @@ TEST_F(ValidationCommandTest, APlaceTheDocumentNoLongerHasIsClamped) {
         M().HtmlCommands().ShowValidationHit(c.line, c.column);
         EXPECT_EQ(E().SelStart(), c.expected);
         EXPECT_EQ(Text(), text);
+    }
+}
+
+// The HTML5 page of the tag menu and every HTML5 element in its body pass the
+// validation without a single warning, in both XHTML modes.
+TEST_F(ValidationCommandTest, Html5PageAndElementsPassWithoutWarnings) {
+    const std::vector<std::string> items = {"mnuH5Header1",  "mnuH5Nav1",   "mnuH5Main1",   "mnuH5Article1",
+                                            "mnuH5Section1", "mnuH5Aside1", "mnuH5Footer1", "mnuH5Figure1",
+                                            "mnuH5Time1",    "mnuH5Mark1",  "mnuH5Video1",  "mnuH5Audio1"};
+    const std::string japanese = Sjis("日本語");
+    for (bool xhtml : {false, true}) {
+        Start(xhtml);
+        // The page alone, and the document type item in front of a page typed by hand.
+        Prepare("", "", "");
+        Click("mnuHtml5BaseTag1");
+        EXPECT_EQ(ValidateHtml(Text()).size(), 0u) << Dump(ValidateHtml(Text())) << Text();
+        Prepare("", "", "");
+        Click("mnuHtml5Doctype1");
+        E().SetSelTextBuf(Sjis("<html lang=\"ja\">\r\n<head>\r\n<title>日本語</title>\r\n</head>\r\n<body>\r\n"
+                               "<p>日本語</p>\r\n</body>\r\n</html>\r\n"));
+        EXPECT_EQ(ValidateHtml(Text()).size(), 0u) << Dump(ValidateHtml(Text())) << Text();
+
+        for (const std::string& item : items) {
+            SCOPED_TRACE(item + (xhtml ? " XHTML" : " HTML"));
+            Prepare("", "", "");
+            Click("mnuHtml5BaseTag1");
+            E().SetSelTextBuf("<h1>" + japanese + "</h1>\r\n");
+            const std::int64_t at = E().SelStart();
+            E().SetSelTextBuf(japanese);
+            E().SetSelStart(at);
+            E().SetSelLength(static_cast<std::int64_t>(japanese.size()));
+            Click(item);
+            E().SetSelTextBuf("2025-03-03");  // the datetime value, or the media file's name
+            const std::vector<TValidationMessage> messages = ValidateHtml(Text());
+            EXPECT_TRUE(messages.empty()) << Dump(messages) << Cp932ToUtf8(Text());
+        }
+    }
+}
+
+// The page saved in each Japanese code declares that code, reads back
+// through it and passes the validation as the file it became.
+TEST_F(ValidationCommandTest, Html5PageSavedInEachCodePassesWithItsOwnCharset) {
+    struct Case {
+        const char* what;
+        int save;
+        int open;
+        TDeclaredCode declared;
+        const char* charset;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-8", scUtf8N, ocUtf8N, dcUtf8, "UTF-8"},
+        {"UTF-8 with its mark", scUtf8, ocUtf8, dcUtf8, "UTF-8"},
+        {"Shift_JIS", scSjis, ocSjis, dcSjis, "Shift_JIS"},
+        {"EUC-JP", scEuc, ocEuc, dcEuc, "EUC-JP"},
+        {"ISO-2022-JP", scJis, ocJis, dcJis, "ISO-2022-JP"},
+    };
+    const std::string body = Sjis("<p>日本語のページ</p>");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        const std::string path = (docs / "page.html").string();
+        // Saved once empty, the document is in that code; the page then declares it.
+        Prepare("", "", "");
+        ASSERT_TRUE(M().FileCommands().SaveDocument(path, srCrLf, c.save));
+        Click("mnuHtml5BaseTag1");
+        E().SetSelTextBuf(body);
+        ASSERT_TRUE(M().FileCommands().SaveDocument(path, srCrLf, c.save));
+
+        const std::string bytes = ReadFileBytes(path);
+        EXPECT_NE(bytes.find(std::string("<meta charset=\"") + c.charset + "\">"), std::string::npos);
+        EXPECT_EQ(DeclaredCodeOf(bytes), c.declared);
+        const TDecodedText decoded = DecodeFileText(bytes, c.open);
+        ASSERT_TRUE(decoded.Error.empty()) << decoded.Error;
+        EXPECT_EQ(decoded.Replaced, 0u);
+        EXPECT_NE(decoded.Text.find(body), std::string::npos);
+        const std::vector<TValidationMessage> messages = ValidateHtml(decoded.Text);
+        EXPECT_TRUE(messages.empty()) << Dump(messages) << Cp932ToUtf8(decoded.Text);
     }
 }
 
