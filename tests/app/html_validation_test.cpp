@@ -216,10 +216,6 @@ TEST_F(ValidationCommandTest, APlaceTheDocumentNoLongerHasIsClamped) {
 // The HTML5 page of the tag menu and every HTML5 element in its body pass the
 // validation without a single warning, in both XHTML modes.
 TEST_F(ValidationCommandTest, Html5PageAndElementsPassWithoutWarnings) {
-    const std::vector<std::string> items = {"mnuH5Header1",  "mnuH5Nav1",   "mnuH5Main1",   "mnuH5Article1",
-                                            "mnuH5Section1", "mnuH5Aside1", "mnuH5Footer1", "mnuH5Figure1",
-                                            "mnuH5Time1",    "mnuH5Mark1",  "mnuH5Video1",  "mnuH5Audio1"};
-    const std::string japanese = Sjis("日本語");
     for (bool xhtml : {false, true}) {
         Start(xhtml);
         // The page alone, and the document type item in front of a page typed by hand.
@@ -232,17 +228,9 @@ TEST_F(ValidationCommandTest, Html5PageAndElementsPassWithoutWarnings) {
                                "<p>日本語</p>\r\n</body>\r\n</html>\r\n"));
         EXPECT_EQ(ValidateHtml(Text()).size(), 0u) << Dump(ValidateHtml(Text())) << Text();
 
-        for (const std::string& item : items) {
+        for (const std::string& item : test::Html5ElementItems()) {
             SCOPED_TRACE(item + (xhtml ? " XHTML" : " HTML"));
-            Prepare("", "", "");
-            Click("mnuHtml5BaseTag1");
-            E().SetSelTextBuf("<h1>" + japanese + "</h1>\r\n");
-            const std::int64_t at = E().SelStart();
-            E().SetSelTextBuf(japanese);
-            E().SetSelStart(at);
-            E().SetSelLength(static_cast<std::int64_t>(japanese.size()));
-            Click(item);
-            E().SetSelTextBuf("2025-03-03");  // the datetime value, or the media file's name
+            Html5PageWithElement(item);
             const std::vector<TValidationMessage> messages = ValidateHtml(Text());
             EXPECT_TRUE(messages.empty()) << Dump(messages) << Cp932ToUtf8(Text());
         }
