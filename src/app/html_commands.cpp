@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app/css_form.h"
+#include "app/html_validation.h"
 #include "app/image_size.h"
 #include "app/mail_form.h"
 #include "app/menu_item.h"
@@ -295,6 +296,9 @@ void THtmlCommands::BuildMenu(TMenuItem& htmlTag1) {
 
     htmlTag1.Add("mnuColorCode1", "色設定(&C)...", "", "16進数による色指定をする").OnClick =
         [this](TMenuItem&) { mnuColorCode1Click(); };
+    htmlTag1.AddSeparator();
+    htmlTag1.Add("mnuValidate1", "HTMLの検証(&V)", "", "文書をHTML5として検証し、警告とエラーを一覧にする").OnClick =
+        [this](TMenuItem&) { mnuValidate1Click(); };
 }
 
 void THtmlCommands::FormCreate() {
@@ -422,6 +426,40 @@ void THtmlCommands::mnuMailto1Click() {
     TMailForm1 form(main_.Host().WindowBounds());
     if (main_.Host().ShowModalForm(form) != TModalResult::mrOk) return;
     Insert(form.Result);
+}
+
+void THtmlCommands::mnuValidate1Click() {
+    const std::vector<TValidationMessage> messages = ValidateHtml(main_.Editor1().GetText());
+    main_.Host().ShowValidationMessages(messages);
+    if (messages.empty())
+        main_.Host().MessageBox({TMsgDlgType::mtInformation, "HTMLの検証で警告やエラーは見つかりませんでした。", mbOK});
+}
+
+void THtmlCommands::ShowValidationHit(int line, int column) {
+    main_.RunCommand([&] {
+        TEditorExMain& editor = main_.Editor1();
+        TEditorEx& e = editor.Control();
+        const TRowOffsets offsets = e.Offsets();
+        // The first row of each line: rows map to lines in order.
+        auto firstRowOf = [&](int lineIndex) {
+            int lo = 0, hi = editor.RowCount();
+            while (lo < hi) {
+                const int mid = lo + (hi - lo) / 2;
+                if (editor.RowToLine(mid) < lineIndex) lo = mid + 1;
+                else hi = mid;
+            }
+            return lo;
+        };
+        const int rows = editor.RowCount();
+        int row = firstRowOf(std::max(line, 1) - 1);
+        if (row >= rows) row = firstRowOf(rows > 0 ? editor.RowToLine(rows - 1) : 0);  // past the end: the last line
+        const std::int64_t start = offsets.RowStart(row);
+        const int next = firstRowOf(editor.RowToLine(std::min(row, std::max(rows - 1, 0))) + 1);
+        // A line's break counts two bytes (CR LF) in the offsets.
+        const std::int64_t end = next < rows ? offsets.RowStart(next) - 2 : offsets.TextLength();
+        editor.SetSelStart(std::clamp<std::int64_t>(start + std::max(column, 1) - 1, start, std::max(start, end)));
+        main_.Host().FocusEditor();
+    });
 }
 
 }  // namespace tazel

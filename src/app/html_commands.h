@@ -3,7 +3,7 @@
 // pseudo-class template, the colour code, the document templates, the head
 // elements, images with their pixel sizes, objects, lists made from lines,
 // links, tables (also from a CSV file), the inline frame and the text-style
-// and mail dialogs. Every command puts its text in with one replacement of the
+// and mail dialogs, and the HTML validation. Every command puts its text in with one replacement of the
 // selection (one undo step) and then places the caret.
 #pragma once
 
@@ -64,6 +64,13 @@ public:
     void mnuCSVtoTable1Click();
     void mnuTextStyle1Click();
     void mnuMailto1Click();
+    // Validates the document as HTML5: the messages go to the validation
+    // window, a clean document gets a message box. The document is only read.
+    void mnuValidate1Click();
+    // A validation message's place (line 1-based, column as the status bar
+    // counts it): the caret goes there, clamped to the document as it is
+    // now, and the editor gets the focus.
+    void ShowValidationHit(int line, int column);
 
     // The indent of lists and tables: the editor's TabSpaceCount blanks
     // when it indents with blanks, else a TAB.

@@ -17,6 +17,7 @@ namespace tazel {
 
 class TMenuItem;
 class TModalForm;
+struct TValidationMessage;
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation };
 
@@ -133,6 +134,10 @@ public:
     // Shows the one grep window (or brings it to the front), preloaded with
     // the selected text (code page 932).
     virtual void ShowGrepWindow(std::string_view selectedText) = 0;
+    // Shows the messages of an HTML validation in the one validation window
+    // (opened when needed, raised, its list replaced); an empty list closes
+    // the window when it is open.
+    virtual void ShowValidationMessages(const std::vector<TValidationMessage>& messages) = 0;
 
     virtual void SetStatusPanel(int index, std::string_view text) = 0;
     virtual void SetTitle(std::string_view title) = 0;

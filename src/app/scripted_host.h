@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/html_validation.h"
 #include "app/main_host.h"
 #include "app/modal_form.h"
 
@@ -52,6 +53,8 @@ public:
     std::vector<std::string> formsShown;
     std::vector<std::string> inputBoxes;  // their prompts
     std::vector<std::string> grepWindowShown;
+    // Each list the validation window was given (an empty one closes it).
+    std::vector<std::vector<TValidationMessage>> validationShown;
     std::array<std::string, 8> panels;
     std::string title;
     TWindowBounds bounds;
@@ -100,6 +103,9 @@ public:
         return std::string(defaultText);
     }
     void ShowGrepWindow(std::string_view selectedText) override { grepWindowShown.emplace_back(selectedText); }
+    void ShowValidationMessages(const std::vector<TValidationMessage>& messages) override {
+        validationShown.push_back(messages);
+    }
     void SetStatusPanel(int index, std::string_view text) override {
         panels.at(static_cast<std::size_t>(index)) = std::string(text);
     }

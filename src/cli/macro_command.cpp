@@ -57,6 +57,7 @@ public:
         return std::string(def);
     }
     void ShowGrepWindow(std::string_view) override {}
+    void ShowValidationMessages(const std::vector<TValidationMessage>&) override {}
     void SetStatusPanel(int, std::string_view) override {}
     void SetTitle(std::string_view) override {}
     void MenuChanged(const TMenuItem&) override {}

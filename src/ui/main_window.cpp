@@ -39,6 +39,7 @@
 
 #include "app/editor_ex_main.h"
 #include "app/grep_form.h"
+#include "app/html_commands.h"
 #include "app/program_folder.h"
 #include "app/search_commands.h"
 #include "app/shortcut_text.h"
@@ -47,6 +48,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/form_dialogs.h"
 #include "ui/grep_window.h"
+#include "ui/validation_window.h"
 #include "ui/shortcut_keys.h"
 
 namespace tazel {
@@ -459,6 +461,26 @@ void MainWindow::ShowGrepWindow(std::string_view selectedText) {
     grep_->show();
     grep_->raise();
     grep_->activateWindow();
+}
+
+void MainWindow::ShowValidationMessages(const std::vector<TValidationMessage>& messages) {
+    if (messages.empty()) {
+        // A clean document leaves no stale list behind.
+        if (validation_) validation_->close();
+        return;
+    }
+    if (!validation_) {
+        validation_ = new ValidationWindow(this);
+        validation_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(validation_, &QObject::destroyed, this, [this] { validation_ = nullptr; });
+        validation_->OnShowPlace = [this](int line, int column) {
+            main_->HtmlCommands().ShowValidationHit(line, column);
+        };
+    }
+    validation_->SetMessages(messages);
+    validation_->show();
+    validation_->raise();
+    validation_->activateWindow();
 }
 
 void MainWindow::ShowFileProperties(const TFileProperties& p) {

@@ -26,6 +26,7 @@ class QMenu;
 namespace tazel {
 
 class GrepWindow;
+class ValidationWindow;
 class TEditorWidget;
 
 class MainWindow : public QMainWindow, public MainHost {
@@ -60,6 +61,9 @@ public:
     void ShowGrepWindow(std::string_view selectedText) override;
     // The grep window while it is open.
     GrepWindow* GrepWindowShown() const { return grep_; }
+    void ShowValidationMessages(const std::vector<TValidationMessage>& messages) override;
+    // The validation window while it is open.
+    ValidationWindow* ValidationWindowShown() const { return validation_; }
     void SetStatusPanel(int index, std::string_view text) override;
     void SetTitle(std::string_view title) override;
     void MenuChanged(const TMenuItem& item) override;
@@ -112,6 +116,7 @@ private:
     bool shortcutItemsStale_ = true;
     bool closing_ = false;
     GrepWindow* grep_ = nullptr;  // deleted on close
+    ValidationWindow* validation_ = nullptr;  // deleted on close
 };
 
 }  // namespace tazel

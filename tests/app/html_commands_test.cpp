@@ -499,7 +499,7 @@ TEST_F(HtmlMenuTest, MenuLayout) {
               (V{"mnuBaseTag1", "mnuHtml5BaseTag1", "-", "mnuDoctype1", "mnuHeader1", "-", "mnuHeaderText0",
                  "mnuHtml5Element1", "mnuText1", "mnuLayout1",
                  "mnuImage1", "mnuList1", "mnuLink1", "mnuStylesheet1", "mnuTable1", "mnuOtherTag1", "-",
-                 "mnuEspChr1", "-", "mnuRsvTag0", "-", "mnuColorCode1"}));
+                 "mnuEspChr1", "-", "mnuRsvTag0", "-", "mnuColorCode1", "-", "mnuValidate1"}));
     EXPECT_EQ(Names(M().MenuItem("mnuDoctype1")), (V{"mnu401Strict1", "mnu401Transitional1", "mnu401Frameset1", "-", "mnuHtml5Doctype1"}));
     EXPECT_EQ(Names(M().MenuItem("mnuHtml5Element1")),
               (V{"mnuH5Header1", "mnuH5Nav1", "mnuH5Main1", "mnuH5Article1", "mnuH5Section1", "mnuH5Aside1",

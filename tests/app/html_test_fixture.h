@@ -83,8 +83,32 @@ inline std::vector<std::string> Names(const TMenuItem& menu) {
     return out;
 }
 
+// The items of "HTML5要素(&E)", in menu order.
+inline const std::vector<std::string>& Html5ElementItems() {
+    static const std::vector<std::string> items = {
+        "mnuH5Header1", "mnuH5Nav1",    "mnuH5Main1", "mnuH5Article1", "mnuH5Section1", "mnuH5Aside1",
+        "mnuH5Footer1", "mnuH5Figure1", "mnuH5Time1", "mnuH5Mark1",    "mnuH5Video1",   "mnuH5Audio1"};
+    return items;
+}
+
 class HtmlMenuTest : public MainWindowTest {
 protected:
+    // A new document made into the HTML5 page with a heading and the HTML5
+    // element `item` wrapped around Japanese text in its body, a value typed
+    // where the caret then is (the datetime value, or a media file's name).
+    void Html5PageWithElement(const std::string& item) {
+        const std::string japanese = "\x93\xfa\x96\x7b";  // 日本
+        Prepare("", "", "");
+        Click("mnuHtml5BaseTag1");
+        E().SetSelTextBuf("<h1>" + japanese + "</h1>\r\n");
+        const std::int64_t at = E().SelStart();
+        E().SetSelTextBuf(japanese);
+        E().SetSelStart(at);
+        E().SetSelLength(static_cast<std::int64_t>(japanese.size()));
+        Click(item);
+        E().SetSelTextBuf("2025-03-03");
+    }
+
     TTazelMain& Start(bool xhtml = false) {
         MainWindowTest::Start();
         // As the settings dialog leaves it on OK.

@@ -167,23 +167,11 @@ TEST_F(HtmlTidyTest, ListsTablesLinksFramesAndImagesFormValidHtmlInsideADocument
 // HTML5 pages must be clean: not even a warning (tidy's status 0), with
 // every element of the HTML5 submenu wrapped around text in the body.
 TEST_F(HtmlTidyTest, Html5ElementsInsideTheHtml5PageGiveNoWarnings) {
-    const std::vector<std::string> items = {"mnuH5Header1", "mnuH5Nav1",    "mnuH5Main1", "mnuH5Article1",
-                                            "mnuH5Section1", "mnuH5Aside1", "mnuH5Footer1", "mnuH5Figure1",
-                                            "mnuH5Time1",    "mnuH5Mark1",  "mnuH5Video1", "mnuH5Audio1"};
-    const std::string japanese = "\x93\xfa\x96\x7b";  // 日本
     for (bool xhtml : {false, true}) {
         Start(xhtml);
-        for (const std::string& item : items) {
+        for (const std::string& item : test::Html5ElementItems()) {
             const std::string what = item + (xhtml ? " XHTML" : " HTML");
-            Prepare("", "", "");
-            Click("mnuHtml5BaseTag1");
-            E().SetSelTextBuf("<h1>" + japanese + "</h1>\r\n");
-            const std::int64_t at = E().SelStart();
-            E().SetSelTextBuf(japanese);
-            E().SetSelStart(at);
-            E().SetSelLength(static_cast<std::int64_t>(japanese.size()));
-            Click(item);
-            E().SetSelTextBuf("2025-03-03");  // the datetime value, or a file name
+            Html5PageWithElement(item);
             const TidyResult r = RunTidy(home.Write("check.html", Text()), "-shiftjis");
             EXPECT_EQ(r.status, 0) << what << "\n" << r.messages << "\n" << Text();
         }

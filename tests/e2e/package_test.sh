@@ -58,6 +58,17 @@ else
     pass "lintian finds no errors ($(grep -c '^W:' "$work/lintian.log") warnings)"
 fi
 
+# The libraries the programs load: Qt's SVG plugin by name, HTML Tidy (the
+# validation) by linking.
+depends=$(dpkg-deb -f "$deb" Depends)
+for dep in libqt6svg6 libtidy5deb1; do
+    if grep -qE "(^|, )$dep( |,|$)" <<<"$depends"; then
+        pass "the package depends on $dep"
+    else
+        fail "the package depends on $dep" "Depends: $depends"
+    fi
+done
+
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || { fail "the package unpacks" "dpkg-deb failed"; finish; }
 for f in usr/bin/tazel usr/bin/tazel-cli usr/share/tazel/HTML.KWD usr/share/applications/org.tazel.Tazel.desktop \
