@@ -50,6 +50,7 @@ public:
     std::vector<std::string> formsShown;
     std::vector<std::string> inputBoxes;  // their prompts
     std::vector<std::string> grepWindowShown;
+    std::vector<THelpRequest> helpShown;
     std::array<std::string, 8> panels;
     std::string title;
     TWindowBounds bounds;
@@ -98,6 +99,7 @@ public:
         return std::string(defaultText);
     }
     void ShowGrepWindow(std::string_view selectedText) override { grepWindowShown.emplace_back(selectedText); }
+    void ShowHelp(const THelpRequest& request) override { helpShown.push_back(request); }
     void SetStatusPanel(int index, std::string_view text) override {
         panels.at(static_cast<std::size_t>(index)) = std::string(text);
     }

@@ -31,6 +31,7 @@ class TSearchCommands;
 class THtmlCommands;
 class TMacroCommands;
 class TOptionCommands;
+class THelpCommands;
 
 inline constexpr std::string_view kTitleSuffix = " - Tazel";
 
@@ -122,6 +123,7 @@ public:
     THtmlCommands& HtmlCommands() noexcept { return *html_; }
     TMacroCommands& MacroCommands() noexcept { return *macro_; }
     TOptionCommands& OptionCommands() noexcept { return *option_; }
+    THelpCommands& HelpCommands() noexcept { return *help_; }
     const TMainSettings& Settings() const noexcept { return settings_; }
     TMainSettings& Settings() noexcept { return settings_; }
     const std::string& ProgramFolder() const noexcept { return programFolder_; }
@@ -168,6 +170,7 @@ private:
     std::unique_ptr<THtmlCommands> html_;
     std::unique_ptr<TMacroCommands> macro_;
     std::unique_ptr<TOptionCommands> option_;
+    std::unique_ptr<THelpCommands> help_;
 
     std::array<std::string, 8> panels_;
     std::string title_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -26,6 +27,7 @@ class QMenu;
 namespace tazel {
 
 class GrepWindow;
+class HelpWindow;
 class TEditorWidget;
 
 class MainWindow : public QMainWindow, public MainHost {
@@ -60,6 +62,9 @@ public:
     void ShowGrepWindow(std::string_view selectedText) override;
     // The grep window while it is open.
     GrepWindow* GrepWindowShown() const { return grep_; }
+    void ShowHelp(const THelpRequest& request) override;
+    // The help window while it is open.
+    HelpWindow* HelpWindowShown() const;
     void SetStatusPanel(int index, std::string_view text) override;
     void SetTitle(std::string_view title) override;
     void MenuChanged(const TMenuItem& item) override;
@@ -111,6 +116,9 @@ private:
     bool shortcutItemsStale_ = true;
     bool closing_ = false;
     GrepWindow* grep_ = nullptr;  // deleted on close
+    // Deleted on close; a top-level window of its own (or, while a modal
+    // dialog is up, of that dialog's), so the window deletes it itself.
+    QPointer<HelpWindow> help_;
 };
 
 }  // namespace tazel
