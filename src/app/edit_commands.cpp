@@ -11,6 +11,7 @@
 #include "app/help_commands.h"
 #include "app/menu_item.h"
 #include "app/path_util.h"
+#include "app/preview_commands.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
 #include "jcode/kanji_code.h"
@@ -45,13 +46,6 @@ std::string_view CutAtCharacter(std::string_view line, std::size_t limit) {
         i += len;
     }
     return line.substr(0, i);
-}
-
-bool IsHtmlPath(std::string_view path) {
-    std::string ext = ExtractFileExt(path);
-    for (char& c : ext)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return ext == ".HTM" || ext == ".HTML";
 }
 
 }  // namespace
@@ -131,13 +125,7 @@ void TEditCommands::BuildMenu(TMenuItem& edit1) {
     edit1.Add("SelectAll1", "すべて選択(&A)", "Ctrl+A").OnClick = on(&TEditCommands::SelectAll1Click);
     edit1.Add("BoxSelectMode1", "Box選択モード(&K)").OnClick = on(&TEditCommands::BoxSelectMode1Click);
     edit1.AddSeparator();
-    // Preview in a browser and the date items belong to the preview commands;
-    // they stand here, disabled, until those commands fill them.
-    edit1.Add("OpenIE1", "IEで表示(&V)", "", "IEを起動してファイルを表示する").Enabled = false;
-    edit1.Add("OpenMozilla1", "Mozillaで表示(&M)", "", "Mozillaを起動してファイルを表示する").Enabled = false;
-    edit1.AddSeparator();
-    TMenuItem& time = edit1.Add("TimeInsert1", "日付と時刻(&Y)", "", "日付と時刻の挿入処理");
-    time.Enabled = false;
+    main_.PreviewCommands().BuildEditItems(edit1);
 }
 
 void TEditCommands::BuildPopupMenu(TMenuItem& popupMenu1) {
@@ -201,6 +189,7 @@ void TEditCommands::Edit1Click() {
         Item(name).Enabled = selected;
     Item("Undo1").Enabled = e.CanUndo();
     Item("Repeat1").Enabled = e.CanRedo();
+    main_.PreviewCommands().Edit1Popup();
     if (edit1_) Changed(*edit1_);
 }
 

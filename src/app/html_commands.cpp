@@ -124,13 +124,6 @@ constexpr std::array<TDoctypeItem, 3> kDoctypes{{
 
 std::string S(std::string_view v) { return std::string(v); }
 
-std::tm LocalNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    return t;
-}
-
 // A submenu whose commands come with another menu: shown in its place,
 // disabled until they are there.
 TMenuItem& Placeholder(TMenuItem& parent, std::string_view name, std::string_view caption, std::string_view hint) {
@@ -141,7 +134,7 @@ TMenuItem& Placeholder(TMenuItem& parent, std::string_view name, std::string_vie
 
 }  // namespace
 
-THtmlCommands::THtmlCommands(TTazelMain& main) : main_(main), clock_(LocalNow), baseTag_(BuiltInBaseTag()) {}
+THtmlCommands::THtmlCommands(TTazelMain& main) : main_(main), baseTag_(BuiltInBaseTag()) {}
 
 std::string THtmlCommands::TagIniFileName() const { return main_.ProgramFolder() + std::string(kTagIniName); }
 
@@ -319,7 +312,7 @@ void THtmlCommands::mnuHeaderTextClick(TMenuItem& sender) {
 }
 
 void THtmlCommands::mnuDatedClick(std::string_view name) {
-    WrapSelection(DatedStartTag(name, clock_()), "</" + std::string(name) + ">");
+    WrapSelection(DatedStartTag(name, main_.Now()), "</" + std::string(name) + ">");
 }
 
 void THtmlCommands::mnuColorCode1Click() {

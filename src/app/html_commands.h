@@ -24,9 +24,6 @@ class TTazelMain;
 // Where the inserted text is pasted and how the caret moves afterwards.
 class THtmlCommands {
 public:
-    // The local date and time the del/ins time stamps are made from.
-    using TClock = std::function<std::tm()>;
-
     explicit THtmlCommands(TTazelMain& main);
     THtmlCommands(const THtmlCommands&) = delete;
     THtmlCommands& operator=(const THtmlCommands&) = delete;
@@ -36,9 +33,6 @@ public:
     // Start-up: reads the base-tag template from "Tag.ini" and binds the
     // heading items to their handler with the tags 0 to 5.
     void FormCreate();
-
-    // The clock of the time stamps; tests set a fixed one.
-    void SetClock(TClock clock) { clock_ = std::move(clock); }
 
     // The base-tag template (each line followed by CR LF), and the number of
     // lines read from "Tag.ini" at start-up (0 for the built-in template):
@@ -82,7 +76,6 @@ private:
     bool ChooseLink(std::string_view filter, std::string& link);
 
     TTazelMain& main_;
-    TClock clock_;
     std::string baseTag_;
     int baseTagCountRead_ = 0;
     // The colour dialog opens on the colour chosen last, as the platform's

@@ -47,15 +47,8 @@ std::string EmptyElement(std::string_view name, std::string_view xhtmlEnd) {
     return Cat({"<", name, xhtmlEnd, ">"});
 }
 
-std::string DateTimeStamp(const std::tm& t) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d+09:00", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                  t.tm_hour, t.tm_min, t.tm_sec);
-    return buf;
-}
-
-std::string DatedStartTag(std::string_view name, const std::tm& t) {
-    return Cat({"<", name, " datetime=\"", DateTimeStamp(t), "\">"});
+std::string DatedStartTag(std::string_view name, const TLocalTime& t) {
+    return Cat({"<", name, " datetime=\"", W3cDateTime(t), "\">"});
 }
 
 std::string ColorCode(std::uint32_t bgr) {

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/date_time_format.h"
+
 namespace tazel {
 
 class TIniFile;
@@ -37,12 +39,9 @@ TTagInsertion WrapWithCaretInStartTag(std::string_view selection, std::string_vi
 // "<br" + xhtmlEnd + ">" and the like.
 std::string EmptyElement(std::string_view name, std::string_view xhtmlEnd);
 
-// yyyy-mm-ddThh:mm:ss+09:00 from a broken-down local time. The zone is fixed
-// text: the documents are written for Japanese time whatever the machine's zone.
-std::string DateTimeStamp(const std::tm& t);
-
-// "<del datetime=\"<stamp>\">" / "<ins ...>"
-std::string DatedStartTag(std::string_view name, const std::tm& t);
+// "<del datetime=\"yyyy-mm-ddThh:nn:ss+hh:mm\">" / "<ins ...>": the local time
+// with the offset of the zone it was read in.
+std::string DatedStartTag(std::string_view name, const TLocalTime& t);
 
 // "#RRGGBB" from a colour 0x00BBGGRR.
 std::string ColorCode(std::uint32_t bgr);

@@ -168,6 +168,9 @@ public:
     virtual bool OpenAddress(std::string_view address) = 0;
     // Starts a program and does not wait; false when it could not start.
     virtual bool StartProcess(std::string_view commandLine) = 0;
+    // Starts `program` with these arguments, each passed as it is (no shell,
+    // no splitting at blanks), and does not wait; false when it could not start.
+    virtual bool StartProgram(std::string_view program, const std::vector<std::string>& arguments) = 0;
     virtual void ProcessMessages() = 0;
 
     // The editor's font (family in UTF-8, size in points). A host without

@@ -67,4 +67,9 @@ std::string RelativeLink(std::string_view docPath, std::string_view target) {
     return link;
 }
 
+bool IsHtmlPath(std::string_view path) {
+    const std::string ext = UpperAscii(ExtractFileExt(path));
+    return ext == ".HTM" || ext == ".HTML";
+}
+
 }  // namespace tazel

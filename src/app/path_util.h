@@ -14,6 +14,8 @@ std::string ExtractFileDir(std::string_view path);
 // "/a/b/c.tar.GZ" -> ".GZ"; "" when the name has no dot.
 std::string ExtractFileExt(std::string_view path);
 std::string UpperAscii(std::string_view s);
+// Whether the name ends in .htm or .html, in any case.
+bool IsHtmlPath(std::string_view path);
 
 // The link from the document at `docPath` to `target`: the folders both share
 // are skipped, "../" climbs out of each remaining folder of the document, then

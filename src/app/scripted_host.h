@@ -47,6 +47,8 @@ public:
     std::vector<TFileProperties> properties;
     std::vector<std::string> addresses;
     std::vector<std::string> processes;
+    // Programs started with their arguments: the program first.
+    std::vector<std::vector<std::string>> programs;
     std::vector<std::string> formsShown;
     std::vector<std::string> inputBoxes;  // their prompts
     std::vector<std::string> grepWindowShown;
@@ -121,6 +123,12 @@ public:
     }
     bool StartProcess(std::string_view c) override {
         processes.emplace_back(c);
+        return startProcessSucceeds;
+    }
+    bool StartProgram(std::string_view program, const std::vector<std::string>& arguments) override {
+        std::vector<std::string> call{std::string(program)};
+        call.insert(call.end(), arguments.begin(), arguments.end());
+        programs.push_back(std::move(call));
         return startProcessSucceeds;
     }
     void ProcessMessages() override {

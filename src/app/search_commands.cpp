@@ -12,6 +12,7 @@
 #include "app/grep_form.h"
 #include "app/help_commands.h"
 #include "app/menu_item.h"
+#include "app/preview_commands.h"
 #include "app/search_history.h"
 #include "app/tazel_main.h"
 #include "platform/cp932.h"
@@ -46,6 +47,7 @@ void TSearchCommands::BuildMenu(TMenuItem& find1) {
     find1.AddSeparator();
     find1.Add("GrepSearch1", "Grep検索(&G)...", "", "フォルダ内のファイルを検索する").OnClick =
         on(&TSearchCommands::GrepSearch1Click);
+    main_.PreviewCommands().BuildSearchItems(find1);
 }
 
 void TSearchCommands::DocumentReset() {}
@@ -66,6 +68,7 @@ void TSearchCommands::Find1Click() {
     TMenuItem& mark = Item("FindMarkClear1");
     mark.Enabled = any && main_.Settings().MkFind;
     main_.Host().MenuChanged(mark);
+    main_.PreviewCommands().Find1Popup();
 }
 
 void TSearchCommands::Find2Click() {

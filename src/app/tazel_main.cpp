@@ -17,6 +17,7 @@
 #include "app/html_commands.h"
 #include "app/macro_commands.h"
 #include "app/option_commands.h"
+#include "app/preview_commands.h"
 #include "app/search_commands.h"
 #include "app/image_size.h"
 #include "app/program_folder.h"
@@ -55,7 +56,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
       html_(std::make_unique<THtmlCommands>(*this)),
       macro_(std::make_unique<TMacroCommands>(*this)),
       option_(std::make_unique<TOptionCommands>(*this)),
-      help_(std::make_unique<THelpCommands>(*this)) {
+      help_(std::make_unique<THelpCommands>(*this)),
+      preview_(std::make_unique<TPreviewCommands>(*this)) {
     if (!editor_) editor_ = std::make_unique<TEditorExMain>();
     if (!programFolder_.empty() && programFolder_.back() != '/') programFolder_.push_back('/');
     editor_->OnChange = [this] { Editor1Change(); };
@@ -333,6 +335,19 @@ void TTazelMain::MouseWheel(int delta, bool overLeftMargin) {
     for (int i = 0; i < 3; ++i) {
         scrollBy(1);
         if (settings_.LockOn) KeepCaretInView();
+    }
+}
+
+void TTazelMain::Editor1DblClick() {
+    RunCommand([this] { preview_->Editor1DblClick(); });
+}
+
+TEditorCursor TTazelMain::Editor1MouseMove(int x, int y, TEditorCursor editorChoice) {
+    try {
+        return preview_->Editor1MouseMove(x, y, editorChoice);
+    } catch (...) {
+        // Only the pointer's shape: the editor's own choice stands.
+        return editorChoice;
     }
 }
 

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/date_time_format.h"
 #include "app/editor_ex_main.h"
 #include "app/file_commands.h"
 #include "app/main_editor.h"
@@ -32,6 +33,7 @@ class THtmlCommands;
 class TMacroCommands;
 class TOptionCommands;
 class THelpCommands;
+class TPreviewCommands;
 
 inline constexpr std::string_view kTitleSuffix = " - Tazel";
 
@@ -102,6 +104,11 @@ public:
     // The wheel: a positive delta scrolls up; over the line-number margin a
     // page at a time, else three rows, each followed by the scroll lock.
     void MouseWheel(int delta, bool overLeftMargin);
+    // A double click in the text (the caret already stands where it was
+    // clicked): an address opens, a word is selected.
+    void Editor1DblClick();
+    // The pointer shape over client point (x, y), given the editor's own choice.
+    TEditorCursor Editor1MouseMove(int x, int y, TEditorCursor editorChoice);
 
     // The title and status bar.
     void RefreshStatus();
@@ -124,6 +131,7 @@ public:
     TMacroCommands& MacroCommands() noexcept { return *macro_; }
     TOptionCommands& OptionCommands() noexcept { return *option_; }
     THelpCommands& HelpCommands() noexcept { return *help_; }
+    TPreviewCommands& PreviewCommands() noexcept { return *preview_; }
     const TMainSettings& Settings() const noexcept { return settings_; }
     TMainSettings& Settings() noexcept { return settings_; }
     const std::string& ProgramFolder() const noexcept { return programFolder_; }
@@ -139,6 +147,10 @@ public:
     const std::vector<std::string>& KeywordList(std::string_view name) const;
     bool FreeCaretChoice() const noexcept { return settings_.FreeCaret; }
     std::string DialogFolder() const;
+    // The local date and time the date commands and time stamps use, with
+    // the zone's offset; tests set a fixed clock and zone.
+    TLocalTime Now() const { return clock_(); }
+    void SetClock(TLocalClock clock) { clock_ = std::move(clock); }
 
     // Writes settings through `write`. A settings file that cannot be written
     // does not stop the command that writes it (an open, a save, closing):
@@ -171,6 +183,8 @@ private:
     std::unique_ptr<TMacroCommands> macro_;
     std::unique_ptr<TOptionCommands> option_;
     std::unique_ptr<THelpCommands> help_;
+    std::unique_ptr<TPreviewCommands> preview_;
+    TLocalClock clock_ = LocalNow;
 
     std::array<std::string, 8> panels_;
     std::string title_;

@@ -68,6 +68,7 @@ public:
     void FocusEditor() override {}
     bool OpenAddress(std::string_view) override { return false; }
     bool StartProcess(std::string_view) override { return false; }
+    bool StartProgram(std::string_view, const std::vector<std::string>&) override { return false; }
     void ProcessMessages() override {}
 
     // The button that has the focus: the one named, else the first of the box.

@@ -11,7 +11,7 @@ enum class TDragMode { dmManual, dmAutomatic };
 enum class TEditorCaretStyle { csDefault, csBrief };
 
 // Cursor shapes; the widget maps them to its own cursors.
-enum class TEditorCursor { crIBeam, crArrow, crDrag, crDragSelCopy, crRightArrow };
+enum class TEditorCursor { crIBeam, crArrow, crDrag, crDragSelCopy, crRightArrow, crHandPoint };
 
 struct TEditorCursors {
     TEditorCursor DefaultCursor = TEditorCursor::crIBeam;

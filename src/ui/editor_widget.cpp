@@ -34,6 +34,7 @@ Qt::CursorShape ToQtCursor(TEditorCursor c) {
     case TEditorCursor::crDrag: return Qt::DragMoveCursor;
     case TEditorCursor::crDragSelCopy: return Qt::DragCopyCursor;
     case TEditorCursor::crRightArrow: return Qt::PointingHandCursor;
+    case TEditorCursor::crHandPoint: return Qt::PointingHandCursor;
     }
     return Qt::IBeamCursor;
 }
@@ -586,13 +587,17 @@ void TEditorWidget::mouseReleaseEvent(QMouseEvent* e) {
 void TEditorWidget::mouseDoubleClickEvent(QMouseEvent* e) {
     if (editor_->Searching()) return;  // a find is letting events through
     if (e->button() != Qt::LeftButton) return;
-    // A double click selects the token under the pointer.
-    editor_->SelectTokenAtCaret();
+    // The press before it put the caret under the pointer: the token there
+    // is selected, or opened by the main window.
+    if (OnDoubleClick) OnDoubleClick();
+    else editor_->SelectTokenAtCaret();
     AfterEvent();
 }
 
 void TEditorWidget::ApplyCursor(const QPoint& p, bool ctrl) {
-    viewport()->setCursor(ToQtCursor(input_->CursorAt(p.x(), p.y(), ctrl)));
+    TEditorCursor shape = input_->CursorAt(p.x(), p.y(), ctrl);
+    if (OnPointerShape) shape = OnPointerShape(p.x(), p.y(), shape);
+    viewport()->setCursor(ToQtCursor(shape));
 }
 
 void TEditorWidget::wheelEvent(QWheelEvent* e) {

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ public:
     // Commits the composition where it stands (the input method is asked
     // first; without one the text shown goes in).
     void CommitComposition();
+
+    // The main window's part: a double click (unset: the word under the
+    // caret is selected) and the pointer's shape over the text, given the
+    // control's own choice.
+    std::function<void()> OnDoubleClick;
+    std::function<TEditorCursor(int x, int y, TEditorCursor editorChoice)> OnPointerShape;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QSize sizeHint() const override { return {640, 480}; }

@@ -155,6 +155,12 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
             if (main_) main_->RunCommand([this, files] { main_->FileCommands().Editor1DropFiles(files); });
         });
     });
+    editor_->OnDoubleClick = [this] {
+        if (main_) main_->Editor1DblClick();
+    };
+    editor_->OnPointerShape = [this](int x, int y, TEditorCursor choice) {
+        return main_ ? main_->Editor1MouseMove(x, y, choice) : choice;
+    };
     connect(editor_, &TEditorWidget::UnmappableInput, this, [this](int count) {
         // After the input method's event: a message box must not open inside it.
         QTimer::singleShot(0, this, [this, count] {
@@ -178,6 +184,8 @@ MainWindow::~MainWindow() {
     editor_->removeEventFilter(this);
     editor_->viewport()->removeEventFilter(this);
     editor_->SetFountain(nullptr);
+    editor_->OnDoubleClick = nullptr;
+    editor_->OnPointerShape = nullptr;
     main_.reset();
     delete help_.data();
 }
@@ -693,6 +701,14 @@ bool MainWindow::StartProcess(std::string_view commandLine) {
     if (args.isEmpty()) return false;
     QString program = args.takeFirst();
     return QProcess::startDetached(program, args);
+}
+
+bool MainWindow::StartProgram(std::string_view program, const std::vector<std::string>& arguments) {
+    if (program.empty()) return false;
+    QStringList args;
+    for (const std::string& a : arguments) args << Q(a);
+    return QProcess::startDetached(QFile::decodeName(QByteArray(program.data(), static_cast<qsizetype>(program.size()))),
+                                   args);
 }
 
 void MainWindow::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -77,6 +77,7 @@ public:
     void FocusEditor() override;
     bool OpenAddress(std::string_view address) override;
     bool StartProcess(std::string_view commandLine) override;
+    bool StartProgram(std::string_view program, const std::vector<std::string>& arguments) override;
     void ProcessMessages() override;
     void SetEditorFont(std::string_view family, int pointSize) override;
     std::vector<std::string> FixedPitchFontFamilies() const override;

@@ -51,7 +51,8 @@ TEST_F(EditTest, MenusHoldTheirItemsInOrder) {
     using V = std::vector<std::string>;
     EXPECT_EQ(ChildNames(M().MenuItem("Edit1")),
               (V{"Undo1", "Repeat1", "-", "Cut1", "Copy1", "Paste1", "QPaste1", "BoxPaste1", "Delete1", "-", "Indent1",
-                 "Henkan1", "-", "SelectAll1", "BoxSelectMode1", "-", "OpenIE1", "OpenMozilla1", "-", "TimeInsert1"}));
+                 "Henkan1", "-", "SelectAll1", "BoxSelectMode1", "-", "OpenIE1", "OpenMozilla1", "OpenDefault1", "-",
+                 "TimeInsert1"}));
     EXPECT_EQ(ChildNames(M().MenuItem("Indent1")),
               (V{"TabIndent1", "TabUnIndent1", "-", "SpaceIndent1", "SpaceUnIndent1"}));
     EXPECT_EQ(ChildNames(M().MenuItem("Henkan1")),
@@ -94,9 +95,8 @@ TEST_F(EditTest, EditMenuEnablingFollowsClipboardSelectionAndUndo) {
     Click("Undo1");
     Open("Edit1");
     EXPECT_TRUE(Item("Repeat1").Enabled);
-    // Items of the preview commands and reconversion stay off.
+    // An untitled document has nothing a browser could show.
     EXPECT_FALSE(Item("OpenIE1").Enabled);
-    EXPECT_FALSE(Item("TimeInsert1").Enabled);
 }
 
 TEST_F(EditTest, ConversionMenuEnablesTheCodeItemsOnlyWithASelection) {

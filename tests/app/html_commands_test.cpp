@@ -210,21 +210,34 @@ TEST_F(HtmlMenuTest, XhtmlModeChangeTakesEffectForTheNextCommand) {
     EXPECT_EQ(Text(), "<br><br />");
 }
 
-TEST_F(HtmlMenuTest, TimeStampIsTheLocalClockWithTheFixedZone) {
+TEST_F(HtmlMenuTest, TimeStampCarriesTheOffsetOfTheMachinesZone) {
     Start();
-    M().HtmlCommands().SetClock([] {
-        std::tm t{};
-        t.tm_year = 1999 - 1900;
-        t.tm_mon = 11;
-        t.tm_mday = 31;
-        t.tm_hour = 23;
-        t.tm_min = 59;
-        t.tm_sec = 58;
-        return t;
-    });
-    Prepare("", "old", "");
-    Click("mnuIns1");
-    EXPECT_EQ(Text(), "<ins datetime=\"1999-12-31T23:59:58+09:00\">old</ins>");
+    struct Case {
+        long offset;
+        const char* stamp;
+    } cases[] = {
+        {9 * 3600, "1999-12-31T23:59:58+09:00"},
+        {-(5 * 3600), "1999-12-31T23:59:58-05:00"},
+        {5 * 3600 + 1800, "1999-12-31T23:59:58+05:30"},
+        {-(3 * 3600 + 1800), "1999-12-31T23:59:58-03:30"},
+        {0, "1999-12-31T23:59:58+00:00"},
+    };
+    for (const Case& c : cases) {
+        M().SetClock([&] {
+            TLocalTime now;
+            now.UtcOffsetSeconds = c.offset;
+            now.Time.tm_year = 1999 - 1900;
+            now.Time.tm_mon = 11;
+            now.Time.tm_mday = 31;
+            now.Time.tm_hour = 23;
+            now.Time.tm_min = 59;
+            now.Time.tm_sec = 58;
+            return now;
+        });
+        Prepare("", "old", "");
+        Click("mnuIns1");
+        EXPECT_EQ(Text(), "<ins datetime=\"" + std::string(c.stamp) + "\">old</ins>") << c.offset;
+    }
 }
 
 TEST_F(HtmlMenuTest, HeadingItemsAreBoundAtStartUpWithTheirTags) {

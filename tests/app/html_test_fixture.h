@@ -20,16 +20,19 @@
 
 namespace tazel::test {
 
-// 3 March 2025, 09:05:07 local time.
-inline std::tm FixedClock() {
-    std::tm t{};
+// 3 March 2025, 09:05:07 local time in Japan (UTC+9).
+inline TLocalTime FixedClock() {
+    TLocalTime now;
+    now.UtcOffsetSeconds = 9 * 3600;
+    std::tm& t = now.Time;
     t.tm_year = 2025 - 1900;
     t.tm_mon = 2;
     t.tm_mday = 3;
     t.tm_hour = 9;
     t.tm_min = 5;
     t.tm_sec = 7;
-    return t;
+    t.tm_wday = 1;
+    return now;
 }
 
 // ---------------------------------------------------------------- tables of commands
@@ -86,7 +89,7 @@ protected:
         MainWindowTest::Start();
         // As the settings dialog leaves it on OK.
         main_->Settings().XhtmlOn = xhtml;
-        main_->HtmlCommands().SetClock(FixedClock);
+        main_->SetClock(FixedClock);
         return *main_;
     }
 

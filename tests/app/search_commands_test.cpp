@@ -78,6 +78,7 @@ TEST_F(SearchCommandsTest, MenuHoldsTheItemsInOrderWithTheirShortcuts) {
         {"FindMarkClear1", "検索マーククリア(&O)", ""}, {"", "-", ""},
         {"ComFind1", "コメント検索(&C)...", ""},   {"GoLine1", "行へ移動(&J)...", ""},
         {"", "-", ""},                             {"GrepSearch1", "Grep検索(&G)...", ""},
+        {"", "-", ""},                             {"WebSearch1", "Web検索(&W)", ""},
     };
     ASSERT_EQ(find1.Count(), static_cast<int>(expected.size()));
     for (int i = 0; i < find1.Count(); ++i) {
