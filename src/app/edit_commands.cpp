@@ -8,6 +8,7 @@
 
 #include "app/edit_conversions.h"
 #include "app/edit_html_form.h"
+#include "app/help_commands.h"
 #include "app/menu_item.h"
 #include "app/path_util.h"
 #include "app/preview_commands.h"
@@ -373,6 +374,7 @@ void TEditCommands::ConvertCode(const std::function<std::string(std::string_view
 void TEditCommands::EditHtml1Click() {
     TEditHtmlForm1 form(main_.Host(), main_.Editor1().Control(), main_.Settings(), main_.MainSettingsFileName(),
                         main_.Host().WindowBounds());
+    form.OnHelp = main_.HelpCommands().TopicOpener();
     main_.Host().ShowModalForm(form);
 }
 

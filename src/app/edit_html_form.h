@@ -44,6 +44,7 @@ class TEditHtmlForm1 : public TModalForm {
 public:
     static constexpr std::string_view kName = "TEditHtmlForm1";
     static constexpr std::string_view kCaption = "HTMLタグ削除";
+    static constexpr std::string_view kHelpTopic = "HLP000009";
 
     // The boxes start from `settings`; the dialog stands 150 pixels right of
     // and below the main window's corner.
@@ -65,6 +66,8 @@ public:
     // "実行": the run on the whole document, then the boxes are written to
     // the settings. The dialog closes (mrOk).
     TModalResult RunBtn1Click();
+    // "ヘルプ(&H)": the help on removing tags; the dialog stays.
+    void HelpBtn1Click() const { OpenHelp(kHelpTopic); }
 
 private:
     MainHost& host_;

@@ -54,6 +54,8 @@ public:
     TModalResult FindBtn1Click();
     // "検索履歴のクリア".
     void FindClearBtn1Click();
+    // "ヘルプ(&H)": the help on finding and replacing; the dialog stays.
+    void HelpBtn1Click() const { OpenHelp(kHelpTopic); }
 
     // The text "検索" accepted ("" when none).
     const std::string& Result() const noexcept { return result_; }
@@ -91,6 +93,8 @@ public:
     TModalResult ReplaceAllBtn1Click() { return Accept(true); }
     // "置換履歴のクリア" (the find history stays).
     void RepClearBtn1Click();
+    // "ヘルプ(&H)".
+    void HelpBtn1Click() const { OpenHelp(kHelpTopic); }
 
     // After OK: the texts, normalised when regular expressions are on.
     const std::string& ResultFind() const noexcept { return resultFind_; }

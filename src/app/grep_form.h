@@ -32,6 +32,7 @@ public:
     static constexpr std::size_t kFolderHistory = 8;
     static constexpr const char* kCaption = "Grep検索";
     static constexpr const char* kDefaultExt = "htm;html;css;txt";
+    static constexpr std::string_view kHelpTopic = "HLP000013";
 
     // `findIni`: the path of "Find.ini"; `mainBounds`: the main window's,
     // for the default position.
@@ -64,6 +65,8 @@ public:
     std::function<void()> OnStateChange;
     // The double-clicked row: open `fileName` at line `lineNo`.
     std::function<void(const std::string& fileName, std::int32_t lineNo)> OnOpenHit;
+    // Opens a help topic.
+    std::function<void(std::string_view topic)> OnHelp;
 
     // Reads the settings; `selText` (the editor's selection, code page 932)
     // goes first in the pattern list with each CR LF written as \r\n.
@@ -72,6 +75,10 @@ public:
     // Raises ERegExpParser for a malformed pattern, the window staying idle.
     void GrepSearchBtn1Click();
     void StopBtn1Click();
+    // "ヘルプ(&H)": the help on grep; the window stays as it is.
+    void HelpBtn1Click() const {
+        if (OnHelp) OnHelp(kHelpTopic);
+    }
     void GrepListView1DblClick(std::size_t row);
     // Whether the window may close now. During a search it may not: the
     // search is stopped and the window closes when it has ended.

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "app/macro_bindings.h"
+#include "app/help_commands.h"
 #include "app/macro_form.h"
 #include "app/main_host.h"
 #include "app/menu_item.h"
@@ -160,9 +161,7 @@ void TMacroCommands::MacOpen1Click() {
         RunMacro();
         break;
     case TMacroForm1::TAction::Ok: LoadMacro(form.SelectedPath()); break;
-    case TMacroForm1::TAction::Help:
-        // The help file of this program is not there to show a topic of.
-        break;
+    case TMacroForm1::TAction::Help: main_.HelpCommands().ShowTopic(TMacroForm1::kHelpTopic); break;
     case TMacroForm1::TAction::None: break;
     }
 }

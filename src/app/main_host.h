@@ -83,6 +83,13 @@ struct TFileProperties {
     bool readOnly = false;
 };
 
+// What the help window is asked to show: the help folder (its contents page
+// beside the rest) and the page to open, both paths ending as files do.
+struct THelpRequest {
+    std::string folder;  // ends with "/"
+    std::string page;    // a page inside `folder`
+};
+
 struct TWindowBounds {
     int left = 0;
     int top = 0;
@@ -138,6 +145,9 @@ public:
     // (opened when needed, raised, its list replaced); an empty list closes
     // the window when it is open.
     virtual void ShowValidationMessages(const std::vector<TValidationMessage>& messages) = 0;
+    // Shows the help window (or brings it to the front) at the page. A host
+    // without a screen has none to show.
+    virtual void ShowHelp(const THelpRequest& /*request*/) {}
 
     virtual void SetStatusPanel(int index, std::string_view text) = 0;
     virtual void SetTitle(std::string_view title) = 0;

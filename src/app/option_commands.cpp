@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/file_commands.h"
+#include "app/help_commands.h"
 #include "app/html_commands.h"
 #include "app/key_assign.h"
 #include "app/menu_item.h"
@@ -83,6 +84,7 @@ void TOptionCommands::StoreFiles(std::vector<std::string> files) {
 void TOptionCommands::Setting1Click() {
     TSettingForm1 form(main_, *this);
     form.FormShow();
+    form.OnHelp = main_.HelpCommands().TopicOpener();
     main_.Host().ShowModalForm(form);
 }
 

@@ -5,7 +5,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -55,6 +57,16 @@ std::set<std::string> ReadSeeded(const fs::path& to) {
     return names;
 }
 
+constexpr std::string_view kHelpPrefix = "HELP/";
+
+bool SameContent(const fs::path& a, const fs::path& b) {
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    if (!fa || !fb) return false;
+    const std::string ca((std::istreambuf_iterator<char>(fa)), std::istreambuf_iterator<char>());
+    const std::string cb((std::istreambuf_iterator<char>(fb)), std::istreambuf_iterator<char>());
+    return ca == cb;
+}
+
 void Seed(const fs::path& from, const fs::path& to) {
     std::error_code ec;
     if (from.empty() || !fs::is_directory(from, ec)) return;
@@ -72,6 +84,15 @@ void Seed(const fs::path& from, const fs::path& to) {
             continue;
         }
         const std::string name = relative.generic_string();
+        // The help pages are the program's own, not the user's: a copy that
+        // differs from the installed page (an older program's) is replaced,
+        // so a newer program never shows stale help.
+        if (name.starts_with(kHelpPrefix)) {
+            if (!SameContent(it->path(), target))
+                fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, ec2);
+            if (!ec2 && !seeded.count(name)) added.push_back(name);
+            continue;
+        }
         if (seeded.count(name)) continue;
         if (!fs::exists(target, ec2) && !ec2)
             fs::copy_file(it->path(), target, fs::copy_options::skip_existing, ec2);

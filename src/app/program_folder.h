@@ -30,7 +30,9 @@ TProgramFolderSources CurrentProgramFolderSources();
 
 // The folder, with a trailing "/". Creates the configuration folder and
 // copies the data files that it does not hold and never held (the names
-// copied are kept in its ".seeded") when that folder is chosen;
+// copied are kept in its ".seeded") when that folder is chosen; the help
+// pages (HELP/) are the program's and follow the installed ones whenever
+// they differ;
 // a failure to create or seed it is not an error (every file then gives its
 // defaults).
 std::string ResolveProgramFolder(const TProgramFolderSources& sources);

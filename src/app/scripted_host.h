@@ -55,6 +55,7 @@ public:
     std::vector<std::string> grepWindowShown;
     // Each list the validation window was given (an empty one closes it).
     std::vector<std::vector<TValidationMessage>> validationShown;
+    std::vector<THelpRequest> helpShown;
     std::array<std::string, 8> panels;
     std::string title;
     TWindowBounds bounds;
@@ -106,6 +107,7 @@ public:
     void ShowValidationMessages(const std::vector<TValidationMessage>& messages) override {
         validationShown.push_back(messages);
     }
+    void ShowHelp(const THelpRequest& request) override { helpShown.push_back(request); }
     void SetStatusPanel(int index, std::string_view text) override {
         panels.at(static_cast<std::size_t>(index)) = std::string(text);
     }

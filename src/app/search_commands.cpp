@@ -10,6 +10,7 @@
 #include "app/find_form.h"
 #include "app/go_line_form.h"
 #include "app/grep_form.h"
+#include "app/help_commands.h"
 #include "app/menu_item.h"
 #include "app/preview_commands.h"
 #include "app/search_history.h"
@@ -73,6 +74,7 @@ void TSearchCommands::Find1Click() {
 void TSearchCommands::Find2Click() {
     TFindForm1 form(FindIniName(), main_.Host().WindowBounds());
     form.FormShow(main_.Editor1().Control().SelText());
+    form.OnHelp = main_.HelpCommands().TopicOpener();
     if (main_.Host().ShowModalForm(form) != TModalResult::mrOk || form.Result().empty()) return;
     main_.Editor1().Control().SetExSearchOptions(form.Boxes.OptionBits());
     findText_ = form.Result();
@@ -151,6 +153,7 @@ void TSearchCommands::Replace1Click() {
     escape_ = TIniFile(FindIniName()).ReadBool(search_ini::Replace, "Escape", false);
     TReplaceForm1 form(FindIniName(), host.WindowBounds());
     form.FormShow(main_.Editor1().Control().SelText(), escape_);
+    form.OnHelp = main_.HelpCommands().TopicOpener();
     if (host.ShowModalForm(form) != TModalResult::mrOk || form.ResultFind().empty()) return;
     TEditorEx& ed = main_.Editor1().Control();
     ed.SetExSearchOptions(form.Boxes.OptionBits());

@@ -9,6 +9,7 @@
 
 #include "app/editor_ex_main.h"
 #include "app/file_commands.h"
+#include "app/help_file.h"
 #include "app/html_commands.h"
 #include "app/html_templates.h"
 #include "app/option_commands.h"
@@ -173,6 +174,8 @@ void TSettingForm1::ApplyValues() {
     main_.HtmlCommands().SetBaseTag(std::move(templateText));
     main_.ShowCaretPosition();
 }
+
+void TSettingForm1::HelpBtn1Click() const { OpenHelp(HelpContextTopic(kSettingHelpContext + PageIndex)); }
 
 TModalResult TSettingForm1::OKBtn1Click() {
     ApplyValues();

@@ -105,6 +105,9 @@ public:
     // OK: applies every value, writes the settings files and re-colours
     // the document.
     TModalResult OKBtn1Click();
+    // "ヘルプ(&H)": the help on the page shown (contexts 18 to 26 in page
+    // order); the dialog stays.
+    void HelpBtn1Click() const;
 
 private:
     void BrowseProgram(std::string& path);

@@ -13,6 +13,7 @@
 #include "app/edit_commands.h"
 #include "app/file_commands.h"
 #include "app/editor_ex_main.h"
+#include "app/help_commands.h"
 #include "app/html_commands.h"
 #include "app/macro_commands.h"
 #include "app/option_commands.h"
@@ -55,6 +56,7 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
       html_(std::make_unique<THtmlCommands>(*this)),
       macro_(std::make_unique<TMacroCommands>(*this)),
       option_(std::make_unique<TOptionCommands>(*this)),
+      help_(std::make_unique<THelpCommands>(*this)),
       preview_(std::make_unique<TPreviewCommands>(*this)) {
     if (!editor_) editor_ = std::make_unique<TEditorExMain>();
     if (!programFolder_.empty() && programFolder_.back() != '/') programFolder_.push_back('/');
@@ -100,6 +102,8 @@ void TTazelMain::BuildMenus() {
     macro_->AddMenuItems(option);
     option.AddSeparator();
     option.Add("OverWrite1", "上書き(&W)", "", "カーソルの設定をする").OnClick = on(&TTazelMain::OverWrite1Click);
+
+    help_->BuildMenu(mainMenu_.Add("Help1", "ヘルプ(&H)"));
 }
 
 // ---------------------------------------------------------------- commands

@@ -32,6 +32,7 @@ class TSearchCommands;
 class THtmlCommands;
 class TMacroCommands;
 class TOptionCommands;
+class THelpCommands;
 class TPreviewCommands;
 
 inline constexpr std::string_view kTitleSuffix = " - Tazel";
@@ -129,6 +130,7 @@ public:
     THtmlCommands& HtmlCommands() noexcept { return *html_; }
     TMacroCommands& MacroCommands() noexcept { return *macro_; }
     TOptionCommands& OptionCommands() noexcept { return *option_; }
+    THelpCommands& HelpCommands() noexcept { return *help_; }
     TPreviewCommands& PreviewCommands() noexcept { return *preview_; }
     const TMainSettings& Settings() const noexcept { return settings_; }
     TMainSettings& Settings() noexcept { return settings_; }
@@ -180,6 +182,7 @@ private:
     std::unique_ptr<THtmlCommands> html_;
     std::unique_ptr<TMacroCommands> macro_;
     std::unique_ptr<TOptionCommands> option_;
+    std::unique_ptr<THelpCommands> help_;
     std::unique_ptr<TPreviewCommands> preview_;
     TLocalClock clock_ = LocalNow;
 

@@ -1,6 +1,6 @@
 // Small helpers the Qt dialogs of the modal forms share: texts across the
 // border (UTF-8 and code page 932), a handler run without letting an
-// exception cross the event loop, the disabled help button, running a
+// exception cross the event loop, the help button, running a
 // dialog as a form's modal result.
 #pragma once
 
@@ -43,11 +43,13 @@ bool Guarded(QWidget* parent, F&& f) {
     return false;
 }
 
-// "ヘルプ(&H)": there is no help file yet, so it stays disabled.
-inline QPushButton* HelpButton(QWidget* parent) {
+// "ヘルプ(&H)", running `open` (the form's help handler) when pressed.
+template <class F>
+QPushButton* HelpButton(QWidget* parent, F&& open) {
     auto* b = new QPushButton(U("ヘルプ(&H)"), parent);
-    b->setEnabled(false);
+    b->setObjectName(QStringLiteral("HelpBtn1"));
     b->setAutoDefault(false);
+    QObject::connect(b, &QPushButton::clicked, parent, [parent, open = std::forward<F>(open)] { Guarded(parent, open); });
     return b;
 }
 

@@ -36,7 +36,7 @@ EditHtmlDialog::EditHtmlDialog(TEditHtmlForm1& form, QWidget* parent) : QDialog(
     run_ = new QPushButton(U("実行"), this);
     run_->setDefault(true);
     cancel_ = new QPushButton(U("キャンセル"), this);
-    help_ = HelpButton(this);
+    help_ = HelpButton(this, [this] { form_.HelpBtn1Click(); });
     for (QPushButton* b : {allOn_, allOff_, cancel_}) b->setAutoDefault(false);
 
     auto* right = new QVBoxLayout;

@@ -27,6 +27,7 @@ void RegisterAllFormDialogs() {
     RegisterHtmlDialogs();
     RegisterMacroDialogs();
     RegisterOptionDialogs();
+    RegisterHelpDialogs();
 }
 
 TModalResult ShowFormDialog(TModalForm& form, QWidget* parent) {

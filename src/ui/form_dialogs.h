@@ -30,5 +30,6 @@ void RegisterEditDialogs();
 void RegisterHtmlDialogs();
 void RegisterMacroDialogs();
 void RegisterOptionDialogs();
+void RegisterHelpDialogs();
 
 }  // namespace tazel

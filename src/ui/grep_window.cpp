@@ -46,7 +46,7 @@ GrepWindow::GrepWindow(MainHost& host, const std::string& findIni, const TWindow
     stopBtn_ = new QPushButton(QString::fromUtf8("中止"), this);
     cancelBtn_ = new QPushButton(QString::fromUtf8("キャンセル"), this);
     helpBtn_ = new QPushButton(QString::fromUtf8("ヘルプ(&H)"), this);
-    helpBtn_->setEnabled(false);  // there is no help file on this platform
+    helpBtn_->setAutoDefault(false);
     fuzzyBox_ = new QCheckBox(QString::fromUtf8("文字同一視辞書使用"), this);
     subDirBox_ = new QCheckBox(QString::fromUtf8("下位フォルダも検索"), this);
     extEdit_ = new QLineEdit(this);
@@ -92,6 +92,7 @@ GrepWindow::GrepWindow(MainHost& host, const std::string& findIni, const TWindow
 
     connect(searchBtn_, &QPushButton::clicked, this, [this] { Search(); });
     connect(stopBtn_, &QPushButton::clicked, this, [this] { form_.StopBtn1Click(); });
+    connect(helpBtn_, &QPushButton::clicked, this, [this] { form_.HelpBtn1Click(); });
     connect(cancelBtn_, &QPushButton::clicked, this, [this] { close(); });
     connect(openPathBtn_, &QPushButton::clicked, this, [this] {
         PullControls();

@@ -40,6 +40,7 @@
 #include "app/editor_ex_main.h"
 #include "app/grep_form.h"
 #include "app/html_commands.h"
+#include "app/help_commands.h"
 #include "app/program_folder.h"
 #include "app/search_commands.h"
 #include "app/shortcut_text.h"
@@ -49,6 +50,7 @@
 #include "ui/form_dialogs.h"
 #include "ui/grep_window.h"
 #include "ui/validation_window.h"
+#include "ui/help_window.h"
 #include "ui/shortcut_keys.h"
 
 namespace tazel {
@@ -187,6 +189,7 @@ MainWindow::~MainWindow() {
     editor_->OnDoubleClick = nullptr;
     editor_->OnPointerShape = nullptr;
     main_.reset();
+    delete help_.data();
 }
 
 void MainWindow::Start() {
@@ -435,6 +438,40 @@ TModalResult MainWindow::ShowModalForm(TModalForm& form) {
     return ShowFormDialog(form, this);
 }
 
+HelpWindow* MainWindow::HelpWindowShown() const { return help_.data(); }
+
+void MainWindow::ShowHelp(const THelpRequest& request) {
+    if (!help_) {
+        help_ = new HelpWindow;
+        help_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // A window other than a modal dialog's own takes no input while the
+    // dialog is up: help asked for from a dialog's help button becomes that
+    // dialog's window until the dialog closes, and then stands on its own.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != help_ && help_->parentWidget() != modal) {
+        const QRect geometry = help_->geometry();
+        const bool visible = help_->isVisible();
+        help_->setParent(modal, Qt::Window);
+        if (visible) help_->setGeometry(geometry);
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            QPointer<HelpWindow> help = help_;
+            connect(dialog, &QDialog::finished, help_, [help, dialog] {
+                if (!help || help->parentWidget() != dialog) return;
+                const QRect g = help->geometry();
+                const bool shown = help->isVisible();
+                help->setParent(nullptr, Qt::Window);
+                help->setGeometry(g);
+                if (shown) help->show();
+            });
+        }
+    }
+    help_->Open(request);
+    help_->show();
+    help_->raise();
+    help_->activateWindow();
+}
+
 std::optional<std::string> MainWindow::InputBox(std::string_view caption, std::string_view prompt,
                                                 std::string_view defaultText) {
     FocusBack focusBack(*this);
@@ -454,6 +491,7 @@ void MainWindow::ShowGrepWindow(std::string_view selectedText) {
         grep_->Form().OnOpenHit = [this](const std::string& fileName, std::int32_t lineNo) {
             main_->SearchCommands().OpenGrepHit(fileName, lineNo);
         };
+        grep_->Form().OnHelp = main_->HelpCommands().TopicOpener();
     }
     // A window already open keeps its lists and its search: it only comes
     // to the front.
@@ -723,6 +761,9 @@ void MainWindow::closeEvent(QCloseEvent* e) {
         return;
     }
     main_->FormClose();
+    // The help window is a top-level window of its own: it goes with the
+    // main window rather than keeping the program running.
+    if (help_) help_->close();
     e->accept();
 }
 

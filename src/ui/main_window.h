@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include <array>
@@ -27,6 +28,7 @@ namespace tazel {
 
 class GrepWindow;
 class ValidationWindow;
+class HelpWindow;
 class TEditorWidget;
 
 class MainWindow : public QMainWindow, public MainHost {
@@ -64,6 +66,9 @@ public:
     void ShowValidationMessages(const std::vector<TValidationMessage>& messages) override;
     // The validation window while it is open.
     ValidationWindow* ValidationWindowShown() const { return validation_; }
+    void ShowHelp(const THelpRequest& request) override;
+    // The help window while it is open.
+    HelpWindow* HelpWindowShown() const;
     void SetStatusPanel(int index, std::string_view text) override;
     void SetTitle(std::string_view title) override;
     void MenuChanged(const TMenuItem& item) override;
@@ -117,6 +122,9 @@ private:
     bool closing_ = false;
     GrepWindow* grep_ = nullptr;  // deleted on close
     ValidationWindow* validation_ = nullptr;  // deleted on close
+    // Deleted on close; a top-level window of its own (or, while a modal
+    // dialog is up, of that dialog's), so the window deletes it itself.
+    QPointer<HelpWindow> help_;
 };
 
 }  // namespace tazel

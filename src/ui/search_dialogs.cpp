@@ -103,7 +103,7 @@ FindDialog::FindDialog(TFindForm1& form, QWidget* parent) : QDialog(parent), for
     cancelBtn_ = new QPushButton(U("キャンセル"), this);
     clearBtn_ = new QPushButton(U("検索履歴のクリア"), this);
     clearBtn_->setEnabled(form_.FindClearEnabled());
-    helpBtn_ = HelpButton(this);
+    helpBtn_ = HelpButton(this, [this] { form_.HelpBtn1Click(); });
     for (QPushButton* b : {cancelBtn_, clearBtn_}) b->setAutoDefault(false);
 
     auto* top = new QHBoxLayout;
@@ -164,7 +164,7 @@ ReplaceDialog::ReplaceDialog(TReplaceForm1& form, QWidget* parent) : QDialog(par
     cancelBtn_ = new QPushButton(U("キャンセル"), this);
     clearBtn_ = new QPushButton(U("置換履歴のクリア"), this);
     clearBtn_->setEnabled(form_.RepClearEnabled());
-    helpBtn_ = HelpButton(this);
+    helpBtn_ = HelpButton(this, [this] { form_.HelpBtn1Click(); });
     for (QPushButton* b : {replaceAllBtn_, cancelBtn_, clearBtn_}) b->setAutoDefault(false);
 
     auto* fields = new QGridLayout;

@@ -90,10 +90,7 @@ SettingDialog::SettingDialog(TSettingForm1& form, QWidget* parent) : QDialog(par
     auto* cancel = new QPushButton(U("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("CancelBtn1"));
     cancel->setAutoDefault(false);
-    auto* help = new QPushButton(U("ヘルプ(&H)"), this);
-    help->setObjectName(QStringLiteral("HelpBtn1"));
-    help->setAutoDefault(false);
-    help->setEnabled(false);  // help topics come with the help file
+    auto* help = HelpButton(this, [this] { form_.HelpBtn1Click(); });
     connect(okBtn_, &QPushButton::clicked, this, [this] {
         if (Guarded(this, [this] { form_.OKBtn1Click(); })) accept();
     });

@@ -69,5 +69,35 @@ TEST(ProgramFolder, Choice) {
     EXPECT_EQ(MainSettingsFile("/x/"), "/x/Tazel.ini");
 }
 
+// An upgrade: the help pages a newer program installs replace the seeded
+// copies (also one the user deleted), while the user's other files stay.
+TEST(ProgramFolder, HelpPagesFollowTheInstalledOnes) {
+    test::TempDir t;
+    fs::create_directories(t / "share/tazel/HELP");
+    t.Write("share/tazel/HELP/HLP000001.html", "old one");
+    t.Write("share/tazel/HELP/HLP000002.html", "old two");
+    t.Write("share/tazel/HTML.KWD", "body\n");
+    TProgramFolderSources s;
+    s.exeDir = t / "missing";
+    s.xdgConfigHome = (t / "config").string();
+    s.dataDir = t / "share/tazel";
+    ASSERT_EQ(ResolveProgramFolder(s), (t / "config/tazel").string() + "/");
+    EXPECT_EQ(t.Read("config/tazel/HELP/HLP000001.html"), "old one");
+
+    t.Write("config/tazel/HTML.KWD", "body\ndiv\n");
+    t.Write("config/tazel/HELP/notes.txt", "mine");
+    fs::remove(t / "config/tazel/HELP/HLP000002.html");
+    t.Write("share/tazel/HELP/HLP000001.html", "new one");
+    t.Write("share/tazel/HELP/HLP000002.html", "new two");
+    t.Write("share/tazel/HELP/HLP000003.html", "new three");
+    t.Write("share/tazel/HTML.KWD", "body\nspan\n");
+    ResolveProgramFolder(s);
+    EXPECT_EQ(t.Read("config/tazel/HELP/HLP000001.html"), "new one");
+    EXPECT_EQ(t.Read("config/tazel/HELP/HLP000002.html"), "new two");
+    EXPECT_EQ(t.Read("config/tazel/HELP/HLP000003.html"), "new three");
+    EXPECT_EQ(t.Read("config/tazel/HELP/notes.txt"), "mine");
+    EXPECT_EQ(t.Read("config/tazel/HTML.KWD"), "body\ndiv\n");
+}
+
 }  // namespace
 }  // namespace tazel

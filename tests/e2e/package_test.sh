@@ -71,7 +71,9 @@ done
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || { fail "the package unpacks" "dpkg-deb failed"; finish; }
-for f in usr/bin/tazel usr/bin/tazel-cli usr/share/tazel/HTML.KWD usr/share/applications/org.tazel.Tazel.desktop \
+for f in usr/bin/tazel usr/bin/tazel-cli usr/share/tazel/HTML.KWD \
+         usr/share/tazel/HELP/index.html usr/share/tazel/HELP/HLP000001.html \
+         usr/share/applications/org.tazel.Tazel.desktop \
          usr/share/icons/hicolor/scalable/apps/org.tazel.Tazel.svg usr/share/metainfo/org.tazel.Tazel.metainfo.xml \
          usr/share/man/man1/tazel.1.gz usr/share/man/man1/tazel-cli.1.gz \
          usr/share/man/ja/man1/tazel.1.gz usr/share/man/ja/man1/tazel-cli.1.gz \
@@ -175,6 +177,14 @@ if grep -q 'WM_CLASS.*"tazel", "Tazel"' "$work/xprop.log" && grep -q '_NET_WM_IC
     pass "the window carries the icon and the desktop entry's class"
 else
     fail "the window carries the icon and the desktop entry's class" "$(head -c 300 "$work/xprop.log")"
+fi
+# Every help page the package ships, and each one reaches the user's folder.
+help_shipped=$(cd "$root/usr/share/tazel/HELP" 2>/dev/null && ls | sort)
+help_seeded=$(cd "$config/HELP" 2>/dev/null && ls | sort)
+if [ -n "$help_shipped" ] && [ "$help_shipped" = "$help_seeded" ]; then
+    pass "the help pages are installed and seeded ($(wc -l <<<"$help_shipped") files)"
+else
+    fail "the help pages are installed and seeded" "shipped: $(wc -l <<<"$help_shipped"), seeded: $(wc -l <<<"$help_seeded")"
 fi
 if cmp -s "$config/HTML.KWD" "$root/usr/share/tazel/HTML.KWD"; then
     pass "first start seeds ~/.config/tazel from /usr/share/tazel"

@@ -179,7 +179,10 @@ TEST_F(ElementDialogsTest, EditHtmlDialogBoxesAndTheirEnabling) {
     EXPECT_EQ(d.RunBtn1()->text(), QStringLiteral("実行"));
     EXPECT_TRUE(d.RunBtn1()->isDefault());
     EXPECT_EQ(d.HelpBtn1()->text(), QStringLiteral("ヘルプ(&H)"));
-    EXPECT_FALSE(d.HelpBtn1()->isEnabled());
+    std::string topic;
+    form.OnHelp = [&topic](std::string_view t) { topic = std::string(t); };
+    d.HelpBtn1()->click();
+    EXPECT_EQ(topic, "HLP000009");
 
     EXPECT_TRUE(d.ScriptChk1()->isChecked());
     // A disabled box keeps its tick.

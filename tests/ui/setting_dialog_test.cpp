@@ -148,8 +148,16 @@ TEST_F(SettingDialogTest, ShowingFillsEveryControl) {
     ASSERT_EQ(dialog->Pages()->count(), 9);
     EXPECT_EQ(dialog->Pages()->tabText(0), QStringLiteral("基本設定１"));
     EXPECT_EQ(dialog->Pages()->tabText(8), QStringLiteral("その他"));
-    EXPECT_FALSE(Find<QPushButton>("HelpBtn1")->isEnabled());
     EXPECT_TRUE(dialog->OKBtn1()->isDefault());
+    // The help button opens the help of the page shown, and the dialog stays.
+    std::vector<std::string> topics;
+    form->OnHelp = [&topics](std::string_view topic) { topics.emplace_back(topic); };
+    dialog->Pages()->setCurrentIndex(3);
+    Find<QPushButton>("HelpBtn1")->click();
+    dialog->Pages()->setCurrentIndex(8);
+    Find<QPushButton>("HelpBtn1")->click();
+    EXPECT_EQ(topics, (std::vector<std::string>{"HLP000021", "HLP000026"}));
+    dialog->Pages()->setCurrentIndex(5);
     // The key page starts on "ファイル" with New's shortcut.
     EXPECT_EQ(Find<QLineEdit>("KeyEdit1")->text(), QStringLiteral("Ctrl+N"));
 }

@@ -1,0 +1,38 @@
+// THelpCommands: the Help menu ("ヘルプ(&H)") and the opening of help topics
+// for the dialogs' help buttons.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace tazel {
+
+class TMenuItem;
+class TTazelMain;
+
+inline constexpr std::string_view kHelpMissingText = "ヘルプファイルが見つかりません。";
+
+class THelpCommands {
+public:
+    explicit THelpCommands(TTazelMain& main) : main_(main) {}
+
+    // Help1's items.
+    void BuildMenu(TMenuItem& help);
+
+    // "Tazelのヘルプ(&Q)": the help window at the first topic.
+    void TazelHelp1Click();
+    // "バージョン情報(&A)...".
+    void About1Click();
+
+    // Shows the page of `topic` in the help window. A page that is not
+    // there is reported with its path (the window is not opened); false then.
+    bool ShowTopic(std::string_view topic);
+    // ShowTopic as a dialog's help button calls it.
+    std::function<void(std::string_view)> TopicOpener();
+
+private:
+    TTazelMain& main_;
+};
+
+}  // namespace tazel
