@@ -22,6 +22,7 @@
 #include <map>
 #include <string>
 
+#include "jcode/file_convert.h"
 #include "jcode/file_text.h"
 #include "platform/cp932.h"
 #include "platform/file_util.h"
@@ -31,6 +32,9 @@ namespace {
 namespace fs = std::filesystem;
 
 fs::path g_dir;
+// The line end tazel-cli writes: CRLF for the generated text (whose lines
+// end so), LF for a corpus of Unix text, so that the bytes match the peers'.
+std::string g_eol = "CRLF";
 std::size_t g_utf8Size = 0, g_sjisSize = 0;
 
 // Sentences about writing HTML by hand, the raw material of the text.
@@ -150,7 +154,8 @@ void BM_Utf8ToSjis_Tazel(benchmark::State& state) {
 }
 
 void BM_Utf8ToSjis_TazelCli(benchmark::State& state) {
-    RunCommand(state, std::string(TAZEL_CLI_PATH) + " convert " + (g_dir / "utf8.txt").string() + " > /dev/null");
+    RunCommand(state, std::string(TAZEL_CLI_PATH) + " convert --eol " + g_eol + " " + (g_dir / "utf8.txt").string() +
+                          " > /dev/null");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_utf8Size));
 }
 
@@ -171,8 +176,8 @@ void BM_SjisToUtf8_Tazel(benchmark::State& state) {
 }
 
 void BM_SjisToUtf8_TazelCli(benchmark::State& state) {
-    RunCommand(state, std::string(TAZEL_CLI_PATH) + " convert --from SJIS --to UTF-8N " + (g_dir / "sjis.txt").string() +
-                          " > /dev/null");
+    RunCommand(state, std::string(TAZEL_CLI_PATH) + " convert --from SJIS --to UTF-8N --eol " + g_eol + " " +
+                          (g_dir / "sjis.txt").string() + " > /dev/null");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_sjisSize));
 }
 
@@ -185,6 +190,23 @@ void BM_SjisToUtf8_Nkf(benchmark::State& state) {
     RunCommand(state, "nkf -w " + (g_dir / "sjis.txt").string() + " > /dev/null");
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * g_sjisSize));
 }
+
+// --- In process, a block at a time as tazel-cli converts -------------------
+
+void Stream(benchmark::State& state, const char* name, int from, int to) {
+    const int eol = g_eol == "LF" ? tazel::srLf : tazel::srCrLf;
+    for (auto _ : state) {
+        tazel::TMappedFile file(g_dir / name);
+        tazel::ConvertFileText(file.Bytes(), from, to, eol, false, [](std::string_view piece) {
+            static FILE* devnull = std::fopen("/dev/null", "wb");
+            std::fwrite(piece.data(), 1, piece.size(), devnull);
+        });
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(g_dir / name)));
+}
+
+void BM_Utf8ToSjis_TazelStream(benchmark::State& state) { Stream(state, "utf8.txt", tazel::ocAuto, tazel::scSjis); }
+void BM_SjisToUtf8_TazelStream(benchmark::State& state) { Stream(state, "sjis.txt", tazel::ocSjis, tazel::scUtf8N); }
 
 // --- In memory, the same text without and with 1 % extension characters ---
 
@@ -223,9 +245,15 @@ void SjisToUtf8InMemory(benchmark::State& state, const char* name) {
 }
 
 void BM_Utf8ToSjis_Memory(benchmark::State& state) { Utf8ToSjisInMemory(state, "utf8.txt"); }
-void BM_Utf8ToSjis_Memory_Ext1(benchmark::State& state) { Utf8ToSjisInMemory(state, "utf8_ext.txt"); }
+void BM_Utf8ToSjis_Memory_Ext1(benchmark::State& state) {
+    if (!fs::exists(g_dir / "utf8_ext.txt")) return state.SkipWithError("no utf8_ext.txt");
+    Utf8ToSjisInMemory(state, "utf8_ext.txt");
+}
 void BM_SjisToUtf8_Memory(benchmark::State& state) { SjisToUtf8InMemory(state, "utf8.txt"); }
-void BM_SjisToUtf8_Memory_Ext1(benchmark::State& state) { SjisToUtf8InMemory(state, "utf8_ext.txt"); }
+void BM_SjisToUtf8_Memory_Ext1(benchmark::State& state) {
+    if (!fs::exists(g_dir / "utf8_ext.txt")) return state.SkipWithError("no utf8_ext.txt");
+    SjisToUtf8InMemory(state, "utf8_ext.txt");
+}
 
 void Options(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true);
@@ -233,9 +261,11 @@ void Options(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Utf8ToSjis_Tazel)->Apply(Options);
 BENCHMARK(BM_Utf8ToSjis_TazelCli)->Apply(Options);
+BENCHMARK(BM_Utf8ToSjis_TazelStream)->Apply(Options);
 BENCHMARK(BM_Utf8ToSjis_Iconv)->Apply(Options);
 BENCHMARK(BM_SjisToUtf8_Tazel)->Apply(Options);
 BENCHMARK(BM_SjisToUtf8_TazelCli)->Apply(Options);
+BENCHMARK(BM_SjisToUtf8_TazelStream)->Apply(Options);
 BENCHMARK(BM_SjisToUtf8_Iconv)->Apply(Options);
 BENCHMARK(BM_SjisToUtf8_Nkf)->Apply(Options);
 BENCHMARK(BM_Utf8ToSjis_Memory)->Apply(Options);
@@ -250,6 +280,7 @@ int main(int argc, char** argv) {
         Generate(argv[2]);
         return 0;
     }
+    if (const char* eol = std::getenv("TAZEL_BENCH_EOL")) g_eol = eol;
     bool ownDir = false;
     if (const char* dir = std::getenv("TAZEL_BENCH_DIR")) {
         g_dir = dir;

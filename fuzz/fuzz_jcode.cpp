@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "jcode/file_convert.h"
 #include "jcode/file_text.h"
 #include "jcode/kanji_code.h"
 #include "platform/cp932.h"
@@ -103,5 +104,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)JisToSjis(bytes);
     (void)EucToSjis(SjisToEuc(bytes));
     (void)EucToSjis(bytes);
+
+    // Converting a block at a time gives what opening and saving give, with
+    // the same counts; the last byte chooses the block size and references.
+    {
+        const int open = static_cast<int>(choice % 8), code = static_cast<int>((choice >> 3) % 7);
+        const int eol = static_cast<int>(choice >> 6);
+        const std::size_t block = 1 + data[size - 1] % 13;
+        const bool references = (data[size - 1] & 0x80) != 0;
+        ClearExtensionCharsForTesting();
+        const TDecodedText d = DecodeFileText(bytes, open);
+        const TEncodedText e = EncodeFileText(EditorLineBreaks(d.Text), code, eol, references);
+        ClearExtensionCharsForTesting();
+        std::string streamed;
+        const TFileConversion c = ConvertFileText(bytes, open, code, eol, references,
+                                                  [&](std::string_view piece) { streamed.append(piece); }, block);
+        Check(streamed == e.Bytes && c.CodeLabel == d.CodeLabel && c.ReturnLabel == d.ReturnLabel);
+        Check(c.Replaced == d.Replaced && c.Malformed == d.Malformed && c.MalformedLine == d.MalformedLine);
+        Check(c.Unwritable == e.Unwritable && c.Unencodable == e.Replaced);
+    }
     return 0;
 }

@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-vlgothic fonts-noto-color-emoji
           googletest libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev
-          nkf ripgrep xvfb xauth xdotool xclip imagemagick libmagickcore-6.q16-6-extra tidy libtidy-dev ccache
+          nkf manpages-ja ripgrep xvfb xauth xdotool xclip imagemagick libmagickcore-6.q16-6-extra tidy libtidy-dev ccache
           libqt6svg6 file dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
           ibus ibus-mozc mozc-server dbus-daemon)
 missing=()

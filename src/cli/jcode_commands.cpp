@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/arguments.h"
+#include "jcode/file_convert.h"
 #include "jcode/file_text.h"
 #include "platform/file_util.h"
 
@@ -43,33 +44,6 @@ std::string Choices(const Label (&table)[N]) {
 }
 
 }  // namespace
-
-std::string EditorLineBreaks(std::string text) {
-    // Most texts already break their lines with CR LF only; they are checked
-    // with memchr, which is fast, and left alone.
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    bool lone = false;
-    for (const char* p = begin; !lone && (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
-        lone = p == begin || p[-1] != '\r';
-    for (const char* p = begin; !lone && (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p)
-        lone = p + 1 == end || p[1] != '\n';
-    if (!lone) return text;
-    std::string out;
-    out.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r') {
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\r\n";
-        } else if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
 
 int RunDetect(const Args& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
@@ -143,31 +117,34 @@ int RunConvert(const Args& args, std::ostream& out, std::ostream& err) {
     if (!file) return usage("no FILE given");
 
     try {
-        TDecodedText decoded = DecodeFileText(TMappedFile(*file).Bytes(), from);
-        if (!decoded.Error.empty()) {
-            err << decoded.Error << '\n';
-            return 1;
+        // The file is converted a block at a time, each written as it is
+        // made; the warnings follow, once the counts are known.
+        const TMappedFile input(*file);
+        TFileConversion done;
+        auto convert = [&](const TByteSink& write) {
+            done = ConvertFileText(input.Bytes(), from, to, eol, references, write);
+        };
+        if (output) {
+            WriteFileAtomic(*output, ByteProducer(convert));
+        } else {
+            convert([&](std::string_view piece) {
+                if (out) out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            });
         }
-        if (decoded.Malformed > 0)
-            err << "tazel-cli: " << *file << ": " << decoded.Malformed << " malformed UTF-8 bytes (the first on line "
-                << decoded.MalformedLine << ") were kept as they are\n";
-        if (decoded.Replaced > 0)
-            err << "tazel-cli: " << *file << ": " << decoded.Replaced
+        if (done.Malformed > 0)
+            err << "tazel-cli: " << *file << ": " << done.Malformed << " malformed UTF-8 bytes (the first on line "
+                << done.MalformedLine << ") were kept as they are\n";
+        if (done.Replaced > 0)
+            err << "tazel-cli: " << *file << ": " << done.Replaced
                 << " characters have no Shift_JIS form and were replaced\n";
-        TEncodedText encoded = EncodeFileText(EditorLineBreaks(std::move(decoded.Text)), to, eol, references);
-        if (encoded.Unwritable > 0)
-            err << "tazel-cli: " << *file << ": " << encoded.Unwritable
+        if (done.Unwritable > 0)
+            err << "tazel-cli: " << *file << ": " << done.Unwritable
                 << " characters have no form in the chosen code and were written as ?"
                 << (references ? "" : " (--ncr writes character references)") << "\n";
-        if (encoded.Replaced > 0)
-            err << "tazel-cli: " << *file << ": " << encoded.Replaced
+        if (done.Unencodable > 0)
+            err << "tazel-cli: " << *file << ": " << done.Unencodable
                 << " bytes have no Unicode form and were replaced\n";
-        if (output) {
-            WriteFileAtomic(*output, encoded.Bytes);
-        } else {
-            out.write(encoded.Bytes.data(), static_cast<std::streamsize>(encoded.Bytes.size()));
-            if (!OutputWritten(out, err, "convert")) return 1;
-        }
+        if (!output && !OutputWritten(out, err, "convert")) return 1;
     } catch (const std::exception& e) {
         err << "tazel-cli: " << e.what() << '\n';
         return 1;

@@ -13,8 +13,4 @@ int RunDetect(const Args& args, std::ostream& out, std::ostream& err);
 // choice does and writes it as a save with those choices does.
 int RunConvert(const Args& args, std::ostream& out, std::ostream& err);
 
-// What opening a text in the editor does to its line ends: CR LF, CR and LF
-// all become CR LF.
-std::string EditorLineBreaks(std::string text);
-
 }  // namespace tazel::cli

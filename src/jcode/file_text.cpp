@@ -2,6 +2,7 @@
 #include "jcode/file_text.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include "jcode/kanji_code.h"
@@ -30,9 +31,34 @@ std::string SjisToUtf16FileBytes(std::string_view sjis, std::size_t* replaced) {
     return bytes;
 }
 
-namespace {
+std::string EditorLineBreaks(std::string text) {
+    // Most texts already break their lines with CR LF only; they are checked
+    // with memchr, which is fast, and left alone.
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    bool lone = false;
+    for (const char* p = begin; !lone && (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+        lone = p == begin || p[-1] != '\r';
+    for (const char* p = begin; !lone && (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p)
+        lone = p + 1 == end || p[1] != '\n';
+    if (!lone) return text;
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r') {
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
 
-std::size_t LineOfOffset(std::string_view bytes, std::size_t offset) {
+std::size_t LineNumberAt(std::string_view bytes, std::size_t offset) {
     std::size_t line = 1;
     for (std::size_t k = 0; k < offset && k < bytes.size(); ++k) {
         if (bytes[k] == '\n') ++line;
@@ -40,6 +66,8 @@ std::size_t LineOfOffset(std::string_view bytes, std::size_t offset) {
     }
     return line;
 }
+
+namespace {
 
 // `owned`, when given, holds the same bytes as `bytes` and may be taken over.
 TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned) {
@@ -59,7 +87,7 @@ TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned) 
         result.Text = std::move(decoded.Text);
         result.Replaced = decoded.Replaced;
         result.Malformed = decoded.Malformed;
-        if (decoded.Malformed > 0) result.MalformedLine = LineOfOffset(bytes, skip + decoded.FirstMalformed);
+        if (decoded.Malformed > 0) result.MalformedLine = LineNumberAt(bytes, skip + decoded.FirstMalformed);
         result.CodeLabel = label;
     };
     auto fromUtf16 = [&](std::size_t skip) {

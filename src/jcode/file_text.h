@@ -71,6 +71,14 @@ struct TEncodedText {
     std::size_t Unwritable = 0;
 };
 
+// What opening a text in the editor does to its line ends: CR LF, CR and LF
+// all become CR LF.
+std::string EditorLineBreaks(std::string text);
+
+// The line (counted from 1) of the byte at `offset`, CR LF, CR and LF each
+// ending a line.
+std::size_t LineNumberAt(std::string_view bytes, std::size_t offset);
+
 // The line-end label of a file, from its raw bytes.
 std::string ReturnLabelOf(std::string_view bytes);
 

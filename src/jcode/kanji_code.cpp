@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/cp932.h"
@@ -276,46 +277,85 @@ enum class Utf8Mode {
 };
 
 // The UTF-8 decoder behind every UTF-8 -> Shift_JIS conversion of text. It
-// writes through a pointer into a buffer of the input's size (no sequence
-// gives more Shift_JIS bytes than it has UTF-8 bytes, except a malformed byte
-// kept as an extension character, which grows the buffer), and when
-// recognising it starts small, so that a Shift_JIS file, which usually fails
-// at its first kanji, costs next to nothing.
-std::optional<TUtf8Decoded> DecodeUtf8(std::string_view utf8, Utf8Mode mode) {
+// appends to `out` through a pointer into a buffer of the input's size (no
+// sequence gives more Shift_JIS bytes than it has UTF-8 bytes, except a
+// malformed byte kept as an extension character, which grows the buffer),
+// and when recognising it starts small, so that a Shift_JIS file, which
+// usually fails at its first kanji, costs next to nothing. Counts are added
+// to `result`; offsets are counted from `base`. False when the mode fails.
+bool AppendUtf8AsSjis(std::string& out, std::string_view utf8, Utf8Mode mode, TUtf8Decoded& result, std::size_t base) {
     const Cp932Map& map = Cp932Tables();
     const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t n = utf8.size();
-    TUtf8Decoded result;
-    std::string& out = result.Text;
-    std::size_t limit = mode == Utf8Mode::Recognise ? std::min<std::size_t>(n, 1 << 20) : n;
-    ResizeLargeBuffer(out, limit + 2);
+    constexpr std::size_t kSlack = 8;  // the widest store is eight bytes of ASCII
+    std::size_t o = out.size();
+    std::size_t limit = o + (mode == Utf8Mode::Recognise ? std::min<std::size_t>(n, 1 << 20) : n) + 2;
+    ResizeLargeBuffer(out, limit + kSlack);
     char* p = out.data();
-    std::size_t i = 0, o = 0;
+    std::size_t i = 0;
     std::string slow;
     while (i < n) {
         if (o + 2 > limit) {
             // Room for what is left at one byte per byte, and for two more.
-            limit = std::max(n, o + (n - i) + 2);
-            ResizeLargeBuffer(out, limit + 2);
+            limit = std::max(limit, o + (n - i) + 2);
+            ResizeLargeBuffer(out, limit + kSlack);
             p = out.data();
         }
         const unsigned char c = s[i];
         if (c < 0x80) {
+            // Output never runs ahead of the input at one byte per byte, so
+            // eight bytes of ASCII fit below the limit plus the slack.
+            if (n - i >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, s + i, 8);
+                if ((word & 0x8080808080808080ull) == 0) {
+                    std::memcpy(p + o, &word, 8);
+                    o += 8;
+                    i += 8;
+                    continue;
+                }
+            }
             p[o++] = static_cast<char>(c);
             ++i;
             continue;
         }
+        // Kana and kanji, the bulk of Japanese text: three bytes led by
+        // E1-EC or EE-EF, whose second byte may be any continuation byte.
+        if (c >= 0xE1 && c <= 0xEF && c != 0xED && n - i > 2) {
+            const unsigned char b1 = s[i + 1], b2 = s[i + 2];
+            if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+                const std::uint16_t v = map.reverse[((c & 0x0Fu) << 12) | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu)];
+                if (v >= 0x100) {
+                    p[o] = static_cast<char>(v >> 8);
+                    p[o + 1] = static_cast<char>(v & 0xFF);
+                    o += 2;
+                    i += 3;
+                    ++result.MultiByte;
+                    continue;
+                }
+                if (v != 0) {
+                    p[o++] = static_cast<char>(v);
+                    i += 3;
+                    ++result.MultiByte;
+                    continue;
+                }
+            }
+        }
         char32_t cp;
         const std::size_t length = Utf8SequenceAt(s, n, i, cp);
         if (length == 0) {
-            if (mode != Utf8Mode::Lenient) return std::nullopt;
-            if (result.Malformed++ == 0) result.FirstMalformed = i;
+            if (mode != Utf8Mode::Lenient) {
+                out.resize(o);
+                return false;
+            }
+            if (result.Malformed++ == 0) result.FirstMalformed = base + i;
             slow.clear();
+            ++result.Extension;
             if (!AppendExtensionChar(slow, RawByteChar(c))) ++result.Replaced;
             // Two bytes for one: make room for the rest again.
             limit = std::max(limit, o + slow.size() + (n - i - 1) + 2);
-            if (limit + 2 > out.size()) {
-                ResizeLargeBuffer(out, limit + 2);
+            if (limit + kSlack > out.size()) {
+                ResizeLargeBuffer(out, limit + kSlack);
                 p = out.data();
             }
             for (char b : slow) p[o++] = b;
@@ -334,12 +374,19 @@ std::optional<TUtf8Decoded> DecodeUtf8(std::string_view utf8, Utf8Mode mode) {
             // No form of its own: an extension character, two bytes, never
             // more than the sequence it came from.
             slow.clear();
+            ++result.Extension;
             if (!AppendExtensionChar(slow, cp)) ++result.Replaced;
             for (char b : slow) p[o++] = b;
         }
     }
-    if (mode == Utf8Mode::Recognise && result.MultiByte == 0) return std::nullopt;
     out.resize(o);
+    return true;
+}
+
+std::optional<TUtf8Decoded> DecodeUtf8(std::string_view utf8, Utf8Mode mode) {
+    TUtf8Decoded result;
+    if (!AppendUtf8AsSjis(result.Text, utf8, mode, result, 0)) return std::nullopt;
+    if (mode == Utf8Mode::Recognise && result.MultiByte == 0) return std::nullopt;
     return result;
 }
 
@@ -360,6 +407,11 @@ std::optional<std::string> Utf8TextToSjis(std::string_view utf8, std::size_t* re
 }
 
 TUtf8Decoded Utf8ToSjisKeepingBadBytes(std::string_view utf8) { return *DecodeUtf8(utf8, Utf8Mode::Lenient); }
+
+bool AppendUtf8PieceAsSjis(std::string& out, std::string_view utf8, bool keepBadBytes, TUtf8Decoded& counts,
+                           std::size_t offset) {
+    return AppendUtf8AsSjis(out, utf8, keepBadBytes ? Utf8Mode::Lenient : Utf8Mode::Strict, counts, offset);
+}
 
 bool IsUtf8Text(std::string_view text) {
     const auto* s = reinterpret_cast<const unsigned char*>(text.data());

@@ -74,8 +74,16 @@ struct TUtf8Decoded {
     std::size_t Malformed = 0;       // malformed bytes
     std::size_t FirstMalformed = 0;  // offset of the first one
     std::size_t MultiByte = 0;       // well-formed sequences of two to four bytes
+    std::size_t Extension = 0;       // characters that became user-defined codes (or "?")
 };
 TUtf8Decoded Utf8ToSjisKeepingBadBytes(std::string_view utf8);
+// A piece of a longer UTF-8 text, for converting it a piece at a time: the
+// text of `utf8` is appended to `out` and the counts are added to `counts`
+// (its Text is not used; FirstMalformed is `offset` plus the byte's place in
+// the piece). Without `keepBadBytes`, false at the first malformed byte,
+// with part of the piece appended. A piece must end where a character ends.
+bool AppendUtf8PieceAsSjis(std::string& out, std::string_view utf8, bool keepBadBytes, TUtf8Decoded& counts,
+                           std::size_t offset);
 
 // True when the text holds at least one well-formed multi-byte UTF-8
 // sequence (two to four bytes) and nothing malformed. The last byte is never

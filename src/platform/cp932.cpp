@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -43,6 +44,8 @@ private:
 char16_t Utf16LeUnit(const char* p) {
     return static_cast<char16_t>(static_cast<unsigned char>(p[0]) | (static_cast<unsigned char>(p[1]) << 8));
 }
+
+char* PutUtf8(char* p, char32_t u, std::size_t& bad);
 
 std::unique_ptr<Cp932Map> BuildTables() {
     auto map = std::make_unique<Cp932Map>();
@@ -97,6 +100,24 @@ std::unique_ptr<Cp932Map> BuildTables() {
                                   : map->pair[Cp932Map::PairIndex(static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v & 0xFF))];
         const bool userDefined = u >= kUserDefinedFirst && u <= kUserDefinedLast;
         map->reverse[u] = (v != 0 || u == 0) && back == u && !userDefined ? v : 0;
+    }
+    auto pack = [](char32_t u) {
+        char bytes[4] = {};
+        std::size_t bad = 0;
+        const auto length = static_cast<std::uint32_t>(PutUtf8(bytes, u, bad) - bytes);
+        std::uint32_t packed = length << 24;
+        for (std::uint32_t k = 0; k < length; ++k) packed |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])) << (8 * k);
+        return bad == 0 && length <= 3 ? packed : 0;
+    };
+    for (int b = 0; b < 256; ++b)
+        map->singleUtf8[b] = IsDBCSLeadByte(static_cast<unsigned char>(b)) ? 0 : pack(map->single[b]);
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (!IsDBCSLeadByte(static_cast<unsigned char>(lead))) continue;
+        for (int trail = 0; trail < 256; ++trail) {
+            const std::size_t k = Cp932Map::PairIndex(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail));
+            const char16_t u = map->pair[k];
+            map->pairUtf8[k] = u == 0 || u == kUnicodeReplacement || IsUserDefinedLead(static_cast<unsigned char>(lead)) ? 0 : pack(u);
+        }
     }
     return map;
 }
@@ -208,6 +229,65 @@ std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* replaced) {
     return out;
 }
 
+namespace {
+
+// Converts from `i` while the output has room, the table look-ups first:
+// ASCII eight bytes at a time, the other characters one packed store each.
+// The caller leaves 3 bytes of room per input byte plus 4, since a store
+// writes 4 bytes and no character gives more than 3 per byte it has.
+// With `lost`, user-defined pairs are first adopted as AdoptUserDefinedChars
+// adopts them (their own characters; "?" counted in `lost` when the table is
+// full), in one pass instead of a walk before the conversion.
+inline void Cp932ToUtf8Some(const Cp932Map& map, const unsigned char* s, std::size_t n, std::size_t& i, char* p,
+                            std::size_t& o, std::size_t capacity, std::size_t& bad, std::size_t* lost = nullptr) {
+    const std::size_t room = (capacity - o - 4) / 3;
+    const std::size_t stop = n - i > room ? i + room : n;
+    while (i < stop) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            if (stop - i >= 8) {
+                std::uint64_t word;
+                std::memcpy(&word, s + i, 8);
+                if ((word & 0x8080808080808080ull) == 0) {
+                    std::memcpy(p + o, &word, 8);
+                    o += 8;
+                    i += 8;
+                    continue;
+                }
+            }
+            p[o++] = static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        std::uint32_t packed = 0;
+        if (!IsDBCSLeadByte(c)) packed = map.singleUtf8[c];
+        else if (i + 1 < n) packed = map.pairUtf8[Cp932Map::PairIndex(c, s[i + 1])];
+        if (packed != 0) {
+            std::memcpy(p + o, &packed, 4);
+            o += packed >> 24;
+            i += IsDBCSLeadByte(c) ? 2 : 1;
+            continue;
+        }
+        if (lost && IsUserDefinedLead(c) && i + 1 < n) {
+            if (const int index = UserDefinedIndex(c, s[i + 1]); index >= 0) {
+                const char32_t own = kUserDefinedFirst + static_cast<char32_t>(index);
+                i += 2;
+                if (ExtensionIndexFor(own) >= 0) {
+                    o = static_cast<std::size_t>(PutUtf8(p + o, own, bad) - p);
+                } else {
+                    p[o++] = kCp932DefaultChar;
+                    ++*lost;
+                }
+                continue;
+            }
+        }
+        const char32_t u = DecodeAt(map, s, n, i, bad);
+        o = static_cast<std::size_t>(PutUtf8(p + o, u, bad) - p);
+    }
+}
+
+}  // namespace
+
 std::string Cp932ToUtf8(std::string_view sjis, std::size_t* replaced) {
     const Cp932Map& map = Cp932Tables();
     const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
@@ -221,25 +301,21 @@ std::string Cp932ToUtf8(std::string_view sjis, std::size_t* replaced) {
     std::size_t o = 0, i = 0, bad = 0;
     while (i < n) {
         if (out.size() - o < 8) ResizeLargeBuffer(out, o + (n - i) * 3 + 8);
-        char* p = out.data();
-        // Stop early enough that one character always fits: none gives more
-        // than 3 bytes per byte it has.
-        const std::size_t room = (out.size() - o - 4) / 3;
-        const std::size_t stop = n - i > room ? i + room : n;
-        while (i < stop) {
-            unsigned char c = s[i];
-            if (c < 0x80) {
-                p[o++] = static_cast<char>(c);
-                ++i;
-                continue;
-            }
-            const char32_t u = DecodeAt(map, s, n, i, bad);
-            o = static_cast<std::size_t>(PutUtf8(p + o, u, bad) - p);
-        }
+        Cp932ToUtf8Some(map, s, n, i, out.data(), o, out.size(), bad);
     }
     out.resize(o);
     Report(replaced, bad);
     return out;
+}
+
+void AppendCp932AsUtf8(std::string& out, std::string_view sjis, std::size_t& replaced, std::size_t* adoptLost) {
+    const Cp932Map& map = Cp932Tables();
+    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    std::size_t o = out.size(), i = 0;
+    out.resize(o + 3 * n + 8);
+    while (i < n) Cp932ToUtf8Some(map, s, n, i, out.data(), o, out.size(), replaced, adoptLost);
+    out.resize(o);
 }
 
 void AppendCp932AsUtf16Le(std::string& out, std::string_view sjis, std::size_t* replaced) {
@@ -343,16 +419,10 @@ bool AppendExtensionChar(std::string& out, char32_t c) {
 
 namespace {
 
-bool HasUserDefinedLead(std::string_view sjis) {
-    bool any = false;
-    for (char ch : sjis) any |= IsUserDefinedLead(static_cast<unsigned char>(ch));
-    return any;
-}
-
 // Calls `extension(pos, char)` for each extension character of `sjis`.
 template <typename Visit>
 void ForEachExtensionChar(std::string_view sjis, Visit extension) {
-    if (!HasUserDefinedLead(sjis)) return;
+    if (!HasUserDefinedChars(sjis)) return;
     const std::size_t n = sjis.size();
     for (std::size_t i = 0; i < n;) {
         const std::size_t length = CharLengthAt(sjis, i);

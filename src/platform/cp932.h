@@ -46,6 +46,13 @@ struct Cp932Map {
     // characters (U+301C -> 81 60, which reads back as U+FF5E): what a file
     // in a Japanese code gets for an extension character.
     std::uint16_t conventional[0x10000];
+    // The UTF-8 bytes of each single byte and each pair, packed for one
+    // unaligned store: the bytes in order from the lowest, the length in the
+    // top byte. 0 where the character needs more than a look-up (an
+    // undecodable sequence, a lead byte without a trail byte, a user-defined
+    // pair, whose meaning the extension table decides).
+    std::uint32_t singleUtf8[256];
+    std::uint32_t pairUtf8[60 * 256];
 
     static constexpr int LeadIndex(unsigned char lead) noexcept {
         return lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 31;
@@ -76,6 +83,11 @@ inline char32_t UserDefinedPairMeaning(char16_t pairUnicode) noexcept {
 // UTF-8), which become U+FFFD too.
 std::u16string Cp932ToUtf16(std::string_view sjis, std::size_t* replaced = nullptr);
 std::string Cp932ToUtf8(std::string_view sjis, std::size_t* replaced = nullptr);
+// Appends the UTF-8 of `sjis` to `out`; adds the count Cp932ToUtf8 reports
+// to `replaced`. With `adoptLost`, the text is a loaded file's: the UTF-8 of
+// AdoptUserDefinedChars(sjis), with what that returns added to `adoptLost`.
+void AppendCp932AsUtf8(std::string& out, std::string_view sjis, std::size_t& replaced,
+                       std::size_t* adoptLost = nullptr);
 // Appends the UTF-16 little-endian bytes of `sjis` to `out`.
 void AppendCp932AsUtf16Le(std::string& out, std::string_view sjis, std::size_t* replaced = nullptr);
 

@@ -2,6 +2,7 @@
 #include "platform/extension_chars.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -70,11 +71,33 @@ int ExtensionIndexFor(char32_t c) {
     return GiveOut(t, c);
 }
 
+bool HasUserDefinedChars(std::string_view sjis) noexcept {
+    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
+    const std::size_t n = sjis.size();
+    std::size_t i = 0;
+    while (i < n) {
+        if (n - i >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, s + i, 8);
+            if ((word & 0x8080808080808080ull) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char c = s[i];
+        if (!IsDBCSLeadByte(c) || i + 1 >= n) {
+            ++i;
+            continue;
+        }
+        if (IsUserDefinedLead(c)) return true;
+        i += 2;
+    }
+    return false;
+}
+
 std::size_t AdoptUserDefinedChars(std::string& sjis) {
-    // Most texts hold no byte F0-F9 at all; only those need the walk.
-    bool any = false;
-    for (char ch : sjis) any |= IsUserDefinedLead(static_cast<unsigned char>(ch));
-    if (!any) return 0;
+    // Most texts hold no user-defined character; only those need the walk.
+    if (!HasUserDefinedChars(sjis)) return 0;
     std::string out;
     bool rebuilt = false;
     std::size_t lost = 0;

@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tazel {
 
@@ -70,6 +71,11 @@ int ExtensionIndexFor(char32_t c);
 // fresh extension code). A code that cannot get one (table full) becomes
 // "?" and is counted in the result.
 std::size_t AdoptUserDefinedChars(std::string& sjis);
+
+// True when code page 932 text holds a user-defined pair (lead byte F0-F9 at
+// a character's start, with a byte after it). Text often holds F0-F9 as
+// trail bytes; only the characters are walked, eight ASCII bytes at a time.
+bool HasUserDefinedChars(std::string_view sjis) noexcept;
 
 // How many codes have been given out (reserved ones not counted).
 int ExtensionCharCount() noexcept;

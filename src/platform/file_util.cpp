@@ -369,7 +369,35 @@ void WriteToSpecialFile(const fs::path& path, const struct stat& st, std::string
 // new file takes the old one's owner, group and mode; answers false (having
 // removed the temporary file) when the owner or group cannot be given, so
 // that the caller writes in place instead.
-bool WriteByRename(const fs::path& path, const struct stat* old, std::string_view bytes, const FailFn& fail) {
+// The bytes to write: given at once, or made by a producer in pieces.
+class TWriteSource {
+public:
+    explicit TWriteSource(std::string_view bytes) : bytes_(bytes) {}
+    explicit TWriteSource(const ByteProducer& produce) : produce_(&produce) {}
+
+    // Hands every byte to `write`, as they are made.
+    void Stream(const std::function<void(std::string_view)>& write) {
+        if (produce_ && !made_) (*produce_)(write);
+        else write(bytes_);
+    }
+    // All the bytes at once (a producer runs once, into memory).
+    std::string_view All() {
+        if (produce_ && !made_) {
+            (*produce_)([&](std::string_view piece) { collected_.append(piece); });
+            made_ = true;
+            bytes_ = collected_;
+        }
+        return bytes_;
+    }
+
+private:
+    std::string_view bytes_;
+    const ByteProducer* produce_ = nullptr;
+    bool made_ = false;
+    std::string collected_;
+};
+
+bool WriteByRename(const fs::path& path, const struct stat* old, TWriteSource& source, const FailFn& fail) {
     fs::path folder = path.parent_path();
     if (folder.empty()) folder = ".";
     const std::string prefix = TempPrefix(path, NameMax(folder)) + std::string(kTempMark) + std::to_string(::getpid()) + "-";
@@ -395,7 +423,14 @@ bool WriteByRename(const fs::path& path, const struct stat* old, std::string_vie
             return false;
         }
     }
-    if (int err = WriteAll(fd.get(), bytes)) throw abandon(err);
+    try {
+        source.Stream([&](std::string_view piece) {
+            if (int err = WriteAll(fd.get(), piece)) throw abandon(err);
+        });
+    } catch (...) {
+        ::unlink(temp.c_str());
+        throw;
+    }
     // After the owner: changing it clears the set-user-id bits.
     if (old && ::fchmod(fd.get(), old->st_mode & 07777) != 0) throw abandon(errno);
     if (::fsync(fd.get()) != 0) throw abandon(errno);
@@ -406,7 +441,9 @@ bool WriteByRename(const fs::path& path, const struct stat* old, std::string_vie
 
 }  // namespace
 
-void WriteFileAtomic(const std::filesystem::path& requested, std::string_view bytes) {
+namespace {
+
+void WriteAtomic(const std::filesystem::path& requested, TWriteSource& source) {
     const FailFn fail = [&](const std::string& why) {
         return EFCreateError("ファイル " + Quoted(requested) + " を作成できません: " + why);
     };
@@ -417,7 +454,7 @@ void WriteFileAtomic(const std::filesystem::path& requested, std::string_view by
     struct stat old {};
     if (::stat(path.c_str(), &old) != 0) {
         if (errno != ENOENT) throw fail(Reason(errno));
-        WriteByRename(path, nullptr, bytes, fail);
+        WriteByRename(path, nullptr, source, fail);
         RemoveStaleTemporaries(path);
         return;
     }
@@ -425,7 +462,7 @@ void WriteFileAtomic(const std::filesystem::path& requested, std::string_view by
     // A read-only file stays as it is, although the rename would be allowed.
     if (IsReadOnlyFile(path)) throw fail(Reason(EACCES));
     if (!S_ISREG(old.st_mode)) {
-        WriteToSpecialFile(path, old, bytes, fail);
+        WriteToSpecialFile(path, old, source.All(), fail);
         return;
     }
     fs::path folder = path.parent_path();
@@ -436,8 +473,20 @@ void WriteFileAtomic(const std::filesystem::path& requested, std::string_view by
     // are written in place, carefully.
     const bool replaceable = old.st_nlink == 1 && ::access(folder.c_str(), W_OK) == 0 &&
                              (::geteuid() == 0 || old.st_uid == ::geteuid());
-    if (!replaceable || !WriteByRename(path, &old, bytes, fail)) WriteInPlace(path, bytes, fail);
+    if (!replaceable || !WriteByRename(path, &old, source, fail)) WriteInPlace(path, source.All(), fail);
     RemoveStaleTemporaries(path);
+}
+
+}  // namespace
+
+void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+    TWriteSource source(bytes);
+    WriteAtomic(path, source);
+}
+
+void WriteFileAtomic(const std::filesystem::path& path, const ByteProducer& produce) {
+    TWriteSource source(produce);
+    WriteAtomic(path, source);
 }
 
 bool FileExists(const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -80,6 +81,14 @@ private:
 // Our temporary files that a killed save left beside the file are removed
 // after a successful save. Every failure raises EFCreateError with the reason.
 void WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// The same with the bytes made by `produce`, which hands them to the function
+// it is given in pieces: a new file, or one replaced through a temporary
+// file, is written as they come, so that a big output need not be held; the
+// other cases (written in place, FIFOs, devices) take them all first. What
+// `produce` raises removes the temporary file and leaves the old contents.
+using ByteProducer = std::function<void(const std::function<void(std::string_view)>&)>;
+void WriteFileAtomic(const std::filesystem::path& path, const ByteProducer& produce);
 
 bool FileExists(const std::filesystem::path& path);
 // Whether a save to `path` writes over something that is there: a file of

@@ -125,6 +125,37 @@ TEST(FileUtil, FailedWriteLeavesTheOldFile) {
     EXPECT_THROW(tazel::WriteFileAtomic(dir / "no-such-folder" / "f", "x"), tazel::EFCreateError);
 }
 
+// Output made in pieces is written as it comes, to the temporary file that
+// replaces the old one, or, for a file with other names, in place once all
+// of it is made; a producer that fails leaves the old contents and no
+// temporary file.
+TEST(FileUtil, AtomicWriteFromAProducer) {
+    TempDir dir;
+    auto target = dir.Write("doc.txt", "old");
+    const tazel::ByteProducer pieces = [](const std::function<void(std::string_view)>& write) {
+        write("one ");
+        write("");
+        write("two");
+    };
+    tazel::WriteFileAtomic(target, pieces);
+    EXPECT_EQ(dir.Read("doc.txt"), "one two");
+    tazel::WriteFileAtomic(dir / "fresh.txt", pieces);
+    EXPECT_EQ(dir.Read("fresh.txt"), "one two");
+
+    std::filesystem::create_hard_link(target, dir / "other.txt");
+    tazel::WriteFileAtomic(target, [](const std::function<void(std::string_view)>& write) { write("linked"); });
+    EXPECT_EQ(dir.Read("other.txt"), "linked");
+    std::filesystem::remove(dir / "other.txt");
+
+    const tazel::ByteProducer failing = [](const std::function<void(std::string_view)>& write) {
+        write("half");
+        throw std::runtime_error("conversion failed");
+    };
+    EXPECT_THROW(tazel::WriteFileAtomic(target, failing), std::runtime_error);
+    EXPECT_EQ(dir.Read("doc.txt"), "linked");
+    EXPECT_EQ(EntriesIn(dir.path()), 2u) << "no temporary file is left behind";
+}
+
 TEST(FileUtil, ReadOnlyFilesAreReportedAndNotOverwritten) {
     TempDir dir;
     auto target = dir.Write("ro.txt", "keep");

@@ -1,0 +1,132 @@
+// Converting a file a block at a time gives exactly the bytes and counts of
+// opening it and saving it, whatever the blocks' size: the whole-file
+// functions are the reference.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "jcode/file_convert.h"
+#include "jcode/file_text.h"
+#include "jcode/kanji_code.h"
+#include "platform/extension_chars.h"
+
+namespace {
+
+using namespace std::string_literals;
+using namespace tazel;
+
+struct Result {
+    std::string bytes;
+    TFileConversion counts;
+    std::size_t pieces = 0;
+};
+
+// The table of extension characters as a long run leaves it: empty, or with
+// all but two codes given out, so that a third new character becomes "?".
+void PrepareTable(bool nearlyFull) {
+    ClearExtensionCharsForTesting();
+    if (nearlyFull)
+        for (char32_t c = 0; c < kUserDefinedCodeCount - 2; ++c) ExtensionIndexFor(0x30000 + c);
+}
+
+Result OpenAndSave(const std::string& bytes, int open, int code, int eol, bool references, bool nearlyFull) {
+    PrepareTable(nearlyFull);
+    TDecodedText d = DecodeFileText(bytes, open);
+    TEncodedText e = EncodeFileText(EditorLineBreaks(d.Text), code, eol, references);
+    Result r;
+    r.bytes = e.Bytes;
+    r.counts.CodeLabel = d.CodeLabel;
+    r.counts.ReturnLabel = d.ReturnLabel;
+    r.counts.Replaced = d.Replaced;
+    r.counts.Malformed = d.Malformed;
+    r.counts.MalformedLine = d.MalformedLine;
+    r.counts.Unwritable = e.Unwritable;
+    r.counts.Unencodable = e.Replaced;
+    return r;
+}
+
+Result Streamed(const std::string& bytes, int open, int code, int eol, bool references, bool nearlyFull,
+                std::size_t block) {
+    PrepareTable(nearlyFull);
+    Result r;
+    r.counts = ConvertFileText(bytes, open, code, eol, references, [&](std::string_view piece) {
+        r.bytes.append(piece);
+        ++r.pieces;
+    }, block);
+    return r;
+}
+
+const std::string kUtf8Text = "はじめに\n<p>漢字とかな、ｶﾀｶﾅ。</p>\r\n二行目\r三行目\n"s;
+
+TEST(ConvertFileText, GivesWhatOpeningAndSavingGive) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool fillTable = false;  // also with a table that fills up
+    } cases[] = {
+        {"Shift_JIS lines", "\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\n\xB6\xDE\xB6\n\xDE"s},
+        {"lead bytes before line ends", "\x82\n\x82\xA0\r\n\x81\r\nA\x81"s},
+        {"lone CRs, also at the ends of blocks", "a\rb\r\r\nc\n\rd\r"s},
+        {"pairs that JIS turns into line ends", "\x81\x29\r\n\x81\x2C\nx\x81\x29y\n"s},
+        {"user-defined characters", "\xF0\x40\n\xF9\xFC\r\n\xF0\x40\xF0\x41\n"s, true},
+        {"UTF-8 with characters of no Shift_JIS form", "あ\n😀 — 〜\u00A0𠮷\né\n"s + kUtf8Text, true},
+        {"UTF-8 broken at the end", "😀"s + kUtf8Text + "\xE9\n"s, true},
+        {"UTF-8 cut short", kUtf8Text + "\xE3\x81"s},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF"s + kUtf8Text},
+        {"ASCII only", "abc\ndef\r\nghi"s},
+        {"EUC-JP", "\xA4\xA2\xB0\xF0\n\xA4\xA2\r\n\x8E\xB6\n"s},
+        {"EUC-JP declared", "<meta charset=\"euc-jp\">\n\xA4\xA2\n"s},
+        {"JIS", "\x1b$B$\"\n$\"\x1b(B\nab\n"s},
+        {"UTF-16", "\xFF\xFE\x42\x30\n\0\r\0\x3D\xD8\x00\xDE\n\0"s},
+        {"no line end", std::string(40, 'x') + "\x82\xA0"s},
+    };
+    for (const Case& c : cases) {
+        for (int open = ocAuto; open <= ocUnicode; ++open) {
+            for (int code : {0, 1, 2, 3, 4, 5, 9}) {
+                for (int eol : {srCrLf, srCr, srLf}) {
+                    for (bool nearlyFull : {false, true}) {
+                        if (nearlyFull && !c.fillTable) continue;
+                        const bool references = (code + eol) % 2 == 0;
+                        const Result want = OpenAndSave(c.bytes, open, code, eol, references, nearlyFull);
+                        for (std::size_t block : {1, 3, 1 << 20}) {
+                            const Result got = Streamed(c.bytes, open, code, eol, references, nearlyFull, block);
+                            SCOPED_TRACE(std::string(c.what) + " open " + std::to_string(open) + " code " +
+                                         std::to_string(code) + " eol " + std::to_string(eol) + " block " +
+                                         std::to_string(block) + (nearlyFull ? " full table" : ""));
+                            ASSERT_EQ(got.bytes, want.bytes);
+                            EXPECT_EQ(got.counts.CodeLabel, want.counts.CodeLabel);
+                            EXPECT_EQ(got.counts.ReturnLabel, want.counts.ReturnLabel);
+                            EXPECT_EQ(got.counts.Replaced, want.counts.Replaced);
+                            EXPECT_EQ(got.counts.Malformed, want.counts.Malformed);
+                            EXPECT_EQ(got.counts.MalformedLine, want.counts.MalformedLine);
+                            EXPECT_EQ(got.counts.Unwritable, want.counts.Unwritable);
+                            EXPECT_EQ(got.counts.Unencodable, want.counts.Unencodable);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The output of a Shift_JIS file goes out a block at a time; that of a UTF-8
+// file under the automatic choice only once its last byte is read, and none
+// of a file that turns out not to be UTF-8.
+TEST(ConvertFileText, WritesInBlocks) {
+    std::string sjis;
+    for (int k = 0; k < 100; ++k) sjis += "\x8A\xBF\x8E\x9A\x82\xA9\x82\xC8\r\n"s;
+    EXPECT_GT(Streamed(sjis, ocSjis, scUtf8N, srLf, false, false, 64).pieces, 10u);
+
+    std::string utf8;
+    for (int k = 0; k < 100; ++k) utf8 += kUtf8Text;
+    const Result whole = Streamed(utf8, ocAuto, scSjis, srCrLf, false, false, 64);
+    EXPECT_EQ(whole.counts.CodeLabel, "UTF-8N");
+    EXPECT_EQ(whole.bytes, OpenAndSave(utf8, ocAuto, scSjis, srCrLf, false, false).bytes);
+    const Result broken = Streamed(utf8 + "\xE9"s, ocAuto, scSjis, srCrLf, false, false, 64);
+    EXPECT_EQ(broken.counts.CodeLabel, "UTF-8N");
+    EXPECT_EQ(broken.counts.Malformed, 1u);
+    EXPECT_EQ(broken.counts.MalformedLine, 401u);
+}
+
+}  // namespace
