@@ -51,7 +51,7 @@ std::optional<std::string_view> KeptLine(const detail::RowStore& rows, int first
     const char* begin = nullptr;
     const char* end = nullptr;
     for (int i = first; i <= last; ++i) {
-        const detail::RowItem& item = rows[static_cast<std::size_t>(i)];
+        const detail::RowItem item = rows[static_cast<std::size_t>(i)];
         const std::string_view t = item.Text();
         if (t.empty()) continue;
         if (item.OwnsText() || (begin && t.data() != end)) return std::nullopt;
@@ -106,7 +106,7 @@ public:
     }
 
 private:
-    std::string_view Text(int i) const { return doc_.Rows()[static_cast<std::size_t>(i)].Text(); }
+    std::string_view Text(int i) const { return doc_.Rows().Text(static_cast<std::size_t>(i)); }
     std::size_t LineBytes(int first, int last) const {
         std::size_t n = 0;
         for (int i = first; i <= last; ++i) n += Text(i).size();
@@ -253,9 +253,9 @@ int TEditorScreenStrings::LineEndRow(int row) const {
 }
 
 void TEditorScreenStrings::AppendRowText(int row, std::string& out) const {
-    const auto& item = Rows()[static_cast<std::size_t>(row)];
-    out += item.Text();
-    if ((item.attr & 3u) == rowBreak) out += "\r\n";
+    const auto r = static_cast<std::size_t>(row);
+    out += Rows().Text(r);
+    if ((Rows().Attr(r) & 3u) == rowBreak) out += "\r\n";
 }
 
 void TEditorScreenStrings::GetRowsText(int row, int count, uint8_t& lastAttribute, int& rowCount,
@@ -316,7 +316,7 @@ void TEditorScreenStrings::ReplaceRowsByList(int row, int count, const TEditorSt
     for (int i = 0; i < k; ++i) {
         const auto r = static_cast<std::size_t>(row + i);
         MutableRows().CopyItem(r, list.Rows()[static_cast<std::size_t>(i)]);
-        MutableRows().SetExtra(r, (Rows()[r].extra & 0xFFFFu) | (static_cast<uint32_t>(marks[static_cast<std::size_t>(i)]) << 16));
+        MutableRows().SetExtra(r, (Rows().Extra(r) & 0xFFFFu) | (static_cast<uint32_t>(marks[static_cast<std::size_t>(i)]) << 16));
     }
     Changed();
 }
