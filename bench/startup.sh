@@ -83,7 +83,8 @@ one_run() {  # TITLE-REGEX [FILE]
     /usr/bin/time -v -o "$work/time.txt" "$bin" "$@" >"$work/app.log" 2>&1 &
     time_pid=$!
     id=""
-    local deadline=$((start + 30000000000))
+    # A loaded machine or a file of a gigabyte needs longer.
+    local deadline=$((start + (30 + megabytes / 10) * 1000000000))
     while :; do
         id=$(xdotool search --onlyvisible --name "$re" 2>/dev/null | head -1)
         end=$(now_ns)

@@ -135,17 +135,31 @@ private:
 class RowCuts {
 public:
     void Cut(const TWordWrapper& wrapper, std::string_view line) {
+        const std::size_t first = cuts_.size();
         wrapper.CutLine(line, [this](std::string_view row, bool wrapped) {
             if (row.size() > kLength) throw std::length_error("行が長すぎます。");
             cuts_.push_back(static_cast<uint32_t>(row.size()) | (wrapped ? kWrapped : 0u));
         });
+        const std::size_t added = cuts_.size() - first;
+        rows_ += added;
+        // Most lines stay one row: a bit says so, and their cut is not kept
+        // (a file of millions of short lines would otherwise hold a number
+        // for each beside the new rows).
+        const bool whole = added == 1 && cuts_.back() == static_cast<uint32_t>(line.size());
+        if (whole) cuts_.pop_back();
+        whole_.push_back(whole);
     }
-    std::size_t Rows() const noexcept { return cuts_.size(); }
+    std::size_t Rows() const noexcept { return rows_; }
 
     // Calls f(row, wrapped) for the rows of `line`, the next line cut, in
     // order; the rows are views into `line`.
     template <class F>
     void Replay(std::string_view line, F&& f) {
+        if (line_ >= whole_.size()) throw std::logic_error("RowCuts: more lines than cut");
+        if (whole_[line_++]) {
+            f(line, false);
+            return;
+        }
         std::size_t at = 0;
         for (bool wrapped = true; wrapped;) {
             if (next_ >= cuts_.size()) throw std::logic_error("RowCuts: more lines than cut");
@@ -162,7 +176,10 @@ private:
     static constexpr uint32_t kWrapped = 0x80000000u;
     static constexpr uint32_t kLength = 0x7FFFFFFFu;
     std::deque<uint32_t> cuts_;
+    std::vector<bool> whole_;
+    std::size_t rows_ = 0;
     std::size_t next_ = 0;
+    std::size_t line_ = 0;
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/main_fixture.h"
+#include "main_fixture.h"
 
 namespace tazel {
 namespace {
@@ -46,6 +46,7 @@ TEST_F(OpenLargeFileTest, ShowsProgressAndEscapeStopsTheReadingLeavingTheDocumen
     Open(small);
     E().Lines().SetText("keep me\r\nedited\r\n");
     M().FileCommands().SetModified(true);
+    M().RefreshStatus();
     const std::string title = host.title;
 
     std::vector<std::string> shown;
@@ -70,7 +71,7 @@ TEST_F(OpenLargeFileTest, ShowsProgressAndEscapeStopsTheReadingLeavingTheDocumen
     // panel shows what it showed before.
     shown.clear();
     M().FileCommands().SetModified(false);
-    host.panels[0] = "hint";
+    M().SetPanel(0, "hint");
     host.onProcessMessages = [&] { shown.push_back(host.panels[0]); };
     Open(big);
     host.onProcessMessages = nullptr;
