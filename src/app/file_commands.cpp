@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -299,11 +300,11 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
     // A zero byte would end the text for the control and for every string
     // routine after it; as a blank the rest of the file survives a save.
     std::size_t zeros = 0;
-    for (char& c : decoded.Text)
-        if (c == '\0') {
-            c = ' ';
-            ++zeros;
-        }
+    char* const end = decoded.Text.data() + decoded.Text.size();
+    for (char* p = decoded.Text.data(); (p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p))));) {
+        *p++ = ' ';
+        ++zeros;
+    }
     const bool readOnly = IsReadOnlyFile(path);
 
     main_.Editor1().SetText(std::move(decoded.Text));
