@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
@@ -28,6 +30,9 @@ namespace fs = std::filesystem;
 namespace {
 
 bool IsUntitled(std::string_view path) { return path == UntitledName; }
+
+// Raised from the reading's progress hook when Escape stopped it.
+struct ELoadStopped {};
 
 std::string LocalTimeText(std::time_t t) {
     std::tm tm{};
@@ -269,17 +274,43 @@ void TFileCommands::Open1Click() {
 }
 
 void TFileCommands::LoadDocument(const std::string& path, int choice) {
-    // Everything that can fail comes before the first change.
-    TDecodedText decoded = DecodeFileText(ReadFileBytes(path), choice);
+    // Everything that can fail, and the reading Escape can stop, comes
+    // before the first change. Meanwhile the control keeps input and
+    // commands out of the document.
+    std::string bytes;
+    {
+        TEditorEx::TLoadingScope loading(main_.Editor1().Control());
+        const std::string panel = main_.Panel(0);
+        stopLoading_ = false;
+        bool shown = false;
+        try {
+            bytes = ReadFileBytes(path, [&](std::size_t done, std::size_t total) {
+                if (total < kLoadProgressFrom) return;
+                shown = true;
+                main_.SetPanel(0, "読み込み中 " + std::to_string(done * 100 / std::max<std::size_t>(total, 1)) +
+                                      "% (Escで中止)");
+                main_.Host().ProcessMessages();
+                if (stopLoading_) throw ELoadStopped{};
+            });
+        } catch (const ELoadStopped&) {
+            main_.SetPanel(0, "読み込みを中止しました。");
+            return;
+        } catch (...) {
+            if (shown) main_.SetPanel(0, panel);
+            throw;
+        }
+        if (shown) main_.SetPanel(0, panel);
+    }
+    TDecodedText decoded = DecodeFileText(std::move(bytes), choice);
     if (!decoded.Error.empty()) throw EReadError(decoded.Error);
     // A zero byte would end the text for the control and for every string
     // routine after it; as a blank the rest of the file survives a save.
     std::size_t zeros = 0;
-    for (char& c : decoded.Text)
-        if (c == '\0') {
-            c = ' ';
-            ++zeros;
-        }
+    char* const end = decoded.Text.data() + decoded.Text.size();
+    for (char* p = decoded.Text.data(); (p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p))));) {
+        *p++ = ' ';
+        ++zeros;
+    }
     const bool readOnly = IsReadOnlyFile(path);
 
     main_.Editor1().SetText(std::move(decoded.Text));

@@ -98,7 +98,13 @@ public:
 
     // Asks whether to save a modified document; false when the user cancels.
     bool AskSaveChanges();
+    // A large file is read in steps that let events through, with its
+    // progress in status panel 0; Escape (EscapePressed) stops the reading
+    // and leaves the document as it was.
     void LoadDocument(const std::string& path, int choice);
+    void EscapePressed() noexcept { stopLoading_ = true; }
+    // Files from this size on show their progress while they are read.
+    static constexpr std::size_t kLoadProgressFrom = std::size_t{8} << 20;
     // An empty document that is to be saved as `path` (a file that does not
     // exist yet); a warning when its folder does not exist either.
     void NewNamedDocument(const std::string& path);
@@ -138,6 +144,7 @@ private:
     std::size_t replacedOnOpen_ = 0;
     std::array<std::string, kRecentCount> recent_;
     bool checkingActivation_ = false;
+    bool stopLoading_ = false;
 };
 
 }  // namespace tazel

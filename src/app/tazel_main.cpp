@@ -386,6 +386,7 @@ void TTazelMain::Editor1KeyDown(bool escape) {
     if (escape) {
         macro_->EscapePressed();
         search_->EscapePressed();
+        files_->EscapePressed();
     }
     RefreshStatus();
 }

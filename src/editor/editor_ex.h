@@ -85,7 +85,20 @@ public:
     std::function<void()> OnSearchProgress;
     // Whether one of those searches is running (the progress hook is inside
     // it): hits must not be worked out meanwhile, for painting say.
-    bool Searching() const noexcept { return searching_; }
+    bool Searching() const noexcept { return searching_ || loading_; }
+    // Marks a file being read for this control in steps that let the
+    // window's events through: Searching() holds meanwhile, so input, paint
+    // and commands keep out of the document the file will replace.
+    class TLoadingScope {
+    public:
+        explicit TLoadingScope(TEditorEx& e) : ed_(e) { ed_.loading_ = true; }
+        ~TLoadingScope() { ed_.loading_ = false; }
+        TLoadingScope(const TLoadingScope&) = delete;
+        TLoadingScope& operator=(const TLoadingScope&) = delete;
+
+    private:
+        TEditorEx& ed_;
+    };
 
     // ---- how hits are shown ----
     void SetDisplay(TEditorExDisplay* display) noexcept { display_ = display; }
@@ -142,6 +155,7 @@ private:
     bool regexFold_ = true;
     std::optional<TLineMode> prefixMode_;  // how to look for the literal prefix; none: don't
     std::string line_, target_;
+    bool loading_ = false;
     bool searching_ = false;
     std::size_t lineSearches_ = 0;
     std::size_t progressBytes_ = 0;

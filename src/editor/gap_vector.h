@@ -33,7 +33,8 @@ public:
     void Reallocate(std::size_t n) {
         n = std::max(n, size());
         if (n == cap_) return;
-        std::unique_ptr<T[]> fresh(n ? new T[n] : nullptr);
+        // Value-initialised: the gap holds default elements, also of plain numbers.
+        std::unique_ptr<T[]> fresh(n ? new T[n]() : nullptr);
         const std::size_t count = size();
         std::move(buf_.get(), buf_.get() + gapStart_, fresh.get());
         std::move(buf_.get() + gapStart_ + gapLen_, buf_.get() + cap_, fresh.get() + gapStart_);

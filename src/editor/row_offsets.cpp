@@ -6,7 +6,7 @@
 namespace tazel {
 
 int TRowOffsets::RowLength(int row) const noexcept {
-    return row >= 0 && row < RowCount() ? static_cast<int>(rows_.Rows()[static_cast<std::size_t>(row)].Text().size())
+    return row >= 0 && row < RowCount() ? static_cast<int>(rows_.Rows().Text(static_cast<std::size_t>(row)).size())
                                         : 0;
 }
 
@@ -28,7 +28,7 @@ TRowByte TRowOffsets::Locate(int64_t offset) const noexcept {
     const int n = RowCount();
     const int64_t total = TextLength();
     offset = std::clamp<int64_t>(offset, 0, total);
-    if (n > 0 && offset == total && (rows_.Rows()[static_cast<std::size_t>(n - 1)].attr & 3u) != rowEof)
+    if (n > 0 && offset == total && (rows_.Rows().Attr(static_cast<std::size_t>(n - 1)) & 3u) != rowEof)
         return {n, 0};
     const int row = RowOf(offset);
     const int64_t rest = offset - RowStart(row);

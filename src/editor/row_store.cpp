@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace tazel::detail {
@@ -23,27 +25,57 @@ std::size_t GrowIndex(std::size_t cap) { return cap + cap / 4 + 16; }
 std::size_t WithSlack(std::size_t n) { return n + n / 64 + 64; }
 }  // namespace
 
-void RowItem::SetOwnedText(std::string_view s) {
-    if (s.size() > kMaxRowLength) throw std::length_error("行が長すぎます。");
-    char* p = nullptr;
-    if (!s.empty()) {
-        p = new char[s.size()];
-        std::memcpy(p, s.data(), s.size());
+void RowSlot::Release() noexcept {
+    const uint64_t w = Word();
+    if (w & kLong) {
+        auto* r = reinterpret_cast<LongText*>(w & kPointer);
+        if (r->owned) delete[] r->bytes;
+        delete r;
+    } else if (w & kOwned) {
+        delete[] reinterpret_cast<const char*>(w & kPointer);
     }
-    Release();
-    text_ = p;
-    len_ = static_cast<uint32_t>(s.size()) | (p ? kOwned : 0);
+    SetWord(0);
 }
 
-void RowItem::SetBorrowedText(const char* p, std::size_t n) {
-    if (n > kMaxRowLength) throw std::length_error("行が長すぎます。");
+void RowSlot::Set(const char* p, std::size_t n, bool owned) {
+    if (n == 0) {
+        Release();
+        return;
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    if (n <= kShortMax && address <= kPointer) {
+        Release();
+        SetWord(address | (static_cast<uint64_t>(n) << 48) | (owned ? kOwned : 0));
+        return;
+    }
+    auto record = std::make_unique<LongText>(LongText{p, n, owned});
+    const auto at = reinterpret_cast<std::uintptr_t>(record.get());
+    // User-space addresses on the systems we run on have 48 bits.
+    if (at > kPointer) throw std::bad_alloc();
     Release();
-    text_ = n ? p : nullptr;
-    len_ = static_cast<uint32_t>(n);
+    SetWord(at | kLong);
+    record.release();
+}
+
+void RowSlot::SetOwnedText(std::string_view s) {
+    if (s.size() > kMaxRowLength) throw std::length_error("行が長すぎます。");
+    if (s.empty()) {
+        Release();
+        return;
+    }
+    std::unique_ptr<char[]> p(new char[s.size()]);
+    std::memcpy(p.get(), s.data(), s.size());
+    Set(p.get(), s.size(), true);
+    p.release();
+}
+
+void RowSlot::SetBorrowedText(const char* p, std::size_t n) {
+    if (n > kMaxRowLength) throw std::length_error("行が長すぎます。");
+    Set(p, n, false);
 }
 
 std::size_t ShiftedIndex::LowerBound(int64_t x) const noexcept {
-    std::size_t lo = 0, hi = v_.size();
+    std::size_t lo = 0, hi = size();
     while (lo < hi) {
         std::size_t mid = lo + (hi - lo) / 2;
         if (Value(mid) < x) lo = mid + 1;
@@ -52,9 +84,32 @@ std::size_t ShiftedIndex::LowerBound(int64_t x) const noexcept {
     return lo;
 }
 
+std::size_t ShiftedIndex::FirstAboveItsIndexBy(int64_t x) const noexcept {
+    std::size_t lo = 0, hi = size();
+    while (lo < hi) {
+        std::size_t mid = lo + (hi - lo) / 2;
+        if (Value(mid) - static_cast<int64_t>(mid) <= x) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+void ShiftedIndex::MakeRoomFor(int64_t largest) {
+    if (wide_ || largest <= static_cast<int64_t>(std::numeric_limits<uint32_t>::max())) return;
+    const std::size_t n = n_.size();
+    GapVector<int64_t> w;
+    w.Reallocate(std::max(n_.capacity(), n));
+    w.InsertDefault(0, n, GrowIndex);
+    for (std::size_t i = 0; i < n; ++i) w[i] = Value(i) - (i >= stepIdx_ ? stepLen_ : 0);
+    w_ = std::move(w);
+    n_.Clear();
+    wide_ = true;
+}
+
 void ShiftedIndex::ShiftFrom(std::size_t j, int64_t d) {
-    const std::size_t n = v_.size();
+    const std::size_t n = size();
     if (d == 0 || j >= n) return;
+    if (d > 0) MakeRoomFor(Value(n - 1) + d);
     if (stepLen_ == 0) {
         stepIdx_ = j;
         stepLen_ = d;
@@ -62,17 +117,25 @@ void ShiftedIndex::ShiftFrom(std::size_t j, int64_t d) {
     }
     const std::size_t from = std::min(stepIdx_, n);
     const std::size_t distance = j < from ? from - j : j - from;
-    if (distance <= n - std::min(j, from)) {
-        // Move the pending step's start to j.
-        if (j < from) {
-            for (std::size_t i = j; i < from; ++i) v_[i] -= stepLen_;
+    const int64_t step = stepLen_;
+    Apply([&](auto& v) {
+        using T = std::remove_reference_t<decltype(v[0])>;
+        const auto t = static_cast<T>(step);
+        if (distance <= n - std::min(j, from)) {
+            // Move the pending step's start to j.
+            if (j < from) {
+                for (std::size_t i = j; i < from; ++i) v[i] = static_cast<T>(v[i] - t);
+            } else {
+                for (std::size_t i = from; i < j; ++i) v[i] = static_cast<T>(v[i] + t);
+            }
         } else {
-            for (std::size_t i = from; i < j; ++i) v_[i] += stepLen_;
+            for (std::size_t i = from; i < n; ++i) v[i] = static_cast<T>(v[i] + t);
         }
+    });
+    if (distance <= n - std::min(j, from)) {
         stepIdx_ = j;
         stepLen_ += d;
     } else {
-        for (std::size_t i = from; i < n; ++i) v_[i] += stepLen_;
         stepIdx_ = j;
         stepLen_ = d;
     }
@@ -80,17 +143,55 @@ void ShiftedIndex::ShiftFrom(std::size_t j, int64_t d) {
 
 void ShiftedIndex::InsertRun(std::size_t j, int64_t first, std::size_t n, int64_t stride) {
     if (n == 0) return;
-    v_.InsertDefault(j, n, GrowIndex);
+    MakeRoomFor(first + static_cast<int64_t>(n - 1) * stride);
     int64_t bias = 0;
     if (j < stepIdx_) stepIdx_ += n;
     else bias = stepLen_;
-    for (std::size_t k = 0; k < n; ++k) v_[j + k] = first + static_cast<int64_t>(k) * stride - bias;
+    Apply([&](auto& v) {
+        using T = std::remove_reference_t<decltype(v[0])>;
+        v.InsertDefault(j, n, GrowIndex);
+        for (std::size_t k = 0; k < n; ++k) v[j + k] = static_cast<T>(first + static_cast<int64_t>(k) * stride - bias);
+    });
 }
 
 void ShiftedIndex::Erase(std::size_t j, std::size_t n) {
     if (n == 0) return;
-    v_.Erase(j, n);
+    Apply([&](auto& v) { v.Erase(j, n); });
     if (stepIdx_ > j) stepIdx_ = stepIdx_ >= j + n ? stepIdx_ - n : j;
+}
+
+RowItem RowStore::operator[](std::size_t i) const noexcept {
+    const RowSlot& slot = items_[i];
+    RowItem item;
+    item.text = slot.Text();
+    item.owned = slot.OwnsText();
+    item.attr = slot.attr;
+    item.extra = Extra(i);
+    item.data = Data(i);
+    item.state = StateText(i);
+    return item;
+}
+
+void RowStore::UseExtra() {
+    if (extraOn_) return;
+    extra_.Reallocate(items_.capacity());
+    extra_.InsertDefault(0, items_.size(), GrowRows);
+    extraOn_ = true;
+}
+
+void RowStore::UseMore() {
+    if (moreOn_) return;
+    more_.Reallocate(items_.capacity());
+    more_.InsertDefault(0, items_.size(), GrowRows);
+    moreOn_ = true;
+}
+
+std::size_t RowStore::RowBytes() const noexcept {
+    std::size_t bytes = items_.capacity() * sizeof(RowSlot) + starts_.size() * starts_.EntryBytes() +
+                        wraps_.size() * wraps_.EntryBytes();
+    if (extraOn_) bytes += extra_.capacity() * sizeof(uint32_t);
+    if (moreOn_) bytes += more_.capacity() * sizeof(RowMore);
+    return bytes;
 }
 
 void RowStore::SetText(std::size_t i, std::string_view s) {
@@ -102,6 +203,12 @@ void RowStore::SetText(std::size_t i, std::string_view s) {
 
 void RowStore::SetAttr(std::size_t i, uint32_t w) {
     const uint32_t old = items_[i].attr;
+    if (IsWrapped(old) != IsWrapped(w)) {
+        const auto r = static_cast<int64_t>(i);
+        const std::size_t k = wraps_.LowerBound(r);
+        if (IsWrapped(w)) wraps_.InsertRun(k, r, 1);
+        else wraps_.Erase(k, 1);
+    }
     items_[i].attr = w;
     if (IsScanned(w)) maxScanned_ = std::max(maxScanned_, static_cast<int64_t>(i));
     if (IsBreak(old) != IsBreak(w)) {
@@ -109,19 +216,38 @@ void RowStore::SetAttr(std::size_t i, uint32_t w) {
         else --breakRows_;
         starts_.ShiftFrom(i + 1, IsBreak(w) ? 2 : -2);
     }
-    if (EndsLine(old) != EndsLine(w)) {
-        const int64_t e = static_cast<int64_t>(i) + 1;
-        const std::size_t k = ends_.LowerBound(e);
-        if (EndsLine(w)) ends_.InsertRun(k, e, 1);
-        else ends_.Erase(k, 1);
+}
+
+void RowStore::SetExtra(std::size_t i, uint32_t w) {
+    if (!extraOn_) {
+        if (w == 0) return;
+        UseExtra();
     }
+    extra_[i] = w;
+}
+
+void RowStore::SetData(std::size_t i, int32_t d) {
+    if (!moreOn_) {
+        if (d == 0) return;
+        UseMore();
+    }
+    more_[i].data = d;
+}
+
+void RowStore::SetStateText(std::size_t i, std::string_view s) {
+    if (!moreOn_) {
+        if (s.empty()) return;
+        UseMore();
+    }
+    if (s.empty()) more_[i].state.reset();
+    else more_[i].state = std::make_unique<std::string>(s);
 }
 
 void RowStore::CopyItem(std::size_t i, const RowItem& src) {
     SetText(i, src.Text());
-    items_[i].SetStateText(src.StateText());
-    items_[i].data = src.data;
-    items_[i].extra = src.extra;
+    SetStateText(i, src.StateText());
+    SetData(i, src.data);
+    SetExtra(i, src.extra);
     SetAttr(i, src.attr);
 }
 
@@ -130,13 +256,26 @@ void RowStore::Insert(std::size_t pos, std::size_t n) {
     if (n > static_cast<std::size_t>(std::numeric_limits<int>::max()) - items_.size())
         throw std::length_error("行数が多すぎます。");
     const int64_t start = RowStart(pos);
-    items_.InsertDefault(pos, n, GrowRows);
+    // The side arrays first: when one cannot grow, nothing has changed.
+    if (extraOn_) extra_.InsertDefault(pos, n, GrowRows);
+    if (moreOn_) {
+        try {
+            more_.InsertDefault(pos, n, GrowRows);
+        } catch (...) {
+            if (extraOn_) extra_.Erase(pos, n);
+            throw;
+        }
+    }
+    try {
+        items_.InsertDefault(pos, n, GrowRows);
+    } catch (...) {
+        if (extraOn_) extra_.Erase(pos, n);
+        if (moreOn_) more_.Erase(pos, n);
+        throw;
+    }
     if (maxScanned_ >= static_cast<int64_t>(pos)) maxScanned_ += static_cast<int64_t>(n);
-    // The new rows are all zero, that is rowBreak: each ends a line.
-    const int64_t e = static_cast<int64_t>(pos) + 1;
-    const std::size_t k = ends_.LowerBound(e);
-    ends_.ShiftFrom(k, static_cast<int64_t>(n));
-    ends_.InsertRun(k, e, n);
+    // The new rows are all zero, that is rowBreak: none is wrapped.
+    wraps_.ShiftFrom(wraps_.LowerBound(static_cast<int64_t>(pos)), static_cast<int64_t>(n));
     starts_.ShiftFrom(pos, 2 * static_cast<int64_t>(n));
     starts_.InsertRun(pos, start, n, 2);
     breakRows_ += n;
@@ -150,13 +289,15 @@ void RowStore::Erase(std::size_t pos, std::size_t n) {
         if (IsBreak(items_[i].attr)) --breakRows_;
     }
     items_.Erase(pos, n);
+    if (extraOn_) extra_.Erase(pos, n);
+    if (moreOn_) more_.Erase(pos, n);
     const int64_t p = static_cast<int64_t>(pos), m = static_cast<int64_t>(n);
     if (maxScanned_ >= p + m) maxScanned_ -= m;
     else if (maxScanned_ >= p) maxScanned_ = p - 1;
-    const std::size_t k1 = ends_.LowerBound(static_cast<int64_t>(pos) + 1);
-    const std::size_t k2 = ends_.LowerBound(static_cast<int64_t>(pos + n) + 1);
-    ends_.Erase(k1, k2 - k1);
-    ends_.ShiftFrom(k1, -static_cast<int64_t>(n));
+    const std::size_t k1 = wraps_.LowerBound(p);
+    const std::size_t k2 = wraps_.LowerBound(p + m);
+    wraps_.Erase(k1, k2 - k1);
+    wraps_.ShiftFrom(k1, -m);
     starts_.Erase(pos, n);
     starts_.ShiftFrom(pos, -removed);
     if (items_.empty()) blocks_.clear();
@@ -168,6 +309,8 @@ void RowStore::Swap(std::size_t i, std::size_t j) {
     const auto li = static_cast<int64_t>(items_[i].Text().size());
     const auto lj = static_cast<int64_t>(items_[j].Text().size());
     std::swap(items_[i], items_[j]);
+    if (extraOn_) std::swap(extra_[i], extra_[j]);
+    if (moreOn_) std::swap(more_[i], more_[j]);
     starts_.ShiftFrom(i + 1, lj - li);
     starts_.ShiftFrom(j + 1, li - lj);
     items_[i].attr = ai;
@@ -176,9 +319,18 @@ void RowStore::Swap(std::size_t i, std::size_t j) {
     SetAttr(j, ai);
 }
 
+void RowStore::Reallocate(std::size_t n) {
+    items_.Reallocate(n);
+    if (extraOn_) extra_.Reallocate(n);
+    if (moreOn_) more_.Reallocate(n);
+}
+
 void RowStore::Clear() noexcept {
     items_.Clear();
-    ends_.Clear();
+    extra_.Clear();
+    more_.Clear();
+    extraOn_ = moreOn_ = false;
+    wraps_.Clear();
     starts_.Clear();
     textBytes_ = 0;
     breakRows_ = 0;
@@ -186,53 +338,35 @@ void RowStore::Clear() noexcept {
     blocks_.clear();
 }
 
-namespace {
-// Offset of the next CR or LF at or after `p`, or `n`.
-inline std::size_t NextBreak(const char* s, std::size_t p, std::size_t n) {
-    while (p < n && s[p] != '\r' && s[p] != '\n') ++p;
-    return p;
-}
-}  // namespace
-
 BlockShape MeasureBlock(std::string_view text) {
-    const char* s = text.data();
-    const std::size_t n = text.size();
     BlockShape shape;
-    for (std::size_t p = 0; p < n;) {
-        const std::size_t e = NextBreak(s, p, n);
-        if (e - p > kMaxRowLength) throw std::length_error("行が長すぎます。");
+    ForEachBlockLine(text, [&shape](std::string_view line) {
+        if (line.size() > kMaxRowLength) throw std::length_error("行が長すぎます。");
         ++shape.rows;
-        shape.textBytes += e - p;
-        p = e;
-        if (p < n) p += (s[p] == '\r' && p + 1 < n && s[p + 1] == '\n') ? 2 : 1;
-    }
+        shape.textBytes += line.size();
+    });
     if (shape.rows > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::length_error("行数が多すぎます。");
     return shape;
 }
 
 std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
-    const char* s = block->data();
-    const std::size_t n = block->size();
+    const std::string_view text = *block;
     // Count first, and refuse what cannot be held before anything changes.
-    const std::size_t rows = MeasureBlock(*block).rows;
+    const std::size_t rows = MeasureBlock(text).rows;
     Clear();
     if (rows == 0) return 0;
     items_.Reallocate(WithSlack(rows));
     items_.InsertDefault(0, rows, GrowRows);
     blocks_.push_back(std::move(block));
     starts_.Reserve(WithSlack(rows));
-    ends_.Reserve(WithSlack(rows));
-    std::size_t r = 0;
-    for (std::size_t p = 0; p < n; ++r) {
-        const std::size_t e = NextBreak(s, p, n);
-        items_[r].SetBorrowedText(s + p, e - p);
+    LineScanner lines(text);
+    std::string_view line;
+    for (std::size_t r = 0; lines.Next(line); ++r) {
+        items_[r].SetBorrowedText(line.data(), line.size());
         starts_.Append(static_cast<int64_t>(textBytes_ + 2 * r));
-        textBytes_ += e - p;
-        p = e;
-        if (p < n) p += (s[p] == '\r' && p + 1 < n && s[p + 1] == '\n') ? 2 : 1;
+        textBytes_ += line.size();
     }
-    ends_.InsertRun(0, 1, rows);
     breakRows_ = rows;
     return rows;
 }
@@ -240,22 +374,26 @@ std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
 RowFiller::RowFiller(std::size_t rows, std::size_t lineEnds) {
     items_.Reallocate(WithSlack(rows));
     items_.InsertDefault(0, rows, GrowRows);
-    ends_.Reserve(WithSlack(std::min(lineEnds, rows)));
+    if (lineEnds < rows) wraps_.Reserve(WithSlack(rows - lineEnds));
     starts_.Reserve(WithSlack(rows));
 }
 
 void RowFiller::Add(std::string_view text, uint32_t attr, uint32_t extra) {
     if (next_ >= items_.size()) throw std::logic_error("RowFiller: more rows than announced");
-    RowItem& item = items_[next_];
+    RowSlot& item = items_[next_];
     item.SetBorrowedText(text.data(), text.size());
     item.attr = attr;
-    item.extra = extra;
+    if (extra != 0 && extra_.empty()) {
+        extra_.Reallocate(items_.capacity());
+        extra_.InsertDefault(0, items_.size(), GrowRows);
+    }
+    if (!extra_.empty()) extra_[next_] = extra;
     const auto r = static_cast<int64_t>(next_);
     starts_.Append(static_cast<int64_t>(textBytes_ + 2 * breakRows_));
     textBytes_ += text.size();
     if ((attr & RowStore::kAttrMask) == 0) ++breakRows_;
     if ((attr & 0xF0u) != 0) maxScanned_ = r;
-    if ((attr & RowStore::kAttrMask) != RowStore::kWrapped) ends_.InsertRun(ends_.size(), r + 1, 1);
+    if ((attr & RowStore::kAttrMask) == RowStore::kWrapped) wraps_.Append(r);
     ++next_;
 }
 
@@ -264,7 +402,6 @@ RowFiller RowStore::StartRebuild(std::size_t rows, std::size_t lineEnds) {
         throw std::length_error("行数が多すぎます。");
     return RowFiller(rows, lineEnds);
 }
-
 void RowStore::FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> block) {
     if (filler.next_ != filler.items_.size()) throw std::logic_error("RowFiller: fewer rows than announced");
     // Which blocks the new rows point into: the others are let go, and a row
@@ -307,7 +444,11 @@ void RowStore::FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> blo
     }
     // Nothing below throws.
     items_ = std::move(filler.items_);
-    ends_ = std::move(filler.ends_);
+    extraOn_ = !filler.extra_.empty();
+    extra_ = std::move(filler.extra_);
+    more_.Clear();
+    moreOn_ = false;
+    wraps_ = std::move(filler.wraps_);
     starts_ = std::move(filler.starts_);
     textBytes_ = filler.textBytes_;
     breakRows_ = filler.breakRows_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,105 +17,190 @@
 
 namespace tazel::detail {
 
-// One row: its bytes, the parser's string state, the free integer and the two
-// packed words. The bytes either belong to the item or lie in a text block
-// that the store keeps alive (a whole file or `Text` value is split without
-// copying each row). A default item is all zero, as a new row must be.
-class RowItem {
-public:
-    RowItem() = default;
-    RowItem(const RowItem&) = delete;
-    RowItem& operator=(const RowItem&) = delete;
-    RowItem(RowItem&& o) noexcept { Take(o); }
-    RowItem& operator=(RowItem&& o) noexcept {
-        if (this != &o) {
-            Release();
-            Take(o);
-        }
-        return *this;
-    }
-    ~RowItem() { Release(); }
-
-    std::string_view Text() const noexcept { return {text_, len_ & kLenMask}; }
-    // True when the bytes belong to the item (they go with it), false when
+// One row as readers of the store see it: a view of its bytes and copies of
+// its words, valid until the row changes.
+struct RowItem {
+    std::string_view Text() const noexcept { return text; }
+    // True when the bytes belong to the row (they go with it), false when
     // they lie in a block of the store.
-    bool OwnsText() const noexcept { return (len_ & kOwned) != 0; }
-    std::string_view StateText() const noexcept {
-        return state_ ? std::string_view(*state_) : std::string_view();
-    }
+    bool OwnsText() const noexcept { return owned; }
+    std::string_view StateText() const noexcept { return state; }
 
-    void SetOwnedText(std::string_view s);
-    void SetBorrowedText(const char* p, std::size_t n);
-    void SetStateText(std::string_view s) {
-        if (s.empty()) state_.reset();
-        else state_ = std::make_unique<std::string>(s);
-    }
-
+    std::string_view text;
+    std::string_view state;
     int32_t data = 0;
     uint32_t attr = 0;
     uint32_t extra = 0;
+    bool owned = false;
+};
+
+// A row as the store keeps it: its bytes in one packed word and its
+// attribute word, 12 bytes in all, because a file of short lines has
+// millions of rows. The packed word is 0 for no bytes; else its top bit
+// says whether the low 48 bits point to a LongText record (rows of 16 kB and
+// more, or at an address beyond 48 bits) or straight at the bytes, with the
+// length in bits 48-61 and bit 62 set when the row owns them. The bytes
+// either belong to the row or lie in a text block that the store keeps
+// alive (a whole file or `Text` value is split without copying each row).
+// A default slot is all zero, as a new row must be.
+class RowSlot {
+public:
+    RowSlot() = default;
+    RowSlot(const RowSlot&) = delete;
+    RowSlot& operator=(const RowSlot&) = delete;
+    RowSlot(RowSlot&& o) noexcept : attr(o.attr), lo_(o.lo_), hi_(o.hi_) {
+        o.lo_ = o.hi_ = 0;
+        o.attr = 0;
+    }
+    RowSlot& operator=(RowSlot&& o) noexcept {
+        if (this != &o) {
+            Release();
+            lo_ = o.lo_;
+            hi_ = o.hi_;
+            attr = o.attr;
+            o.lo_ = o.hi_ = 0;
+            o.attr = 0;
+        }
+        return *this;
+    }
+    ~RowSlot() { Release(); }
+
+    std::string_view Text() const noexcept {
+        const uint64_t w = Word();
+        if (w & kLong) {
+            const auto* r = reinterpret_cast<const LongText*>(w & kPointer);
+            return {r->bytes, r->size};
+        }
+        return {reinterpret_cast<const char*>(w & kPointer), static_cast<std::size_t>((w >> 48) & kShortMax)};
+    }
+    bool OwnsText() const noexcept {
+        const uint64_t w = Word();
+        if (w & kLong) return reinterpret_cast<const LongText*>(w & kPointer)->owned;
+        return (w & kOwned) != 0;
+    }
+    void SetOwnedText(std::string_view s);
+    void SetBorrowedText(const char* p, std::size_t n);
+
+    uint32_t attr = 0;
 
 private:
-    static constexpr uint32_t kOwned = 0x80000000u;
-    static constexpr uint32_t kLenMask = 0x7FFFFFFFu;
-    void Release() noexcept {
-        if (len_ & kOwned) delete[] text_;
-        text_ = nullptr;
-        len_ = 0;
-    }
-    void Take(RowItem& o) noexcept {
-        text_ = o.text_;
-        len_ = o.len_;
-        state_ = std::move(o.state_);
-        data = o.data;
-        attr = o.attr;
-        extra = o.extra;
-        o.text_ = nullptr;
-        o.len_ = 0;
-        o.data = 0;
-        o.attr = 0;
-        o.extra = 0;
-    }
+    struct LongText {
+        const char* bytes;
+        std::size_t size;
+        bool owned;
+    };
+    static constexpr uint64_t kLong = uint64_t{1} << 63;
+    static constexpr uint64_t kOwned = uint64_t{1} << 62;
+    static constexpr uint64_t kShortMax = 0x3FFF;
+    static constexpr uint64_t kPointer = (uint64_t{1} << 48) - 1;
 
-    const char* text_ = nullptr;  // owned (new[]) when kOwned is set in len_
-    std::unique_ptr<std::string> state_;
-    uint32_t len_ = 0;
+    uint64_t Word() const noexcept { return lo_ | (static_cast<uint64_t>(hi_) << 32); }
+    void SetWord(uint64_t w) noexcept {
+        lo_ = static_cast<uint32_t>(w);
+        hi_ = static_cast<uint32_t>(w >> 32);
+    }
+    void Set(const char* p, std::size_t n, bool owned);
+    void Release() noexcept;
+
+    // Two halves rather than one 64-bit member: the slot stays 12 bytes.
+    uint32_t lo_ = 0;
+    uint32_t hi_ = 0;
 };
+
+static_assert(sizeof(RowSlot) == 12);
 
 // A sorted array of numbers where an edit shifts every later entry: the
 // shift is kept pending from one index on (`stepIdx_`, `stepLen_`) and moved
 // only as far as the next edit point, so that edits in one area cost little
-// however long the document is. It holds the rows that end a line and the
-// byte offset where each row starts.
+// however long the document is. It holds the wrapped rows and the byte
+// offset where each row starts. Entries take 4 bytes while every value is
+// below 4 GiB (stored modulo 2^32, which the pending shift's arithmetic
+// keeps exact) and 8 bytes from the first larger value on.
 class ShiftedIndex {
 public:
-    std::size_t size() const noexcept { return v_.size(); }
+    std::size_t size() const noexcept { return wide_ ? w_.size() : n_.size(); }
     int64_t Value(std::size_t i) const noexcept {
-        return v_[i] + (i >= stepIdx_ ? stepLen_ : 0);
+        if (wide_) return w_[i] + (i >= stepIdx_ ? stepLen_ : 0);
+        return static_cast<uint32_t>(n_[i] + (i >= stepIdx_ ? static_cast<uint32_t>(stepLen_) : 0u));
     }
     // First index whose value is >= x (== number of entries below x).
     std::size_t LowerBound(int64_t x) const noexcept;
+    // First index j whose value minus j is above x (size() when none). For
+    // strictly rising values, value - index never falls.
+    std::size_t FirstAboveItsIndexBy(int64_t x) const noexcept;
     // Adds d to every entry from index j on.
     void ShiftFrom(std::size_t j, int64_t d);
     // Inserts the values first, first+stride, ..., first+(n-1)*stride at index j.
     void InsertRun(std::size_t j, int64_t first, std::size_t n, int64_t stride = 1);
-    void Append(int64_t x) { InsertRun(v_.size(), x, 1); }
+    void Append(int64_t x) { InsertRun(size(), x, 1); }
     void Erase(std::size_t j, std::size_t n);
     void Clear() noexcept {
-        v_.Clear();
+        n_.Clear();
+        w_.Clear();
+        wide_ = false;
         stepIdx_ = 0;
         stepLen_ = 0;
     }
     // Room for n entries in all, so that appending up to there never moves
     // the index.
     void Reserve(std::size_t n) {
-        if (n > v_.capacity()) v_.Reallocate(n);
+        if (wide_) {
+            if (n > w_.capacity()) w_.Reallocate(n);
+        } else if (n > n_.capacity()) {
+            n_.Reallocate(n);
+        }
     }
+    // Bytes an entry takes now.
+    std::size_t EntryBytes() const noexcept { return wide_ ? sizeof(int64_t) : sizeof(uint32_t); }
 
 private:
-    GapVector<int64_t> v_;
+    template <class F>
+    void Apply(F&& f) {
+        if (wide_) f(w_);
+        else f(n_);
+    }
+    // Switches to 8-byte entries when a value would reach 4 GiB.
+    void MakeRoomFor(int64_t largest);
+
+    GapVector<uint32_t> n_;
+    GapVector<int64_t> w_;
+    bool wide_ = false;
     std::size_t stepIdx_ = 0;
     int64_t stepLen_ = 0;
+};
+
+// Walks the lines of a text split at CR LF, CR and LF, in order; a final
+// break makes no extra line, an empty text has no line. The views point into
+// the text. memchr finds the breaks (each byte looked at once for each kind),
+// which a file of millions of lines notices.
+class LineScanner {
+public:
+    explicit LineScanner(std::string_view text) noexcept
+        : s_(text.data()), n_(text.size()), lf_(Find('\n', 0)), cr_(Find('\r', 0)) {}
+    bool Next(std::string_view& line) noexcept {
+        if (p_ >= n_) return false;
+        if (lf_ < p_) lf_ = Find('\n', p_);
+        if (cr_ < p_) cr_ = Find('\r', p_);
+        const std::size_t e = std::min(lf_, cr_);
+        line = std::string_view(s_ + p_, e - p_);
+        p_ = e;
+        if (p_ < n_) p_ += (s_[p_] == '\r' && p_ + 1 < n_ && s_[p_ + 1] == '\n') ? 2 : 1;
+        return true;
+    }
+    // Bytes walked so far.
+    std::size_t Position() const noexcept { return p_; }
+
+private:
+    std::size_t Find(char c, std::size_t from) const noexcept {
+        if (from >= n_) return n_;
+        const void* f = std::memchr(s_ + from, c, n_ - from);
+        return f ? static_cast<std::size_t>(static_cast<const char*>(f) - s_) : n_;
+    }
+    const char* s_;
+    std::size_t n_;
+    std::size_t p_ = 0;
+    std::size_t lf_;
+    std::size_t cr_;
 };
 
 // Calls f(line) for each line of `text` split at CR LF, CR and LF, in
@@ -122,16 +208,9 @@ private:
 // The views point into `text`.
 template <class F>
 void ForEachBlockLine(std::string_view text, F&& f) {
-    const char* s = text.data();
-    const std::size_t n = text.size();
-    std::size_t p = 0;
-    while (p < n) {
-        std::size_t e = p;
-        while (e < n && s[e] != '\r' && s[e] != '\n') ++e;
-        f(text.substr(p, e - p));
-        p = e;
-        if (p < n) p += (s[p] == '\r' && p + 1 < n && s[p + 1] == '\n') ? 2 : 1;
-    }
+    LineScanner lines(text);
+    std::string_view line;
+    while (lines.Next(line)) f(line);
 }
 
 // What RowStore::Build would make of a text, counted without building it:
@@ -161,8 +240,9 @@ private:
     friend class RowStore;
     RowFiller(std::size_t rows, std::size_t lineEnds);
 
-    GapVector<RowItem> items_;
-    ShiftedIndex ends_;
+    GapVector<RowSlot> items_;
+    GapVector<uint32_t> extra_;  // empty until a row has a non-zero word
+    ShiftedIndex wraps_;
     ShiftedIndex starts_;
     std::size_t next_ = 0;
     uint64_t textBytes_ = 0;
@@ -170,6 +250,11 @@ private:
     int64_t maxScanned_ = -1;
 };
 
+// The rows of a document. What each row costs: its slot (12 bytes), its
+// start offset (4 bytes; 8 past 4 GiB of text), its second packed word (4
+// bytes, only once any row has one: the colouring states and marks), the
+// free integer and state text (24 bytes, only once any row has one), and an
+// index entry for each wrapped row; the text itself lies in the blocks.
 class RowStore {
 public:
     static constexpr uint32_t kAttrMask = 3;
@@ -177,14 +262,21 @@ public:
 
     std::size_t size() const noexcept { return items_.size(); }
     std::size_t capacity() const noexcept { return items_.capacity(); }
-    const RowItem& operator[](std::size_t i) const noexcept { return items_[i]; }
+    RowItem operator[](std::size_t i) const noexcept;
+    std::string_view Text(std::size_t i) const noexcept { return items_[i].Text(); }
+    uint32_t Attr(std::size_t i) const noexcept { return items_[i].attr; }
+    uint32_t Extra(std::size_t i) const noexcept { return extraOn_ ? extra_[i] : 0; }
+    int32_t Data(std::size_t i) const noexcept { return moreOn_ ? more_[i].data : 0; }
+    std::string_view StateText(std::size_t i) const noexcept {
+        return moreOn_ && more_[i].state ? std::string_view(*more_[i].state) : std::string_view();
+    }
 
     void SetText(std::size_t i, std::string_view s);
     void SetAttr(std::size_t i, uint32_t w);
-    void SetExtra(std::size_t i, uint32_t w) noexcept { items_[i].extra = w; }
-    void SetData(std::size_t i, int32_t d) noexcept { items_[i].data = d; }
-    void SetStateText(std::size_t i, std::string_view s) { items_[i].SetStateText(s); }
-    // Copies a whole item (text, state text, data and both words).
+    void SetExtra(std::size_t i, uint32_t w);
+    void SetData(std::size_t i, int32_t d);
+    void SetStateText(std::size_t i, std::string_view s);
+    // Copies a whole row (text, state text, data and both words).
     void CopyItem(std::size_t i, const RowItem& src);
 
     // Inserts n all-zero rows before `pos`. When the array is full its
@@ -193,7 +285,7 @@ public:
     void Insert(std::size_t pos, std::size_t n);
     void Erase(std::size_t pos, std::size_t n);
     void Swap(std::size_t i, std::size_t j);
-    void Reallocate(std::size_t n) { items_.Reallocate(n); }
+    void Reallocate(std::size_t n);
     void Clear() noexcept;
 
     // Replaces the whole content by the given text split into rows at CR LF,
@@ -205,10 +297,11 @@ public:
     // adds, which point into the blocks kept already or into `block` (kept
     // from then on; may be null). No text is copied, so a rewrap of the whole
     // document costs the row array and not another copy of the text.
-    // `lineEnds` is the expected number of line-ending rows (room is made for
-    // that many). Blocks no new row points into are let go. When fill throws
-    // or adds another number of rows, or a row points outside the kept
-    // blocks, the store is left as it was.
+    // `lineEnds` is the expected number of line-ending rows (room is made
+    // for the others in the list of wrapped rows). Blocks no new
+    // row points into are let go. When fill throws or adds another number of
+    // rows, or a row points outside the kept blocks, the store is left as it
+    // was.
     template <class Fill>
     void Rebuild(std::size_t rows, std::size_t lineEnds, std::unique_ptr<std::string> block, Fill&& fill) {
         RowFiller filler = StartRebuild(rows, lineEnds);
@@ -223,12 +316,17 @@ public:
     std::size_t BreakRows() const noexcept { return breakRows_; }
 
     // Rows that end a line (not wrapped): how many there are, and the k-th
-    // one as "row + 1".
-    std::size_t LineEnds() const noexcept { return ends_.size(); }
-    std::size_t LineEndAt(std::size_t k) const noexcept { return static_cast<std::size_t>(ends_.Value(k)); }
+    // one as "row + 1". Kept as the list of wrapped rows, which is short
+    // when lines are: the k-th line end is row k + j, j being the number of
+    // wrapped rows before it.
+    std::size_t LineEnds() const noexcept { return items_.size() - wraps_.size(); }
+    std::size_t LineEndAt(std::size_t k) const noexcept {
+        return k + wraps_.FirstAboveItsIndexBy(static_cast<int64_t>(k)) + 1;
+    }
     // Number of line-ending rows before `row`.
     std::size_t LineEndsBefore(std::size_t row) const noexcept {
-        return ends_.LowerBound(static_cast<int64_t>(row) + 1);
+        row = std::min(row, items_.size());
+        return row - wraps_.LowerBound(static_cast<int64_t>(row));
     }
 
     // Byte offsets in the text with a CR LF after every rowBreak row: where
@@ -250,17 +348,33 @@ public:
     int64_t MaxScannedRow() const noexcept { return maxScanned_; }
     void LowerScannedBound(int64_t row) noexcept { maxScanned_ = std::min(maxScanned_, row); }
 
+    // Bytes the rows take beside their text, for the memory figures.
+    std::size_t RowBytes() const noexcept;
+
 private:
     friend class RowFiller;
+    // The free integer and the state text, which few rows have.
+    struct RowMore {
+        int32_t data = 0;
+        std::unique_ptr<std::string> state;
+    };
+
     static RowFiller StartRebuild(std::size_t rows, std::size_t lineEnds);
     void FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> block);
+    void UseExtra();
+    void UseMore();
 
-    static bool EndsLine(uint32_t w) noexcept { return (w & kAttrMask) != kWrapped; }
+    static bool IsWrapped(uint32_t w) noexcept { return (w & kAttrMask) == kWrapped; }
     static bool IsBreak(uint32_t w) noexcept { return (w & kAttrMask) == 0; }
     static bool IsScanned(uint32_t w) noexcept { return (w & 0xF0u) != 0; }
 
-    GapVector<RowItem> items_;
-    ShiftedIndex ends_;
+    GapVector<RowSlot> items_;
+    // Kept in step with items_ once in use (the flags), else empty.
+    GapVector<uint32_t> extra_;
+    GapVector<RowMore> more_;
+    bool extraOn_ = false;
+    bool moreOn_ = false;
+    ShiftedIndex wraps_;   // rows whose attribute is rowWrapped
     ShiftedIndex starts_;  // byte offset of each row's start
     uint64_t textBytes_ = 0;
     std::size_t breakRows_ = 0;

@@ -51,7 +51,7 @@ std::optional<std::string_view> KeptLine(const detail::RowStore& rows, int first
     const char* begin = nullptr;
     const char* end = nullptr;
     for (int i = first; i <= last; ++i) {
-        const detail::RowItem& item = rows[static_cast<std::size_t>(i)];
+        const detail::RowItem item = rows[static_cast<std::size_t>(i)];
         const std::string_view t = item.Text();
         if (t.empty()) continue;
         if (item.OwnsText() || (begin && t.data() != end)) return std::nullopt;
@@ -106,7 +106,7 @@ public:
     }
 
 private:
-    std::string_view Text(int i) const { return doc_.Rows()[static_cast<std::size_t>(i)].Text(); }
+    std::string_view Text(int i) const { return doc_.Rows().Text(static_cast<std::size_t>(i)); }
     std::size_t LineBytes(int first, int last) const {
         std::size_t n = 0;
         for (int i = first; i <= last; ++i) n += Text(i).size();
@@ -135,17 +135,31 @@ private:
 class RowCuts {
 public:
     void Cut(const TWordWrapper& wrapper, std::string_view line) {
+        const std::size_t first = cuts_.size();
         wrapper.CutLine(line, [this](std::string_view row, bool wrapped) {
             if (row.size() > kLength) throw std::length_error("行が長すぎます。");
             cuts_.push_back(static_cast<uint32_t>(row.size()) | (wrapped ? kWrapped : 0u));
         });
+        const std::size_t added = cuts_.size() - first;
+        rows_ += added;
+        // Most lines stay one row: a bit says so, and their cut is not kept
+        // (a file of millions of short lines would otherwise hold a number
+        // for each beside the new rows).
+        const bool whole = added == 1 && cuts_.back() == static_cast<uint32_t>(line.size());
+        if (whole) cuts_.pop_back();
+        whole_.push_back(whole);
     }
-    std::size_t Rows() const noexcept { return cuts_.size(); }
+    std::size_t Rows() const noexcept { return rows_; }
 
     // Calls f(row, wrapped) for the rows of `line`, the next line cut, in
     // order; the rows are views into `line`.
     template <class F>
     void Replay(std::string_view line, F&& f) {
+        if (line_ >= whole_.size()) throw std::logic_error("RowCuts: more lines than cut");
+        if (whole_[line_++]) {
+            f(line, false);
+            return;
+        }
         std::size_t at = 0;
         for (bool wrapped = true; wrapped;) {
             if (next_ >= cuts_.size()) throw std::logic_error("RowCuts: more lines than cut");
@@ -162,7 +176,10 @@ private:
     static constexpr uint32_t kWrapped = 0x80000000u;
     static constexpr uint32_t kLength = 0x7FFFFFFFu;
     std::deque<uint32_t> cuts_;
+    std::vector<bool> whole_;
+    std::size_t rows_ = 0;
     std::size_t next_ = 0;
+    std::size_t line_ = 0;
 };
 
 }  // namespace
@@ -253,9 +270,9 @@ int TEditorScreenStrings::LineEndRow(int row) const {
 }
 
 void TEditorScreenStrings::AppendRowText(int row, std::string& out) const {
-    const auto& item = Rows()[static_cast<std::size_t>(row)];
-    out += item.Text();
-    if ((item.attr & 3u) == rowBreak) out += "\r\n";
+    const auto r = static_cast<std::size_t>(row);
+    out += Rows().Text(r);
+    if ((Rows().Attr(r) & 3u) == rowBreak) out += "\r\n";
 }
 
 void TEditorScreenStrings::GetRowsText(int row, int count, uint8_t& lastAttribute, int& rowCount,
@@ -316,7 +333,7 @@ void TEditorScreenStrings::ReplaceRowsByList(int row, int count, const TEditorSt
     for (int i = 0; i < k; ++i) {
         const auto r = static_cast<std::size_t>(row + i);
         MutableRows().CopyItem(r, list.Rows()[static_cast<std::size_t>(i)]);
-        MutableRows().SetExtra(r, (Rows()[r].extra & 0xFFFFu) | (static_cast<uint32_t>(marks[static_cast<std::size_t>(i)]) << 16));
+        MutableRows().SetExtra(r, (Rows().Extra(r) & 0xFFFFu) | (static_cast<uint32_t>(marks[static_cast<std::size_t>(i)]) << 16));
     }
     Changed();
 }

@@ -26,7 +26,7 @@ void TheStringList::SetCapacity(int n) {
 
 std::string_view TheStringList::RowText(int i) const {
     CheckIndex(i, Count());
-    return rows_[static_cast<std::size_t>(i)].Text();
+    return rows_.Text(static_cast<std::size_t>(i));
 }
 
 void TheStringList::Put(int i, std::string_view s) {
@@ -125,7 +125,7 @@ bool SameText(std::string_view a, std::string_view b) {
 
 int TheStringList::IndexOf(std::string_view s) const {
     for (int i = 0; i < Count(); ++i)
-        if (SameText(rows_[static_cast<std::size_t>(i)].Text(), s)) return i;
+        if (SameText(rows_.Text(static_cast<std::size_t>(i)), s)) return i;
     return -1;
 }
 
@@ -133,7 +133,7 @@ std::string TheStringList::GetTextStr() const {
     std::string out;
     out.reserve(rows_.TextBytes() + 2 * rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        out += rows_[i].Text();
+        out += rows_.Text(i);
         out += "\r\n";
     }
     return out;
@@ -152,12 +152,12 @@ void TheStringList::SetTextStr(std::string_view text) {
 
 uint32_t TRowAttributeStringList::Attr(int i) const {
     CheckIndex(i, Count());
-    return Rows()[static_cast<std::size_t>(i)].attr;
+    return Rows().Attr(static_cast<std::size_t>(i));
 }
 
 uint32_t TRowAttributeStringList::Extra(int i) const {
     CheckIndex(i, Count());
-    return Rows()[static_cast<std::size_t>(i)].extra;
+    return Rows().Extra(static_cast<std::size_t>(i));
 }
 
 void TRowAttributeStringList::SetAttrBits(int i, unsigned shift, unsigned width, uint32_t v) {
@@ -174,7 +174,7 @@ void TRowAttributeStringList::SetExtraBits(int i, unsigned shift, unsigned width
 
 int32_t TRowAttributeStringList::Data(int i) const {
     CheckIndex(i, Count());
-    return Rows()[static_cast<std::size_t>(i)].data;
+    return Rows().Data(static_cast<std::size_t>(i));
 }
 
 void TRowAttributeStringList::SetData(int i, int32_t v) {
@@ -184,7 +184,7 @@ void TRowAttributeStringList::SetData(int i, int32_t v) {
 
 std::string TRowAttributeStringList::StateText(int i) const {
     CheckIndex(i, Count());
-    return std::string(Rows()[static_cast<std::size_t>(i)].StateText());
+    return std::string(Rows().StateText(static_cast<std::size_t>(i)));
 }
 
 void TRowAttributeStringList::SetStateText(int i, std::string_view s) {
@@ -230,7 +230,7 @@ void TRowAttributeStringList::StoreState(int i, const TRowAttributeData& d) {
 bool TRowAttributeStringList::StateEquals(int i, const TRowAttributeData& d) const {
     const uint32_t a = Attr(i), x = Extra(i);
     return a == PackAttr(a, d) && x == PackExtra(x, d) &&
-           Rows()[static_cast<std::size_t>(i)].StateText() == d.StateText;
+           Rows().StateText(static_cast<std::size_t>(i)) == d.StateText;
 }
 
 }  // namespace tazel

@@ -98,7 +98,9 @@ void ResizeLargeBuffer(std::string& buffer, std::size_t size) {
     buffer.resize(size);
 }
 
-std::string ReadFileBytes(const std::filesystem::path& path) {
+std::string ReadFileBytes(const std::filesystem::path& path) { return ReadFileBytes(path, {}); }
+
+std::string ReadFileBytes(const std::filesystem::path& path, const TReadProgress& step) {
     // Without waiting: opening a FIFO for reading would wait for a writer.
     Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) throw EFOpenError("ファイル " + Quoted(path) + " を開けません: " + Reason(errno));
@@ -117,7 +119,11 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
     std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536;
     ResizeLargeBuffer(bytes, capacity);
     std::size_t used = 0;
+    // With a progress hook, in steps small enough for the window to answer
+    // between them.
+    constexpr std::size_t kStep = std::size_t{16} << 20;
     for (;;) {
+        if (step) step(used, std::max(used, capacity));
         if (used == bytes.size()) {
             // A file read to the size it had is usually at its end. Growing
             // the string now would double its capacity and copy it, so a
@@ -134,7 +140,8 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
             used += static_cast<std::size_t>(n);
             continue;
         }
-        ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+        const std::size_t want = step ? std::min(kStep, bytes.size() - used) : bytes.size() - used;
+        ssize_t n = ::read(fd.get(), bytes.data() + used, want);
         if (n < 0) {
             if (errno == EINTR) continue;
             throw EReadError("ファイル " + Quoted(path) + " を読めません: " + Reason(errno));

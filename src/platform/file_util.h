@@ -41,6 +41,11 @@ public:
 // FIFO, a device or a socket is refused with EFOpenError (without waiting for
 // a FIFO's writer).
 std::string ReadFileBytes(const std::filesystem::path& path);
+// The same, read in steps of 16 MB with `step(bytes read, bytes expected)`
+// called before each; an exception from `step` stops the reading and goes
+// on to the caller.
+using TReadProgress = std::function<void(std::size_t done, std::size_t total)>;
+std::string ReadFileBytes(const std::filesystem::path& path, const TReadProgress& step);
 
 // A whole file mapped read-only into memory, for tools that convert big files
 // without copying them first. Empty files are read instead; other kinds of

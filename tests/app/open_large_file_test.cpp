@@ -1,0 +1,131 @@
+// Opening large files of short lines: the progress shown while the file is
+// read, Escape stopping the reading with the document left as it was, and
+// the memory an open of a 100 MB file takes at its peak.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "main_fixture.h"
+
+namespace tazel {
+namespace {
+
+// Shift_JIS text of short lines (kana, kanji and ASCII, 10 to 40 bytes, LF
+// ends), `bytes` long at least, written to `path`.
+std::size_t WriteShortLines(const std::string& path, std::size_t bytes) {
+    static const char* const words[] = {"\x93\xfa\x96\x7b\x8c\xea" /* 日本語 */, "\x82\xa9\x82\xc8" /* かな */,
+                                        "text", "\x83\x65\x83\x4c\x83\x58\x83\x67" /* テキスト */, " ", "<b>"};
+    std::string chunk;
+    for (int i = 0; chunk.size() < (1u << 20); ++i) {
+        std::string line = std::to_string(i) + ":";
+        for (int w = 0; w < 2 + i % 7; ++w) line += words[(i + w) % 6];
+        chunk += line + "\n";
+    }
+    std::ofstream out(path, std::ios::binary);
+    std::size_t written = 0;
+    while (written < bytes) {
+        out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        written += chunk.size();
+    }
+    return written;
+}
+
+class OpenLargeFileTest : public test::MainWindowTest {};
+
+TEST_F(OpenLargeFileTest, ShowsProgressAndEscapeStopsTheReadingLeavingTheDocument) {
+    const std::string small = docs.path().string() + "/small.txt";
+    const std::string big = docs.path().string() + "/big.txt";
+    {
+        std::ofstream(small, std::ios::binary) << "keep me\r\n";
+    }
+    WriteShortLines(big, 3 * TFileCommands::kLoadProgressFrom);
+    Start();
+    Open(small);
+    E().Lines().SetText("keep me\r\nedited\r\n");
+    M().FileCommands().SetModified(true);
+    M().RefreshStatus();
+    const std::string title = host.title;
+
+    std::vector<std::string> shown;
+    host.onProcessMessages = [&] {
+        shown.push_back(host.panels[0]);
+        // Commands that come in meanwhile keep out of the document.
+        M().RunCommand([&] { E().Lines().SetText("lost"); });
+        M().Editor1KeyDown(true);
+    };
+    Open(big);
+    host.onProcessMessages = nullptr;
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "読み込み中 0% (Escで中止)");
+    EXPECT_EQ(host.panels[0], "読み込みを中止しました。");
+    EXPECT_EQ(Text(), "keep me\r\nedited\r\n");
+    EXPECT_EQ(M().FileCommands().CurrentPath(), small);
+    EXPECT_TRUE(M().FileCommands().Modified());
+    EXPECT_EQ(host.title, title);
+    EXPECT_FALSE(E().Searching());
+
+    // Without Escape the file opens, the progress reaching 100%, and the
+    // panel shows what it showed before.
+    shown.clear();
+    M().FileCommands().SetModified(false);
+    M().SetPanel(0, "hint");
+    host.onProcessMessages = [&] { shown.push_back(host.panels[0]); };
+    Open(big);
+    host.onProcessMessages = nullptr;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), "読み込み中 100% (Escで中止)");
+    EXPECT_EQ(M().FileCommands().CurrentPath(), big);
+    EXPECT_EQ(host.panels[0], "hint");
+    EXPECT_EQ(Text().substr(0, 16), "0:\x93\xfa\x96\x7b\x8c\xea\x82\xa9\x82\xc8\r\n1:");
+}
+
+TEST_F(OpenLargeFileTest, SmallFilesOpenWithoutLettingEventsThrough) {
+    const std::string path = docs.path().string() + "/a.txt";
+    WriteShortLines(path, TFileCommands::kLoadProgressFrom / 4);
+    Start();
+    int pumped = 0;
+    host.onProcessMessages = [&] { ++pumped; };
+    Open(path);
+    EXPECT_EQ(pumped, 0);
+    EXPECT_EQ(M().FileCommands().CurrentPath(), path);
+}
+
+// Kilobytes of a "Vm..." line of /proc/self/status; -1 when missing.
+long StatusKb(const std::string& key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+    return -1;
+}
+
+TEST_F(OpenLargeFileTest, AHundredMegabyteFilePeaksUnderTwiceItsSize) {
+    const std::string path = docs.path().string() + "/big.txt";
+    const std::size_t size = WriteShortLines(path, 100u << 20);
+    Start();
+    const long before = StatusKb("VmRSS");
+    if (before < 0) GTEST_SKIP() << "no /proc/self/status";
+    // Lowers the recorded peak to the present size (Linux 4.0 on); where
+    // that is refused, the peak of this fresh process is still near it.
+    {
+        std::ofstream reset("/proc/self/clear_refs");
+        reset << "5";
+    }
+    Open(path);
+    ASSERT_EQ(M().FileCommands().CurrentPath(), path);
+    const long peak = StatusKb("VmHWM");
+    const double grown = static_cast<double>(peak - before) * 1024;
+    // The window itself takes about 40 MB before any file (bench/startup.sh
+    // measures it); what the open adds must leave the whole under twice the
+    // file.
+    const double allowed = 2.0 * static_cast<double>(size) - 40e6;
+    std::printf("open of %zu bytes: %.1f MB above the %.1f MB before (%.2f x the file; allowed %.1f MB)\n", size,
+                grown / 1e6, before * 1024 / 1e6, grown / static_cast<double>(size), allowed / 1e6);
+    EXPECT_LT(grown, allowed);
+}
+
+}  // namespace
+}  // namespace tazel
