@@ -103,7 +103,7 @@ void RowStore::SetText(std::size_t i, std::string_view s) {
 void RowStore::SetAttr(std::size_t i, uint32_t w) {
     const uint32_t old = items_[i].attr;
     items_[i].attr = w;
-    if (IsScanned(w)) maxScanned_ = std::max(maxScanned_, static_cast<int64_t>(i));
+    if (IsScanned(w) && static_cast<int64_t>(i) > maxScanned_) RaiseScannedBound(static_cast<int64_t>(i));
     if (IsBreak(old) != IsBreak(w)) {
         if (IsBreak(w)) ++breakRows_;
         else --breakRows_;
@@ -117,12 +117,32 @@ void RowStore::SetAttr(std::size_t i, uint32_t w) {
     }
 }
 
+void RowStore::ClearStaleState(std::size_t row, bool attrToo) {
+    RowItem& item = items_[row];
+    if (attrToo) item.attr &= kAttrMask;
+    item.extra &= 0xFFFF0000u;
+    item.SetStateText({});
+}
+
+void RowStore::RaiseScannedBound(int64_t row) {
+    // The rows between the bound and `row` keep counting as unscanned: what
+    // an earlier state left in them is cleared (the scans store states from
+    // the bound on, row after row, so this is rare). The row itself loses
+    // the rest of an old state; its new one is being stored.
+    const int64_t last = std::min(row, staleEnd_);
+    for (int64_t r = maxScanned_ + 1; r <= last; ++r) ClearStaleState(static_cast<std::size_t>(r), r < row);
+    maxScanned_ = row;
+    if (staleEnd_ <= row) staleEnd_ = -1;
+}
+
 void RowStore::CopyItem(std::size_t i, const RowItem& src) {
+    // The attribute first: storing a state past the scanned bound clears
+    // what the row held before, not what is copied in.
+    SetAttr(i, src.attr);
     SetText(i, src.Text());
     items_[i].SetStateText(src.StateText());
     items_[i].data = src.data;
     items_[i].extra = src.extra;
-    SetAttr(i, src.attr);
 }
 
 void RowStore::Insert(std::size_t pos, std::size_t n) {
@@ -132,6 +152,7 @@ void RowStore::Insert(std::size_t pos, std::size_t n) {
     const int64_t start = RowStart(pos);
     items_.InsertDefault(pos, n, GrowRows);
     if (maxScanned_ >= static_cast<int64_t>(pos)) maxScanned_ += static_cast<int64_t>(n);
+    if (staleEnd_ >= static_cast<int64_t>(pos)) staleEnd_ += static_cast<int64_t>(n);
     // The new rows are all zero, that is rowBreak: each ends a line.
     const int64_t e = static_cast<int64_t>(pos) + 1;
     const std::size_t k = ends_.LowerBound(e);
@@ -153,6 +174,9 @@ void RowStore::Erase(std::size_t pos, std::size_t n) {
     const int64_t p = static_cast<int64_t>(pos), m = static_cast<int64_t>(n);
     if (maxScanned_ >= p + m) maxScanned_ -= m;
     else if (maxScanned_ >= p) maxScanned_ = p - 1;
+    if (staleEnd_ >= p + m) staleEnd_ -= m;
+    else if (staleEnd_ >= p) staleEnd_ = p - 1;
+    if (staleEnd_ <= maxScanned_) staleEnd_ = -1;
     const std::size_t k1 = ends_.LowerBound(static_cast<int64_t>(pos) + 1);
     const std::size_t k2 = ends_.LowerBound(static_cast<int64_t>(pos + n) + 1);
     ends_.Erase(k1, k2 - k1);
@@ -164,6 +188,9 @@ void RowStore::Erase(std::size_t pos, std::size_t n) {
 
 void RowStore::Swap(std::size_t i, std::size_t j) {
     if (i == j) return;
+    // A stale row takes no state along: it has none.
+    if (StaleState(i)) ClearStaleState(i, true);
+    if (StaleState(j)) ClearStaleState(j, true);
     const uint32_t ai = items_[i].attr, aj = items_[j].attr;
     const auto li = static_cast<int64_t>(items_[i].Text().size());
     const auto lj = static_cast<int64_t>(items_[j].Text().size());
@@ -183,6 +210,7 @@ void RowStore::Clear() noexcept {
     textBytes_ = 0;
     breakRows_ = 0;
     maxScanned_ = -1;
+    staleEnd_ = -1;
     blocks_.clear();
 }
 
@@ -304,6 +332,7 @@ void RowStore::FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> blo
     textBytes_ = filler.textBytes_;
     breakRows_ = filler.breakRows_;
     maxScanned_ = filler.maxScanned_;
+    staleEnd_ = -1;
     blocks_ = std::move(kept);
 }
 
