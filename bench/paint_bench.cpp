@@ -78,6 +78,18 @@ void BM_PaintRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintRecording)->Unit(benchmark::kMillisecond);
 
+// The view laid out for a 14-pixel "VL Gothic", 200 x 60 cells.
+QFont UseQtFont(TEditorView& v) {
+    QFont font(QStringLiteral("VL Gothic"));
+    font.setPixelSize(14);
+    font.setFixedPitch(true);
+    const QFontMetrics fm(font);
+    v.SetTextMetrics({fm.ascent() + fm.descent(), fm.leading(), fm.horizontalAdvance(QLatin1Char('x'))});
+    v.SetClientSize(0, 0);
+    v.SetClientSize(v.TextLeft() + 200 * v.CharWidth() + v.CharWidth() / 2 + 1, v.TextTop() + 60 * v.RowHeight() + 5);
+    return font;
+}
+
 // `cold`: the row pictures are thrown away before each repaint, so every row
 // is drawn glyph by glyph as after an edit of every row; otherwise the rows
 // come back from the pictures the first repaint left (an expose, a scroll
@@ -86,13 +98,7 @@ BENCHMARK(BM_PaintRecording)->Unit(benchmark::kMillisecond);
 void PaintQImage(benchmark::State& state, bool cold, bool direct) {
     Setup& s = Shared();
     TEditorView& v = s.editor.View();
-    QFont font(QStringLiteral("VL Gothic"));
-    font.setPixelSize(14);
-    font.setFixedPitch(true);
-    const QFontMetrics fm(font);
-    v.SetTextMetrics({fm.ascent() + fm.descent(), fm.leading(), fm.horizontalAdvance(QLatin1Char('x'))});
-    v.SetClientSize(0, 0);
-    v.SetClientSize(v.TextLeft() + 200 * v.CharWidth() + v.CharWidth() / 2 + 1, v.TextTop() + 60 * v.RowHeight() + 5);
+    const QFont font = UseQtFont(v);
     QtCanvasFonts fonts(font);
     QImage image(v.ClientWidth(), v.ClientHeight(), QImage::Format_RGB32);
     for (auto _ : state) {
@@ -118,13 +124,7 @@ BENCHMARK(BM_PaintQImage_Direct)->Unit(benchmark::kMillisecond);
 void BM_PaintQImage_ScrollByRow(benchmark::State& state) {
     Setup& s = Shared();
     TEditorView& v = s.editor.View();
-    QFont font(QStringLiteral("VL Gothic"));
-    font.setPixelSize(14);
-    font.setFixedPitch(true);
-    const QFontMetrics fm(font);
-    v.SetTextMetrics({fm.ascent() + fm.descent(), fm.leading(), fm.horizontalAdvance(QLatin1Char('x'))});
-    v.SetClientSize(0, 0);
-    v.SetClientSize(v.TextLeft() + 200 * v.CharWidth() + v.CharWidth() / 2 + 1, v.TextTop() + 60 * v.RowHeight() + 5);
+    const QFont font = UseQtFont(v);
     QtCanvasFonts fonts(font);
     QImage image(v.ClientWidth(), v.ClientHeight(), QImage::Format_RGB32);
     int step = 0;
