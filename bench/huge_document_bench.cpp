@@ -5,6 +5,7 @@
 // for the first screens). The colouring states the view still lacks are
 // settled afterwards in the steps the window runs between events: their
 // number (up to 20 at 30 million rows) and the longest step are reported too.
+// And the keys that open a comment near the top of a fully coloured document.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -174,6 +175,44 @@ void BM_JumpToMiddleThenKey(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_JumpToMiddleThenKey)->Arg(10000)->Arg(1000000)->Arg(30000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A comment opened near the top of a document whose colouring states are
+// all known (the idle steps have settled them to the end): each of the four
+// keys of "<!--" changes the state of every later row. Timed per key, with
+// the repaint; the states below are left for the painter's and the idle
+// steps' scans.
+void BM_CommentOpenedAtTop(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Document& d = Shared(rows);
+    std::vector<double> key, cpu;
+    auto settleAll = [&] {
+        int budget = rows;
+        d.ed.Document().ScanStatesToward(rows - 1, budget);
+    };
+    for (auto _ : state) {
+        for (int rep = 0; rep < 3; ++rep) {
+            settleAll();
+            d.ed.SetRowCol(3, 0);
+            for (char ch : std::string("<!--")) {
+                const double c0 = CpuMs();
+                const auto t0 = Clock::now();
+                d.input.CharMessage(static_cast<unsigned char>(ch));
+                d.Paint();
+                key.push_back(Ms(Clock::now() - t0));
+                cpu.push_back(CpuMs() - c0);
+            }
+            while (d.ed.Document().UndoObj().CanUndo()) d.ed.Undo();
+            d.Reset();
+        }
+    }
+    std::sort(key.begin(), key.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["key_ms"] = key[key.size() / 2];
+    state.counters["key_cpu_ms"] = cpu[cpu.size() / 2];
+    state.counters["key_max_ms"] = key.back();
+    state.counters["key_cpu_max_ms"] = cpu.back();
+}
+BENCHMARK(BM_CommentOpenedAtTop)->Arg(10000)->Arg(1000000)->Arg(30000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -78,9 +78,8 @@ void BM_PaintRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintRecording)->Unit(benchmark::kMillisecond);
 
-void BM_PaintQImage(benchmark::State& state) {
-    Setup& s = Shared();
-    TEditorView& v = s.editor.View();
+// The view laid out for a 14-pixel "VL Gothic", 200 x 60 cells.
+QFont UseQtFont(TEditorView& v) {
     QFont font(QStringLiteral("VL Gothic"));
     font.setPixelSize(14);
     font.setFixedPitch(true);
@@ -88,18 +87,57 @@ void BM_PaintQImage(benchmark::State& state) {
     v.SetTextMetrics({fm.ascent() + fm.descent(), fm.leading(), fm.horizontalAdvance(QLatin1Char('x'))});
     v.SetClientSize(0, 0);
     v.SetClientSize(v.TextLeft() + 200 * v.CharWidth() + v.CharWidth() / 2 + 1, v.TextTop() + 60 * v.RowHeight() + 5);
+    return font;
+}
+
+// `cold`: the row pictures are thrown away before each repaint, so every row
+// is drawn glyph by glyph as after an edit of every row; otherwise the rows
+// come back from the pictures the first repaint left (an expose, a scroll
+// back, the rows around an edit). `direct`: no row pictures at all, every
+// call drawn at once (how the widget drew before it kept them).
+void PaintQImage(benchmark::State& state, bool cold, bool direct) {
+    Setup& s = Shared();
+    TEditorView& v = s.editor.View();
+    const QFont font = UseQtFont(v);
     QtCanvasFonts fonts(font);
     QImage image(v.ClientWidth(), v.ClientHeight(), QImage::Format_RGB32);
     for (auto _ : state) {
+        if (cold) fonts.RowCache().Clear();
         QPainter p(&image);
         QtCanvas c(p, fonts);
+        c.SetRowCaching(!direct);
         v.Paint(c, {0, 0, v.ClientWidth(), v.ClientHeight()});
     }
     state.counters["cols"] = v.VisibleCols();
     state.counters["rows"] = v.VisibleRows();
     v.SetTextMetrics({16, 0, 8});
 }
+void BM_PaintQImage(benchmark::State& state) { PaintQImage(state, false, false); }
+void BM_PaintQImage_Cold(benchmark::State& state) { PaintQImage(state, true, false); }
+void BM_PaintQImage_Direct(benchmark::State& state) { PaintQImage(state, false, true); }
 BENCHMARK(BM_PaintQImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintQImage_Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintQImage_Direct)->Unit(benchmark::kMillisecond);
+
+// Scrolling down one row a repaint through the document: one new row to
+// draw, the others from their pictures.
+void BM_PaintQImage_ScrollByRow(benchmark::State& state) {
+    Setup& s = Shared();
+    TEditorView& v = s.editor.View();
+    const QFont font = UseQtFont(v);
+    QtCanvasFonts fonts(font);
+    QImage image(v.ClientWidth(), v.ClientHeight(), QImage::Format_RGB32);
+    int step = 0;
+    for (auto _ : state) {
+        s.editor.SetTopRow(step++ % 1900);
+        QPainter p(&image);
+        QtCanvas c(p, fonts);
+        v.Paint(c, {0, 0, v.ClientWidth(), v.ClientHeight()});
+    }
+    s.editor.SetTopRow(500);
+    v.SetTextMetrics({16, 0, 8});
+}
+BENCHMARK(BM_PaintQImage_ScrollByRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -68,6 +68,11 @@ public:
     virtual void Polyline(const std::vector<TPoint>& points, TColor color, int penWidth) = 0;
     // `paper` clNone leaves the background as it is.
     virtual void DrawImage(int x, int y, const TMonoImage& image, TColor ink, TColor paper) = 0;
+    // The calls between BeginRow and EndRow draw one screen row inside
+    // `area` (and nothing outside it). A canvas may keep what a row made of
+    // them and put it back when the same calls come again.
+    virtual void BeginRow(const TRect& area) { (void)area; }
+    virtual void EndRow() {}
 };
 
 }  // namespace tazel

@@ -512,15 +512,20 @@ int TEditorView::ScreenRowToRow(int screenRow, int& shift, int& index) const {
 }
 
 void TEditorView::PaintScreenRow(Canvas& c, TEditorPaintTokenizer* tok, int screenRow, const TRect& clip) {
+    const int y = textTop_ + (screenRow - ed_.TopRow()) * rowHeight_;
+    const TRect area = TRect{imagebarWidth_ + leftbarWidth_, y, width_, y + rowHeight_}.Intersect(clip);
+    if (area.Empty()) return;
+    c.BeginRow(area);
     int shift = 0, index = 0;
     const int row = ScreenRowToRow(screenRow, shift, index);
     if (row < 0) {
         PaintCompositionRow(c, CompositionLayout(), index, screenRow, clip);
-        return;
+    } else {
+        rowShift_ = shift;
+        PaintRow(c, tok, row, clip);
+        rowShift_ = 0;
     }
-    rowShift_ = shift;
-    PaintRow(c, tok, row, clip);
-    rowShift_ = 0;
+    c.EndRow();
 }
 
 void TEditorView::PaintCompositionRow(Canvas& c, const TCompositionLayout& L, int index, int screenRow,

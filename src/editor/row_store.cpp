@@ -169,6 +169,13 @@ RowItem RowStore::operator[](std::size_t i) const noexcept {
     item.extra = Extra(i);
     item.data = Data(i);
     item.state = StateText(i);
+    if (StaleState(i)) {
+        // A row past the scanned bound reads as unscanned, as the list's
+        // accessors give it, so that a copy never carries an old state.
+        item.attr &= kAttrMask;
+        item.extra &= 0xFFFF0000u;
+        item.state = {};
+    }
     return item;
 }
 
@@ -210,7 +217,7 @@ void RowStore::SetAttr(std::size_t i, uint32_t w) {
         else wraps_.Erase(k, 1);
     }
     items_[i].attr = w;
-    if (IsScanned(w)) maxScanned_ = std::max(maxScanned_, static_cast<int64_t>(i));
+    if (IsScanned(w) && static_cast<int64_t>(i) > maxScanned_) RaiseScannedBound(static_cast<int64_t>(i));
     if (IsBreak(old) != IsBreak(w)) {
         if (IsBreak(w)) ++breakRows_;
         else --breakRows_;
@@ -243,12 +250,31 @@ void RowStore::SetStateText(std::size_t i, std::string_view s) {
     else more_[i].state = std::make_unique<std::string>(s);
 }
 
+void RowStore::ClearStaleState(std::size_t row, bool attrToo) {
+    if (attrToo) items_[row].attr &= kAttrMask;
+    if (extraOn_) extra_[row] &= 0xFFFF0000u;
+    if (moreOn_) more_[row].state.reset();
+}
+
+void RowStore::RaiseScannedBound(int64_t row) {
+    // The rows between the bound and `row` keep counting as unscanned: what
+    // an earlier state left in them is cleared (the scans store states from
+    // the bound on, row after row, so this is rare). The row itself loses
+    // the rest of an old state; its new one is being stored.
+    const int64_t last = std::min(row, staleEnd_);
+    for (int64_t r = maxScanned_ + 1; r <= last; ++r) ClearStaleState(static_cast<std::size_t>(r), r < row);
+    maxScanned_ = row;
+    if (staleEnd_ <= row) staleEnd_ = -1;
+}
+
 void RowStore::CopyItem(std::size_t i, const RowItem& src) {
+    // The attribute first: storing a state past the scanned bound clears
+    // what the row held before, not what is copied in.
+    SetAttr(i, src.attr);
     SetText(i, src.Text());
     SetStateText(i, src.StateText());
     SetData(i, src.data);
     SetExtra(i, src.extra);
-    SetAttr(i, src.attr);
 }
 
 void RowStore::Insert(std::size_t pos, std::size_t n) {
@@ -274,6 +300,7 @@ void RowStore::Insert(std::size_t pos, std::size_t n) {
         throw;
     }
     if (maxScanned_ >= static_cast<int64_t>(pos)) maxScanned_ += static_cast<int64_t>(n);
+    if (staleEnd_ >= static_cast<int64_t>(pos)) staleEnd_ += static_cast<int64_t>(n);
     // The new rows are all zero, that is rowBreak: none is wrapped.
     wraps_.ShiftFrom(wraps_.LowerBound(static_cast<int64_t>(pos)), static_cast<int64_t>(n));
     starts_.ShiftFrom(pos, 2 * static_cast<int64_t>(n));
@@ -294,6 +321,9 @@ void RowStore::Erase(std::size_t pos, std::size_t n) {
     const int64_t p = static_cast<int64_t>(pos), m = static_cast<int64_t>(n);
     if (maxScanned_ >= p + m) maxScanned_ -= m;
     else if (maxScanned_ >= p) maxScanned_ = p - 1;
+    if (staleEnd_ >= p + m) staleEnd_ -= m;
+    else if (staleEnd_ >= p) staleEnd_ = p - 1;
+    if (staleEnd_ <= maxScanned_) staleEnd_ = -1;
     const std::size_t k1 = wraps_.LowerBound(p);
     const std::size_t k2 = wraps_.LowerBound(p + m);
     wraps_.Erase(k1, k2 - k1);
@@ -305,6 +335,9 @@ void RowStore::Erase(std::size_t pos, std::size_t n) {
 
 void RowStore::Swap(std::size_t i, std::size_t j) {
     if (i == j) return;
+    // A stale row takes no state along: it has none.
+    if (StaleState(i)) ClearStaleState(i, true);
+    if (StaleState(j)) ClearStaleState(j, true);
     const uint32_t ai = items_[i].attr, aj = items_[j].attr;
     const auto li = static_cast<int64_t>(items_[i].Text().size());
     const auto lj = static_cast<int64_t>(items_[j].Text().size());
@@ -335,6 +368,7 @@ void RowStore::Clear() noexcept {
     textBytes_ = 0;
     breakRows_ = 0;
     maxScanned_ = -1;
+    staleEnd_ = -1;
     blocks_.clear();
 }
 
@@ -453,6 +487,7 @@ void RowStore::FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> blo
     textBytes_ = filler.textBytes_;
     breakRows_ = filler.breakRows_;
     maxScanned_ = filler.maxScanned_;
+    staleEnd_ = -1;
     blocks_ = std::move(kept);
 }
 

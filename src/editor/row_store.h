@@ -342,11 +342,23 @@ public:
     }
     int64_t TextLength() const noexcept { return static_cast<int64_t>(textBytes_ + 2 * breakRows_); }
 
-    // An upper bound of the rows whose bracket field says "scanned" (not the
-    // stored -2); -1 when there is none. Lets the state scan skip the rows
-    // that are known to be unscanned already.
+    // The last row whose stored colouring state counts; -1 when there is
+    // none. Rows past it are unscanned whatever their packed words still
+    // hold, so that an edit which changes the states of every later row
+    // only lowers this bound instead of rewriting each of those rows.
     int64_t MaxScannedRow() const noexcept { return maxScanned_; }
-    void LowerScannedBound(int64_t row) noexcept { maxScanned_ = std::min(maxScanned_, row); }
+    // True for a row past the bound whose words still hold a state stored
+    // before the bound came down: it reads as unscanned. Rows never scanned
+    // read as they are.
+    bool StaleState(std::size_t row) const noexcept {
+        const auto r = static_cast<int64_t>(row);
+        return r > maxScanned_ && r <= staleEnd_;
+    }
+    void LowerScannedBound(int64_t row) noexcept {
+        if (row >= maxScanned_) return;
+        staleEnd_ = std::max(staleEnd_, maxScanned_);
+        maxScanned_ = std::max<int64_t>(row, -1);
+    }
 
     // Bytes the rows take beside their text, for the memory figures.
     std::size_t RowBytes() const noexcept;
@@ -367,6 +379,10 @@ private:
     static bool IsWrapped(uint32_t w) noexcept { return (w & kAttrMask) == kWrapped; }
     static bool IsBreak(uint32_t w) noexcept { return (w & kAttrMask) == 0; }
     static bool IsScanned(uint32_t w) noexcept { return (w & 0xF0u) != 0; }
+    // Raises the bound to `row`, whose state is being stored.
+    void RaiseScannedBound(int64_t row);
+    // Makes a stale row's words say what reading them says: unscanned.
+    void ClearStaleState(std::size_t row, bool attrToo);
 
     GapVector<RowSlot> items_;
     // Kept in step with items_ once in use (the flags), else empty.
@@ -379,6 +395,10 @@ private:
     uint64_t textBytes_ = 0;
     std::size_t breakRows_ = 0;
     int64_t maxScanned_ = -1;
+    // The last row past maxScanned_ that may still hold the words of a state
+    // that no longer counts (-1: none). A state stored further on than the
+    // row right after the bound clears those rows first.
+    int64_t staleEnd_ = -1;
     std::vector<std::unique_ptr<std::string>> blocks_;
 };
 

@@ -595,17 +595,10 @@ std::unique_ptr<TRowParser> TEditorScreenStrings::MakeParser() {
     return p;
 }
 
-void TEditorScreenStrings::WriteUnscanned(int row) {
-    StoreState(row, TRowAttributeData::Unscanned());
-}
-
 void TEditorScreenStrings::InitStates() {
     TAttachedEditor* owner = OwnerEditor();
     if (owner && (owner->Loading() || owner->Destroying())) return;
     const int n = Count();
-    // Rows past the bound are unscanned already.
-    const int64_t bound = std::min<int64_t>(Rows().MaxScannedRow(), n - 1);
-    for (int64_t r = 0; r <= bound; ++r) WriteUnscanned(static_cast<int>(r));
     MutableRows().LowerScannedBound(-1);
     if (n == 0) return;
     int limit = n - 1;
@@ -640,9 +633,7 @@ int TEditorScreenStrings::RescanStates(int row, bool notify) {
         // Far below the known states: every row from the first unknown one
         // on is unscanned (states are known for a run from the top), and
         // the painter scans toward the rows it shows in bounded steps.
-        const int64_t bound = std::min<int64_t>(Rows().MaxScannedRow(), n - 1);
-        for (int64_t i = row; i <= bound; ++i) WriteUnscanned(static_cast<int>(i));
-        MutableRows().LowerScannedBound(std::min<int64_t>(bound, row - 1));
+        MutableRows().LowerScannedBound(r);
         return 0;
     }
     if (r >= 0) {
@@ -663,9 +654,9 @@ int TEditorScreenStrings::RescanStates(int row, bool notify) {
         parser->ParseRow(i, *this, rec);
         rec.PrevRowAttribute = RowAttribute(i);
     }
-    // The states after the limit may no longer follow from the rows above.
-    const int64_t bound = std::min<int64_t>(Rows().MaxScannedRow(), n - 1);
-    for (int64_t i = limit + 1; i <= bound; ++i) WriteUnscanned(static_cast<int>(i));
+    // The states after the limit may no longer follow from the rows above:
+    // they are left to the painter's and the idle steps' scans. Only the
+    // bound moves, however many rows lie past it.
     MutableRows().LowerScannedBound(limit);
     return changed;
 }

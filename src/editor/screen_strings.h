@@ -155,7 +155,6 @@ private:
     void SetChange(int row, int oldCount, int newCount, int rescan);
     void ResetChange();
     std::unique_ptr<TRowParser> MakeParser();
-    void WriteUnscanned(int row);
     void AppendRowText(int row, std::string& out) const;
     // The text placed into the document: Lines.Text and file loading.
     void TakeText(std::unique_ptr<std::string> block);

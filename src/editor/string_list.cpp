@@ -150,14 +150,19 @@ void TheStringList::SetTextStr(std::string_view text) {
 
 // ---- TRowAttributeStringList ----
 
+// A stale row (past the scanned bound, still holding an old state) reads as
+// unscanned: its own attribute and marks, every state field as Unscanned()
+// has it.
 uint32_t TRowAttributeStringList::Attr(int i) const {
     CheckIndex(i, Count());
-    return Rows().Attr(static_cast<std::size_t>(i));
+    const uint32_t w = Rows().Attr(static_cast<std::size_t>(i));
+    return Rows().StaleState(static_cast<std::size_t>(i)) ? w & detail::RowStore::kAttrMask : w;
 }
 
 uint32_t TRowAttributeStringList::Extra(int i) const {
     CheckIndex(i, Count());
-    return Rows().Extra(static_cast<std::size_t>(i));
+    const uint32_t w = Rows().Extra(static_cast<std::size_t>(i));
+    return Rows().StaleState(static_cast<std::size_t>(i)) ? w & 0xFFFF0000u : w;
 }
 
 void TRowAttributeStringList::SetAttrBits(int i, unsigned shift, unsigned width, uint32_t v) {
@@ -184,6 +189,7 @@ void TRowAttributeStringList::SetData(int i, int32_t v) {
 
 std::string TRowAttributeStringList::StateText(int i) const {
     CheckIndex(i, Count());
+    if (Rows().StaleState(static_cast<std::size_t>(i))) return {};
     return std::string(Rows().StateText(static_cast<std::size_t>(i)));
 }
 
@@ -230,7 +236,9 @@ void TRowAttributeStringList::StoreState(int i, const TRowAttributeData& d) {
 bool TRowAttributeStringList::StateEquals(int i, const TRowAttributeData& d) const {
     const uint32_t a = Attr(i), x = Extra(i);
     return a == PackAttr(a, d) && x == PackExtra(x, d) &&
-           Rows().StateText(static_cast<std::size_t>(i)) == d.StateText;
+           (Rows().StaleState(static_cast<std::size_t>(i)) ? std::string_view()
+                                                             : Rows().StateText(static_cast<std::size_t>(i))) ==
+               d.StateText;
 }
 
 }  // namespace tazel

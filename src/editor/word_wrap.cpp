@@ -52,6 +52,25 @@ void TColumnCursor::Reset(std::string_view text, int maxColumns) {
     int w = 0;
     std::size_t i = 0;
     const std::size_t n = text.size();
+    const std::size_t reach = std::min(n, static_cast<std::size_t>(maxColumns) + 1);
+    direct_ = std::memchr(text.data(), '\t', reach) == nullptr;
+    if (direct_) {
+        const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+        const std::size_t limit = static_cast<std::size_t>(maxColumns);
+        std::fill_n(lead_.begin(), limit / 64 + 1, 0);
+        while (i < n && i < limit) {
+            if (IsDBCSLeadByte(b[i]) && i + 1 < n) {
+                lead_[i >> 6] |= uint64_t{1} << (i & 63);
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        width_ = static_cast<int>(i);
+        complete_ = i >= n;
+        col_ = 1;
+        return;
+    }
     while (i < n && w < maxColumns) {
         const auto c = static_cast<unsigned char>(text[i]);
         const auto at = static_cast<uint32_t>(i);
@@ -88,17 +107,17 @@ std::size_t TColumnCursor::BytesThrough(int col) const noexcept {
     if (col < 1) return 0;
     if (col > width_) return width_ == 0 ? 0 : BytesThrough(width_);
     const auto k = static_cast<std::size_t>(col - 1);
-    switch (kinds_[k]) {
-    case TColumnKind::DoubleLead: return start_[k];  // the character is not yet complete
-    case TColumnKind::DoubleTrail: return start_[k] + 2;
-    default: return start_[k] + 1;
+    switch (KindAt(col)) {
+    case TColumnKind::DoubleLead: return StartOf(k);  // the character is not yet complete
+    case TColumnKind::DoubleTrail: return StartOf(k) + 2;
+    default: return StartOf(k) + 1;
     }
 }
 
 std::string_view TColumnCursor::CharAt(int col) const noexcept {
     const TColumnKind k = KindAt(col);
     if (k == TColumnKind::None) return {};
-    const std::size_t at = start_[static_cast<std::size_t>(col - 1)];
+    const std::size_t at = StartOf(static_cast<std::size_t>(col - 1));
     return text_.substr(at, k == TColumnKind::DoubleLead || k == TColumnKind::DoubleTrail ? 2 : 1);
 }
 

@@ -55,7 +55,12 @@ public:
     // The kind at the cursor (None at or past the end of the map).
     TColumnKind Kind() const noexcept { return KindAt(col_); }
     TColumnKind KindAt(int col) const noexcept {
-        return col >= 1 && col <= width_ ? kinds_[static_cast<std::size_t>(col - 1)] : TColumnKind::None;
+        if (col < 1 || col > width_) return TColumnKind::None;
+        const auto k = static_cast<std::size_t>(col - 1);
+        if (!direct_) return kinds_[k];
+        if (LeadAt(k)) return TColumnKind::DoubleLead;
+        if (k > 0 && LeadAt(k - 1)) return TColumnKind::DoubleTrail;
+        return (*delimiters_)[static_cast<unsigned char>(text_[k])] ? TColumnKind::Delimiter : TColumnKind::Word;
     }
     // Bytes up to and including the cursor's column (a TAB's filler counts
     // its TAB).
@@ -86,6 +91,12 @@ public:
 private:
     std::size_t BytesThrough(int col) const noexcept;
     std::string_view CharAt(int col) const noexcept;
+    // The byte index of the character a column belongs to.
+    std::size_t StartOf(std::size_t k) const noexcept {
+        if (!direct_) return start_[k];
+        return k > 0 && LeadAt(k - 1) ? k - 1 : k;
+    }
+    bool LeadAt(std::size_t k) const noexcept { return (lead_[k >> 6] >> (k & 63)) & 1u; }
 
     int tab_;
     int wrapByte_;
@@ -95,6 +106,11 @@ private:
     // columns up to width_ are ever read, all written by Reset first.
     std::array<TColumnKind, 512> kinds_;
     std::array<uint32_t, 512> start_;  // byte index of the column's character
+    // Without a TAB in the mapped part, column n is byte n - 1: only where
+    // the double-byte characters start is kept (a bit per byte), and the
+    // kinds are read from it and the text. Most rows are cut this way.
+    bool direct_ = false;
+    std::array<uint64_t, 8> lead_;
     int width_ = 0;
     int col_ = 1;
     bool complete_ = true;

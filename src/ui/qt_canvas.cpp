@@ -2,6 +2,8 @@
 #include "ui/qt_canvas.h"
 
 #include <QGlyphRun>
+#include <QPaintDevice>
+#include <QtMath>
 
 #include <algorithm>
 #include <QString>
@@ -24,6 +26,20 @@ const QFont& QtCanvasFonts::Font(TFontStyles style) {
         made_[i] = true;
     }
     return fonts_[i];
+}
+
+const QFont& QtCanvasFonts::FallbackFont(TFontStyles style) {
+    const unsigned i = style.Bits() & 15u;
+    if (!fallbackMade_[i]) {
+        QFont f = Font(style);
+        // Families are tried in order for each character; the system's
+        // fallback comes only after them. "Droid Sans Fallback" has the
+        // ideographs beyond the BMP that the editor's font lacks.
+        f.setFamilies({f.family(), QStringLiteral("Noto Color Emoji"), QStringLiteral("Droid Sans Fallback")});
+        fallbackFonts_[i] = f;
+        fallbackMade_[i] = true;
+    }
+    return fallbackFonts_[i];
 }
 
 const QRawFont& QtCanvasFonts::RawFont(TFontStyles style) {
@@ -82,13 +98,73 @@ const QImage& QtCanvasFonts::Image(const TMonoImage& image, TColor ink, TColor p
     return *images_.insert(key, img);
 }
 
+QtCanvas::~QtCanvas() {
+    // Room for a few screens of the largest paint seen: scrolling back and
+    // forth, and the rows around an edit, find their pictures again.
+    TRowPictureCache<QImage>& cache = fonts_.RowCache();
+    cache.SetBudget(std::max(cache.Budget(), 4 * frameBytes_));
+    cache.Trim();
+}
+
+void QtCanvas::BeginRow(const TRect& area) {
+    if (!caching_ || recording_) return;
+    recording_ = true;
+    rowCalls_.Start(area);
+}
+
+void QtCanvas::EndRow() {
+    if (!recording_) return;
+    recording_ = false;
+    const TCanvasRecording& rec = rowCalls_;
+    const TRect& area = rec.Area();
+    if (rec.Empty()) return;
+    // A row that does not paint all of its area lets what lies under it
+    // show: drawn as it comes.
+    if (!rec.CoversArea() || area.Empty()) {
+        rec.Replay(*this, area.Left, area.Top);
+        return;
+    }
+    const qreal dpr = p_.device() ? p_.device()->devicePixelRatio() : 1.0;
+    key_ = rec.Key();
+    key_.append(reinterpret_cast<const char*>(&dpr), sizeof dpr);
+    TRowPictureCache<QImage>& cache = fonts_.RowCache();
+    const QImage* picture = cache.Find(key_);
+    if (!picture) {
+        QImage image(QSize(qCeil(area.Width() * dpr), qCeil(area.Height() * dpr)), QImage::Format_RGB32);
+        image.setDevicePixelRatio(dpr);
+        {
+            QPainter painter(&image);
+            QtCanvas drawn(painter, fonts_);
+            drawn.SetRowCaching(false);
+            rec.Replay(drawn, 0, 0);
+        }
+        const auto bytes = static_cast<std::size_t>(image.sizeInBytes());
+        picture = &cache.Put(key_, std::move(image), bytes);
+    }
+    frameBytes_ += static_cast<std::size_t>(picture->sizeInBytes());
+    p_.drawImage(QPoint(area.Left, area.Top), *picture);
+}
+
 void QtCanvas::FillRect(const TRect& r, TColor color) {
+    if (recording_) {
+        rowCalls_.FillRect(r, color);
+        return;
+    }
     if (r.Empty()) return;
     p_.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), ToQColor(color));
 }
 
 void QtCanvas::TextOut(int x, int y, std::string_view bytes, int cellWidth, TColor color, TColor bk,
                        TFontStyles style, const TRect& clip) {
+    if (recording_) {
+        if (!bytes.empty() && !clip.Empty()) rowCalls_.TextOut(x, y, bytes, cellWidth, color, bk, style, clip);
+        return;
+    }
+    DrawTextNow(x, y, bytes, cellWidth, color, bk, style, clip);
+}
+
+void QtCanvas::DrawTextNow(int x, int y, std::string_view bytes, int cellWidth, TColor color, TColor bk,
+                           TFontStyles style, const TRect& clip) {
     if (bytes.empty() || clip.Empty()) return;
     // Only the cells that meet the clip.
     std::size_t first = 0;
@@ -142,7 +218,7 @@ void QtCanvas::TextOut(int x, int y, std::string_view bytes, int cellWidth, TCol
         if (fonts_.SyntheticBold(style)) p_.drawGlyphRun(QPointF(1, 0), run);
     }
     if (!fallbacks_.empty()) {
-        const QFont& font = fonts_.Font(style);
+        const QFont& font = fonts_.FallbackFont(style);
         p_.save();
         p_.setFont(font);
         p_.setPen(qcolor);
@@ -164,6 +240,10 @@ void QtCanvas::TextOut(int x, int y, std::string_view bytes, int cellWidth, TCol
 }
 
 void QtCanvas::Polyline(const std::vector<TPoint>& points, TColor color, int penWidth) {
+    if (recording_) {
+        if (points.size() >= 2) rowCalls_.Polyline(points, color, penWidth);
+        return;
+    }
     if (points.size() < 2) return;
     QPen pen(ToQColor(color));
     pen.setWidth(penWidth);
@@ -175,6 +255,10 @@ void QtCanvas::Polyline(const std::vector<TPoint>& points, TColor color, int pen
 }
 
 void QtCanvas::DrawImage(int x, int y, const TMonoImage& image, TColor ink, TColor paper) {
+    if (recording_) {
+        rowCalls_.DrawImage(x, y, image, ink, paper);
+        return;
+    }
     p_.drawImage(x, y, fonts_.Image(image, ink, paper));
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/canvas.h"
+#include "editor/canvas_recording.h"
 #include <QString>
 
 namespace tazel {
@@ -43,6 +44,14 @@ public:
     int Ascent() const { return ascent_; }
     // A small picture drawn in its colours, made once.
     const QImage& Image(const TMonoImage& image, TColor ink, TColor paper);
+    // Pictures of the screen rows drawn lately, under what drew them: a row
+    // that comes again unchanged is put back in one copy instead of being
+    // drawn glyph by glyph.
+    TRowPictureCache<QImage>& RowCache() { return rowCache_; }
+    // The font the characters of the user-defined area are drawn with:
+    // the editor's font first, then a colour emoji font before the
+    // system's own fallback (which would draw emoji in black and white).
+    const QFont& FallbackFont(TFontStyles style);
 
 private:
     std::array<QFont, 16> fonts_;
@@ -54,20 +63,40 @@ private:
     std::array<bool, 16> rawMade_{};
     std::array<std::vector<TGlyph>, 16> glyphs_;  // indexed by code
     QHash<QString, QImage> images_;
+    TRowPictureCache<QImage> rowCache_;
+    std::array<QFont, 16> fallbackFonts_;
+    std::array<bool, 16> fallbackMade_{};
 };
 
 class QtCanvas final : public Canvas {
 public:
     QtCanvas(QPainter& painter, QtCanvasFonts& fonts) : p_(painter), fonts_(fonts) {}
+    ~QtCanvas() override;
+    QtCanvas(const QtCanvas&) = delete;
+    QtCanvas& operator=(const QtCanvas&) = delete;
     void FillRect(const TRect& r, TColor color) override;
     void TextOut(int x, int y, std::string_view bytes, int cellWidth, TColor color, TColor bk, TFontStyles style,
                  const TRect& clip) override;
     void Polyline(const std::vector<TPoint>& points, TColor color, int penWidth) override;
     void DrawImage(int x, int y, const TMonoImage& image, TColor ink, TColor paper) override;
+    // A row's calls are recorded; its picture comes from the fonts' row
+    // cache, or is drawn once into a new picture that the cache keeps.
+    void BeginRow(const TRect& area) override;
+    void EndRow() override;
+    // Off: every call draws at once (the pictures a cache keeps are drawn so).
+    void SetRowCaching(bool on) { caching_ = on; }
 
 private:
+    void DrawTextNow(int x, int y, std::string_view bytes, int cellWidth, TColor color, TColor bk, TFontStyles style,
+                     const TRect& clip);
+
     QPainter& p_;
     QtCanvasFonts& fonts_;
+    bool caching_ = true;
+    bool recording_ = false;
+    TCanvasRecording rowCalls_;
+    std::string key_;
+    std::size_t frameBytes_ = 0;
     QList<quint32> glyphs_;
     QList<QPointF> positions_;
     // Characters of the user-defined area (extension characters among them),

@@ -649,5 +649,47 @@ TEST_F(StateTest, AnEditFarBelowTheKnownStatesScansNothingAndTheScanTowardItIsRi
     EXPECT_EQ(lazily, States());
 }
 
+TEST_F(StateTest, StatesPastAnEditsReachReadAsUnscannedWhateverTheRowsStillHold) {
+    ed.full = true;
+    ed.visible = 1;
+    const int n = 200;
+    Set(BraceRows(n));
+    doc.ReplaceRows(1, 1, "{\r\n");  // every later state changes
+    std::vector<int> after = States();
+    for (int i = 4; i < n; ++i) ASSERT_EQ(after[static_cast<std::size_t>(i)], -9) << i;
+    TRowAttributeData unscanned = TRowAttributeData::Unscanned();
+    unscanned.RowAttribute = doc.RowAttribute(150);
+    EXPECT_EQ(doc.RowData(150), unscanned);
+    // Scanning on gives what a full scan of the same text gives.
+    int budget = n;
+    ASSERT_TRUE(doc.ScanStatesToward(n - 1, budget));
+    const std::vector<int> lazily = States();
+    doc.InitStates();
+    EXPECT_EQ(lazily, States());
+}
+
+TEST_F(StateTest, WhatStaleRowsStillHoldNeverComesBack) {
+    ed.full = true;
+    ed.visible = 1;
+    const int n = 200;
+    Set(BraceRows(n));
+    doc.ReplaceRows(1, 1, "{\r\n");
+    // A state stored far past the known ones leaves the rows between
+    // unscanned, not with what they held before the edit.
+    TRowAttributeData far;
+    far.ParseState = 7;
+    doc.StoreState(120, far);
+    const std::vector<int> after = States();
+    for (int i = 4; i < 120; ++i) ASSERT_EQ(after[static_cast<std::size_t>(i)], -9) << i;
+    EXPECT_EQ(after[120], 7);
+    // A row moved up from past the known states brings no state along.
+    doc.Exchange(2, 150);
+    EXPECT_EQ(doc.BracketIndex(2), -2);
+    EXPECT_EQ(doc.ParseState(2), 0);
+    // Nor does a row whose bound comes back by way of a removal above.
+    doc.ReplaceRows(0, 1, "");
+    EXPECT_EQ(States()[170], -9);
+}
+
 }  // namespace
 }  // namespace tazel

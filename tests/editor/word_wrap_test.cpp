@@ -3,11 +3,14 @@
 // and the wrap options' defaults and clamping.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
 #include "editor/word_wrap.h"
 #include "editor/wrap_option.h"
+#include "platform/sjis.h"
 
 namespace tazel {
 namespace {
@@ -207,6 +210,52 @@ TEST(ColumnCursor, MovesOverTheMap) {
     EXPECT_TRUE(c.NextChar().empty());
     c.MoveTo(-3);
     EXPECT_EQ(c.Col(), 1);
+}
+
+// The column map of rows without a TAB, checked against a plain walk over
+// the characters: single bytes, double-byte characters, a lead byte left
+// alone at the end, for every width limit.
+TEST(ColumnCursor, MapsRowsWithoutATabAsAWalkOverTheCharactersDoes) {
+    const std::string pieces[] = {"a", " ", ",", "\x82\xa0", "\x81\x41", "\xb1", "\x88\x9f", "\xfc\x40", "x."};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int parts = static_cast<int>(rng() % 80);
+        for (int i = 0; i < parts; ++i) text += pieces[rng() % std::size(pieces)];
+        if (rng() % 4 == 0) text += '\x83';  // a lead byte with nothing after it
+        const int maxColumns = 1 + static_cast<int>(rng() % 120);
+        struct Col {
+            TColumnKind kind;
+            std::size_t start, len;
+        };
+        std::vector<Col> cols;
+        for (std::size_t i = 0; i < text.size() && static_cast<int>(cols.size()) < maxColumns;) {
+            const std::size_t len = CharLengthAt(text, i);
+            if (len == 2) {
+                cols.push_back({TColumnKind::DoubleLead, i, 2});
+                cols.push_back({TColumnKind::DoubleTrail, i, 2});
+            } else {
+                const bool delim = DefaultWordDelimiters()[static_cast<unsigned char>(text[i])];
+                cols.push_back({delim ? TColumnKind::Delimiter : TColumnKind::Word, i, 1});
+            }
+            i += len;
+        }
+        TColumnCursor c(8, 80, DefaultWordDelimiters());
+        c.Reset(text, maxColumns);
+        ASSERT_EQ(c.Width(), static_cast<int>(cols.size())) << round;
+        std::size_t mapped = 0;
+        for (const Col& col : cols) mapped = col.start + col.len;
+        ASSERT_EQ(c.Complete(), mapped >= text.size()) << round;
+        for (int k = 1; k <= c.Width(); ++k) {
+            const Col& e = cols[static_cast<std::size_t>(k - 1)];
+            c.MoveTo(k);
+            ASSERT_EQ(c.Kind(), e.kind) << round << " col " << k;
+            ASSERT_EQ(c.Char(), text.substr(e.start, e.len)) << round << " col " << k;
+            const std::size_t bytes = e.kind == TColumnKind::DoubleLead ? e.start : e.start + e.len;
+            ASSERT_EQ(c.Bytes(), bytes) << round << " col " << k;
+        }
+        EXPECT_EQ(c.KindAt(c.Width() + 1), TColumnKind::None);
+    }
 }
 
 }  // namespace
