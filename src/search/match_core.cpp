@@ -313,7 +313,8 @@ void TMatchCORE::ScanWith(const Byte* text, bool headAtStart, const char*& start
     regs[0] = p;
     const Byte* bestStart = nullptr;
     const Byte* bestEnd = nullptr;
-    TRE_TagDFA::Move move;
+    std::uint32_t move = 0;
+    std::uint32_t ticks = kScanCheck;
     for (;;) {
         if (g.Accepting(s)) {
             bestStart = regs[g.Groups(s) - 1];
@@ -331,8 +332,9 @@ void TMatchCORE::ScanWith(const Byte* text, bool headAtStart, const char*& start
             }
         }
         if (b == 0) break;
-        if (s == idle) {
-            // No match in progress: go to the next place where one can start.
+        if (s == idle && !stop[b]) {
+            // No match in progress, and none starts here: go to the next place
+            // where one can start.
             const Byte* q = p;
             if (!prefix.empty()) {
                 if (prefixAt < p) {
@@ -367,19 +369,48 @@ void TMatchCORE::ScanWith(const Byte* text, bool headAtStart, const char*& start
                 continue;
             }
         }
-        Tick();
+        if (--ticks == 0) {
+            ticks = kScanCheck;
+            if (OnLongScan) OnLongScan();
+        }
+        const Byte* q = p;
         std::uint32_t col;
         if constexpr (kHeads) {
             // Only LF opens a line for ^, whatever the separator for $ is.
-            col = b == 10 ? g.HeadColumn(ReadClass(d, p)) : ReadClass(d, p);
+            col = b == 10 ? g.HeadColumn(ReadClass(d, q)) : ReadClass(d, q);
         } else {
-            col = ReadClass(d, p);
+            col = ReadClass(d, q);
         }
+        // The steps that change nothing but the state, as long as they last;
+        // back to the checks above at the end, a separator, LF or a chance
+        // to skip.
+        TRE_TagDFA::State t;
+        bool checks = false;
+        while (g.Quick(s, col, t)) {
+            s = t;
+            p = q;
+            const Byte c = *p;
+            if (c == 0 || (kTails && c == sep) || (kHeads && c == 10) || (s == idle && !stop[c])) {
+                checks = true;
+                break;
+            }
+            col = ReadClass(d, q);
+            if (--ticks == 0) {
+                ticks = kScanCheck;
+                if (OnLongScan) OnLongScan();
+            }
+        }
+        if (checks) continue;
         s = g.Step(s, col, move);
+        p = q;
         if (s < 0) break;
-        for (std::int32_t i = 0; i < move.count; ++i) {
-            const std::int32_t k = move.pairs[2 * i], j = move.pairs[2 * i + 1];
-            regs[k] = j < 0 ? p : regs[j];
+        if (move) {
+            std::int32_t count;
+            const std::int32_t* pairs = g.MovePairs(move, count);
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int32_t k = pairs[2 * i], j = pairs[2 * i + 1];
+                regs[k] = j < 0 ? p : regs[j];
+            }
         }
     }
     start = reinterpret_cast<const char*>(bestStart);

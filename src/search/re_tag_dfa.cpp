@@ -16,9 +16,12 @@ TRE_TagDFA::TRE_TagDFA(const TRE_DFA& base, std::size_t cacheBytes)
     columns_ = heads_ ? classCount_ * 2 : classCount_;
     const std::uint32_t tailClass = base.ClassOfCode(base.tailCode_);
     tailState_.assign(nfaStates_, 0);
-    for (std::size_t q = 0; q < nfaStates_; ++q)
+    reads_.assign(nfaStates_, 0);
+    for (std::size_t q = 0; q < nfaStates_; ++q) {
+        reads_[q] = base.transBegin_[q] < base.transBegin_[q + 1] || q == TRE_NFA::kFinal;
         for (std::uint32_t i = base.transBegin_[q]; i < base.transBegin_[q + 1]; ++i)
             if (base.trans_[i].clsLo <= tailClass && tailClass <= base.trans_[i].clsHi) tailState_[q] = 1;
+    }
     claimed_.assign(nfaStates_, 0);
     movePool_.push_back(0);
     AddStartStates();
@@ -45,13 +48,16 @@ void TRE_TagDFA::Seed(int q) {
 }
 
 // The empty-closure of the seeds on stack_, less the states earlier groups
-// own; the states taken become this group's.
+// own; the states taken become this group's. Of those only the ones that
+// read a character or are final are kept: the others do nothing more, and
+// leaving them out lets equal situations share a state (a group left with
+// none of them is gone).
 void TRE_TagDFA::CloseSeeds(std::vector<int>& group) {
     group.clear();
     while (!stack_.empty()) {
         const int q = stack_.back();
         stack_.pop_back();
-        group.push_back(q);
+        if (reads_[static_cast<std::size_t>(q)]) group.push_back(q);
         const auto qu = static_cast<std::size_t>(q);
         for (std::uint32_t i = base_.emptyBegin_[qu]; i < base_.emptyBegin_[qu + 1]; ++i) Seed(base_.empties_[i]);
     }
@@ -176,7 +182,7 @@ TRE_TagDFA::State TRE_TagDFA::AddState() {
         if (tailState_[static_cast<std::size_t>(q)]) tail = true;
     }
     info_.push_back(info);
-    table_.resize(table_.size() + columns_, Entry{kUnknown, 0});
+    table_.resize(table_.size() + columns_, Entry{kUnknown, kNotQuick});
     if (info_.size() * 2 + 2 > hash_.size()) {
         Rehash();
     } else {
@@ -224,12 +230,12 @@ void TRE_TagDFA::Flush() {
     move_ = std::move(move);
 }
 
-TRE_TagDFA::State TRE_TagDFA::StepSlow(State s, std::uint32_t col, Move& move) {
+TRE_TagDFA::State TRE_TagDFA::StepSlow(State s, std::uint32_t col, std::uint32_t& move) {
     Target(s, col, false);
     std::size_t slot = static_cast<std::size_t>(s) * columns_ + col;
     if (content_.size() == 1) {
-        table_[slot] = {kNone, 0};
-        move = {movePool_.data() + 1, 0};
+        table_[slot] = {kNone, kNotQuick};
+        move = 0;
         return kNone;
     }
     State t = Lookup();
@@ -241,15 +247,14 @@ TRE_TagDFA::State TRE_TagDFA::StepSlow(State s, std::uint32_t col, Move& move) {
             Flush();
             t = Lookup();
             if (t < 0) t = AddState();
-            const std::uint32_t m = AddMove();
-            move = {movePool_.data() + m + 1, movePool_[m]};
+            move = AddMove();
             return t;
         }
         t = AddState();
     }
-    const std::uint32_t m = AddMove();
-    table_[slot] = {t, m};
-    move = {movePool_.data() + m + 1, movePool_[m]};
+    move = AddMove();
+    const bool quick = move == 0 && !info_[static_cast<std::size_t>(t)].accepting;
+    table_[slot] = {t, quick ? 0 : move | kNotQuick};
     return t;
 }
 

@@ -44,20 +44,28 @@ public:
     std::uint32_t Column(std::uint32_t cls) const { return cls; }
     std::uint32_t HeadColumn(std::uint32_t cls) const { return heads_ ? cls + classCount_ : cls; }
 
-    // A register move: `count` pairs (k, j) follow; j < 0 means "the position
-    // after the character just read".
-    struct Move {
-        const std::int32_t* pairs;
-        std::int32_t count;
-    };
     // The state after reading a character of column `col` in state `s`, and
-    // the register move that goes with it. A call may flush the cache:
-    // afterwards only the start states and the state returned are valid.
-    State Step(State s, std::uint32_t col, Move& move) {
+    // the register move that goes with it (0: none; see MovePairs). A call
+    // may flush the cache: afterwards only the start states, the state
+    // returned and its move are valid.
+    State Step(State s, std::uint32_t col, std::uint32_t& move) {
         const Entry& e = table_[static_cast<std::size_t>(s) * columns_ + col];
         if (e.target == kUnknown) return StepSlow(s, col, move);
-        move = {movePool_.data() + e.move + 1, movePool_[e.move]};
+        move = e.move & ~kNotQuick;
         return e.target;
+    }
+    // A step known to change nothing but the state: to a state that is not
+    // accepting, without a register move. False (t unset) for any other.
+    bool Quick(State s, std::uint32_t col, State& t) const {
+        const Entry& e = table_[static_cast<std::size_t>(s) * columns_ + col];
+        t = e.target;
+        return e.move == 0;
+    }
+    // A move's pairs (k, j), `count` of them: register k takes register j,
+    // or with j < 0 the position after the character just read.
+    const std::int32_t* MovePairs(std::uint32_t move, std::int32_t& count) const {
+        count = movePool_[move];
+        return movePool_.data() + move + 1;
     }
 
     // The last group holds the final NFA state: the start in its register
@@ -81,9 +89,10 @@ public:
 
 private:
     static constexpr State kUnknown = -2;
+    static constexpr std::uint32_t kNotQuick = 0x80000000u;
     struct Entry {
         State target;
-        std::uint32_t move;  // index into movePool_
+        std::uint32_t move;  // index into movePool_, or'ed with kNotQuick
     };
     struct Info {
         bool accepting;
@@ -92,7 +101,7 @@ private:
         std::int32_t tailGroup;
     };
 
-    State StepSlow(State s, std::uint32_t col, Move& move);
+    State StepSlow(State s, std::uint32_t col, std::uint32_t& move);
     // Builds the content (flags, then each group's sorted states ended by -1)
     // of the state after `s` on `col`, with its move; s < 0 builds a start state.
     void Target(State s, std::uint32_t col, bool head);
@@ -114,6 +123,7 @@ private:
     std::uint32_t headClass_;
     bool heads_;
     std::vector<std::uint8_t> tailState_;  // per NFA state: has a $ transition
+    std::vector<std::uint8_t> reads_;      // per NFA state: reads a character, or is final
 
     // The cache.
     std::vector<Entry> table_;
