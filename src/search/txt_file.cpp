@@ -28,14 +28,26 @@ struct FileHandle {
     }
 };
 
+// One buffer handed from file to file on a thread: a search over a tree of
+// small files would otherwise fault in fresh pages for every file. A buffer
+// grown by a big file is let go instead of kept.
+thread_local std::string t_spareBuffer;
+constexpr std::size_t kSpareMost = std::size_t{32} << 20;
+
 // CR LF and a lone CR become LF, a zero byte a blank, in place from `from`;
 // answers the new end.
 std::size_t NormaliseStream(std::string& s, std::size_t from) {
     char* p = s.data();
     const std::size_t n = s.size();
     const std::size_t firstCr = std::string_view(s).find('\r', from);
-    for (std::size_t i = from; i < n && i < firstCr; ++i)
-        if (p[i] == 0) p[i] = ' ';
+    // Zero bytes are rare: memchr jumps to each.
+    const std::size_t zerosEnd = std::min(n, firstCr);
+    for (std::size_t i = from; i < zerosEnd;) {
+        const void* z = std::memchr(p + i, 0, zerosEnd - i);
+        if (!z) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(z) - p);
+        p[i++] = ' ';
+    }
     if (firstCr == std::string_view::npos) return n;
     std::size_t out = firstCr;
     for (std::size_t i = firstCr; i < n; ++i) {
@@ -62,7 +74,9 @@ TTxtFile::TTxtFile(const std::string& fileName, const bool& cancel, std::functio
     CheckCancel();
 }
 
-TTxtFile::~TTxtFile() = default;
+TTxtFile::~TTxtFile() {
+    if (text_.capacity() <= kSpareMost && text_.capacity() > t_spareBuffer.capacity()) t_spareBuffer = std::move(text_);
+}
 
 void TTxtFile::ReadFile(const std::string& fileName, bool recognise) {
     FileHandle f;
@@ -76,14 +90,25 @@ void TTxtFile::ReadFile(const std::string& fileName, bool recognise) {
         throw EFileNotFound(fileName + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "通常のファイルではありません"));
 
     // The bytes go in after one byte of room for the artificial LF.
-    std::string bytes;
+    std::string bytes = std::move(t_spareBuffer);
+    t_spareBuffer = std::string();
+    bytes.clear();
     bytes.reserve(1 + static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + kSlack);
     bytes.push_back('\n');
-    const std::size_t chunk = std::max<std::size_t>(blockSize_, std::size_t{1} << 20);
+    // Reads ask for what the file's size says is left and one byte more
+    // (which finds its end), so that a tree of small files does not
+    // zero-fill a large chunk for each; at most 16 MB at a time, so that a
+    // big file can be stopped between reads; a file that grows meanwhile is
+    // read on in chunks.
+    const auto expected = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+    const std::size_t chunk = std::max<std::size_t>(blockSize_, std::size_t{1} << 16);
+    constexpr std::size_t kMostAtOnce = std::size_t{16} << 20;
     for (;;) {
         const std::size_t at = bytes.size();
-        bytes.resize(at + chunk);
-        ssize_t n = ::read(f.fd, bytes.data() + at, chunk);
+        const std::size_t got = at - 1;
+        const std::size_t want = got < expected ? std::min(expected - got + 1, kMostAtOnce) : chunk;
+        bytes.resize(at + want);
+        ssize_t n = ::read(f.fd, bytes.data() + at, want);
         if (n < 0) {
             bytes.resize(at);
             if (errno == EINTR) continue;
@@ -98,7 +123,7 @@ void TTxtFile::ReadFile(const std::string& fileName, bool recognise) {
     codeLabel_ = std::string(kLabelSjis);
     if (recognise) {
         const std::string_view file = std::string_view(bytes).substr(1);
-        TDecodedText d = DecodeFileText(file, ocAuto);
+        TDecodedText d = DecodeFileTextUnlessSjis(file);
         if (d.Error.empty() && d.CodeLabel != kLabelSjis) {
             codeLabel_ = d.CodeLabel;
             wide_ = d.CodeLabel == kLabelUnicode;
