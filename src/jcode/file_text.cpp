@@ -70,7 +70,7 @@ std::size_t LineNumberAt(std::string_view bytes, std::size_t offset) {
 namespace {
 
 // `owned`, when given, holds the same bytes as `bytes` and may be taken over.
-TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned) {
+TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned, bool sjisLeftAlone = false) {
     TDecodedText result;
     result.ReturnLabel = ReturnLabelOf(bytes);
     // Text in a Japanese code keeps its own user-defined characters.
@@ -79,7 +79,10 @@ TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned) 
         result.Text = std::move(text);
         result.CodeLabel = label;
     };
-    auto asIs = [&] { japanese(owned ? std::move(*owned) : std::string(bytes), kLabelSjis); };
+    auto asIs = [&] {
+        if (sjisLeftAlone) result.CodeLabel = kLabelSjis;
+        else japanese(owned ? std::move(*owned) : std::string(bytes), kLabelSjis);
+    };
     // UTF-8 with its malformed bytes kept as extension characters.
     auto fromUtf8 = [&](std::size_t skip, std::string_view label) {
         std::string_view body = bytes.substr(std::min(skip, bytes.size()));
@@ -153,6 +156,8 @@ TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned) 
 TDecodedText DecodeFileText(std::string_view bytes, int openChoice) { return Decode(bytes, openChoice, nullptr); }
 
 TDecodedText DecodeFileText(std::string&& bytes, int openChoice) { return Decode(bytes, openChoice, &bytes); }
+
+TDecodedText DecodeFileTextUnlessSjis(std::string_view bytes) { return Decode(bytes, ocAuto, nullptr, true); }
 
 TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice, bool references) {
     TEncodedText result;

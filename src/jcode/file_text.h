@@ -87,6 +87,11 @@ std::string ReturnLabelOf(std::string_view bytes);
 // are taken as they are.
 TDecodedText DecodeFileText(std::string_view bytes, int openChoice);
 TDecodedText DecodeFileText(std::string&& bytes, int openChoice);
+// The automatic choice for a reader that searches the bytes where it can
+// (grep): a file taken as Shift_JIS as it is gets its labels and an empty
+// Text, without the copy and without taking its user-defined characters
+// into the extension table; any other code is decoded as opening does.
+TDecodedText DecodeFileTextUnlessSjis(std::string_view bytes);
 
 // Turns the editor's text into the bytes of a file under the save choices.
 // A choice out of range is taken as 0. In a Japanese code an extension
