@@ -267,7 +267,10 @@ bool TMatchCORE::ScanApplies(TScan mode, const char* text) {
     auto neverInText = [](std::uint16_t c) { return c > 0xFF && !IsDBCSLeadByte(static_cast<Byte>(c >> 8)); };
     if (!neverInText(CompiledLineHeadCode()) || !neverInText(CompiledLineTailCode())) return false;
     if (mode == TScan::Inside && *text == 0) return false;
-    if (DFA().LineTailAnchored() && TaggedDFA(ScanCacheBytes).Reads(LineSeparator == mcls_CRLF ? 13 : 10)) return false;
+    if (DFA().LineTailAnchored()) {
+        const TRE_TagDFA& g = TaggedDFA(ScanCacheBytes);
+        if (LineSeparator == mcls_CRLF ? g.ReadsCR() : g.ReadsLF()) return false;
+    }
     return true;
 }
 
@@ -285,8 +288,9 @@ bool TMatchCORE::Scan(TScan mode, const char* text, const char*& start, const ch
     return true;
 }
 
-// The scan. Registers hold the start of each group of the current state.
-// After each character: an accepting state means its last group's start
+// The scan. Registers hold the start of each group of the current state
+// but the one begun at the current position. After each character: an
+// accepting state means its last group's start
 // matches up to here, and since the groups after it are gone and no new
 // ones come, that start is at or before the best one so far and the match
 // replaces it. Before a separator (or the end) a group that $ can end
@@ -310,14 +314,13 @@ void TMatchCORE::ScanWith(const Byte* text, bool headAtStart, const char*& start
 
     const Byte* p = text;
     TRE_TagDFA::State s = headAtStart ? TRE_TagDFA::HeadStartState() : TRE_TagDFA::StartState();
-    regs[0] = p;
     const Byte* bestStart = nullptr;
     const Byte* bestEnd = nullptr;
     std::uint32_t move = 0;
     std::uint32_t ticks = kScanCheck;
     for (;;) {
         if (g.Accepting(s)) {
-            bestStart = regs[g.Groups(s) - 1];
+            bestStart = g.LastIsFresh(s) ? p : regs[g.Groups(s) - 1];
             bestEnd = p;
         }
         const Byte b = *p;
@@ -325,7 +328,7 @@ void TMatchCORE::ScanWith(const Byte* text, bool headAtStart, const char*& start
             if (b == 0 || b == sep) {
                 const int tail = g.TailGroup(s);
                 if (tail >= 0) {
-                    bestStart = regs[tail];
+                    bestStart = tail == g.Groups(s) - 1 && g.LastIsFresh(s) ? p : regs[tail];
                     bestEnd = p;
                     break;
                 }
@@ -365,7 +368,6 @@ void TMatchCORE::ScanWith(const Byte* text, bool headAtStart, const char*& start
                     if ((q - r) & 1) ++q;  // the next character starts after it
                 }
                 p = q;
-                regs[0] = p;
                 continue;
             }
         }
@@ -402,6 +404,7 @@ void TMatchCORE::ScanWith(const Byte* text, bool headAtStart, const char*& start
         }
         if (checks) continue;
         s = g.Step(s, col, move);
+        const Byte* const before = p;
         p = q;
         if (s < 0) break;
         if (move) {
@@ -409,7 +412,7 @@ void TMatchCORE::ScanWith(const Byte* text, bool headAtStart, const char*& start
             const std::int32_t* pairs = g.MovePairs(move, count);
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int32_t k = pairs[2 * i], j = pairs[2 * i + 1];
-                regs[k] = j < 0 ? p : regs[j];
+                regs[k] = j == TRE_TagDFA::kBefore ? before : regs[j];
             }
         }
     }

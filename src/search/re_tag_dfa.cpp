@@ -22,15 +22,16 @@ TRE_TagDFA::TRE_TagDFA(const TRE_DFA& base, std::size_t cacheBytes)
         for (std::uint32_t i = base.transBegin_[q]; i < base.transBegin_[q + 1]; ++i)
             if (base.trans_[i].clsLo <= tailClass && tailClass <= base.trans_[i].clsHi) tailState_[q] = 1;
     }
+    auto reads = [&](std::uint16_t code) {
+        const std::uint32_t cls = base.ClassOfCode(code);
+        return std::any_of(base.trans_.begin(), base.trans_.end(),
+                           [cls](const TRE_DFA::Trans& t) { return t.clsLo <= cls && cls <= t.clsHi; });
+    };
+    readsCR_ = reads(13);
+    readsLF_ = reads(10);
     claimed_.assign(nfaStates_, 0);
     movePool_.push_back(0);
     AddStartStates();
-}
-
-bool TRE_TagDFA::Reads(std::uint16_t code) const {
-    const std::uint32_t cls = base_.ClassOfCode(code);
-    return std::any_of(base_.trans_.begin(), base_.trans_.end(),
-                       [cls](const TRE_DFA::Trans& t) { return t.clsLo <= cls && cls <= t.clsHi; });
 }
 
 void TRE_TagDFA::NextStamp() {
@@ -69,10 +70,13 @@ void TRE_TagDFA::Target(State s, std::uint32_t col, bool head) {
     content_.assign(1, 0);
     move_.clear();
     bool matched = false;
+    bool fresh = false;
     int k = 0;  // groups of the target so far
     auto append = [&](int from) {
         if (group_.empty()) return false;
-        if (from != k) {
+        if (from == kFresh) {
+            fresh = true;
+        } else if (from != k || from == kBefore) {
             move_.push_back(k);
             move_.push_back(from);
         }
@@ -85,7 +89,12 @@ void TRE_TagDFA::Target(State s, std::uint32_t col, bool head) {
         const auto su = static_cast<std::size_t>(s);
         const int* c = contentPool_.data() + contentBegin_[su];
         const int* const cEnd = contentPool_.data() + (su + 1 < contentBegin_.size() ? contentBegin_[su + 1] : contentPool_.size());
-        matched = c[0] != 0;
+        matched = (c[0] & kMatchedFlag) != 0;
+        // The last group of a state may be the one started at its position,
+        // whose start is that position, in no register.
+        int last = -1;
+        if (c[0] & kFreshFlag)
+            for (const int* x = c + 1; x < cEnd; ++x) last += *x < 0;
         head = col >= classCount_;
         const std::uint32_t cls = head ? col - classCount_ : col;
         ++c;
@@ -99,7 +108,7 @@ void TRE_TagDFA::Target(State s, std::uint32_t col, bool head) {
                 }
             }
             CloseSeeds(group_);
-            if (append(j)) {
+            if (append(j == last ? kBefore : j)) {
                 // The earliest start that matches here: later ones cannot win.
                 matched = true;
                 break;
@@ -120,9 +129,9 @@ void TRE_TagDFA::Target(State s, std::uint32_t col, bool head) {
                 }
             }
         CloseSeeds(group_);
-        if (append(-1)) matched = true;
+        if (append(kFresh)) matched = true;
     }
-    content_[0] = matched ? 1 : 0;
+    content_[0] = (matched ? kMatchedFlag : 0) | (fresh ? kFreshFlag : 0);
 }
 
 std::uint64_t TRE_TagDFA::Hash(const int* c, std::size_t n) const {
@@ -166,7 +175,7 @@ TRE_TagDFA::State TRE_TagDFA::AddState() {
     const auto s = static_cast<State>(info_.size());
     contentBegin_.push_back(static_cast<std::uint32_t>(contentPool_.size()));
     contentPool_.insert(contentPool_.end(), content_.begin(), content_.end());
-    Info info{false, content_[0] != 0, 0, -1};
+    Info info{false, (content_[0] & kMatchedFlag) != 0, (content_[0] & kFreshFlag) != 0, 0, -1};
     bool lastHasFinal = false;
     bool tail = false;
     for (std::size_t i = 1; i < content_.size(); ++i) {

@@ -62,7 +62,9 @@ public:
         return e.move == 0;
     }
     // A move's pairs (k, j), `count` of them: register k takes register j,
-    // or with j < 0 the position after the character just read.
+    // or with j == kBefore the position before the character just read (the
+    // start of the group that began there).
+    static constexpr std::int32_t kBefore = -1;
     const std::int32_t* MovePairs(std::uint32_t move, std::int32_t& count) const {
         count = movePool_[move];
         return movePool_.data() + move + 1;
@@ -77,11 +79,17 @@ public:
     int TailGroup(State s) const { return info_[static_cast<std::size_t>(s)].tailGroup; }
     // A match has been seen: no group is added any more.
     bool Matched(State s) const { return info_[static_cast<std::size_t>(s)].matched; }
+    // The last group is the one started at the current position: its start
+    // is that position, not its register (a group that starts at every
+    // position and dies at once costs no register move).
+    bool LastIsFresh(State s) const { return info_[static_cast<std::size_t>(s)].fresh; }
 
     // The most groups a state can have (each holds at least one NFA state).
     std::size_t MaxGroups() const { return nfaStates_; }
-    // Whether some transition of the pattern reads the character `code`.
-    bool Reads(std::uint16_t code) const;
+    // Whether some transition of the pattern reads the line separator CR
+    // or LF (asked at every matcher call).
+    bool ReadsCR() const { return readsCR_; }
+    bool ReadsLF() const { return readsLF_; }
 
     std::size_t StateCount() const { return info_.size(); }
     std::uint64_t Generation() const { return flushes_; }
@@ -90,6 +98,9 @@ public:
 private:
     static constexpr State kUnknown = -2;
     static constexpr std::uint32_t kNotQuick = 0x80000000u;
+    static constexpr int kMatchedFlag = 1;
+    static constexpr int kFreshFlag = 2;
+    static constexpr int kFresh = -2;  // Target: the group started at the new position
     struct Entry {
         State target;
         std::uint32_t move;  // index into movePool_, or'ed with kNotQuick
@@ -97,6 +108,7 @@ private:
     struct Info {
         bool accepting;
         bool matched;
+        bool fresh;
         std::int32_t groups;
         std::int32_t tailGroup;
     };
@@ -122,6 +134,8 @@ private:
     std::uint32_t columns_;
     std::uint32_t headClass_;
     bool heads_;
+    bool readsCR_ = false;
+    bool readsLF_ = false;
     std::vector<std::uint8_t> tailState_;  // per NFA state: has a $ transition
     std::vector<std::uint8_t> reads_;      // per NFA state: reads a character, or is final
 
