@@ -229,9 +229,8 @@ TDecodedText DecodeFileText(std::string_view bytes, int openChoice) { return Dec
 
 TDecodedText DecodeFileText(std::string&& bytes, int openChoice) { return Decode(bytes, openChoice, &bytes); }
 
-<<<<<<< HEAD
 TDecodedText DecodeFileTextUnlessSjis(std::string_view bytes) { return Decode(bytes, ocAuto, nullptr, {}, true); }
-=======
+
 std::string_view SavedCodeLabel(int codeChoice) {
     switch (codeChoice) {
     case scJis: return kLabelJis;
@@ -250,7 +249,6 @@ std::string_view SavedReturnLabel(int returnChoice) {
     default: return kLabelCrLf;
     }
 }
->>>>>>> done-w27a-2
 
 TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice, bool references) {
     TEncodedText result;
