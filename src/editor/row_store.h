@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "editor/gap_vector.h"
+#include "platform/byte_masks.h"
 
 namespace tazel::detail {
 
@@ -171,17 +172,15 @@ private:
 
 // Walks the lines of a text split at CR LF, CR and LF, in order; a final
 // break makes no extra line, an empty text has no line. The views point into
-// the text. memchr finds the breaks (each byte looked at once for each kind),
-// which a file of millions of lines notices.
+// the text. The breaks are found 64 bytes at a time, as a mask of the CRs and
+// LFs among them: a file of millions of short lines costs a bit test per
+// line, not a call of memchr.
 class LineScanner {
 public:
-    explicit LineScanner(std::string_view text) noexcept
-        : s_(text.data()), n_(text.size()), lf_(Find('\n', 0)), cr_(Find('\r', 0)) {}
+    explicit LineScanner(std::string_view text) noexcept : s_(text.data()), n_(text.size()) {}
     bool Next(std::string_view& line) noexcept {
         if (p_ >= n_) return false;
-        if (lf_ < p_) lf_ = Find('\n', p_);
-        if (cr_ < p_) cr_ = Find('\r', p_);
-        const std::size_t e = std::min(lf_, cr_);
+        const std::size_t e = NextBreak();
         line = std::string_view(s_ + p_, e - p_);
         p_ = e;
         if (p_ < n_) p_ += (s_[p_] == '\r' && p_ + 1 < n_ && s_[p_ + 1] == '\n') ? 2 : 1;
@@ -191,16 +190,32 @@ public:
     std::size_t Position() const noexcept { return p_; }
 
 private:
-    std::size_t Find(char c, std::size_t from) const noexcept {
-        if (from >= n_) return n_;
-        const void* f = std::memchr(s_ + from, c, n_ - from);
-        return f ? static_cast<std::size_t>(static_cast<const char*>(f) - s_) : n_;
+    // The first CR or LF at or after p_, or n_.
+    std::size_t NextBreak() noexcept {
+        for (;;) {
+            while (breaks_ != 0) {
+                const std::size_t e = block_ + static_cast<std::size_t>(LowestBit(breaks_));
+                breaks_ &= breaks_ - 1;
+                // The LF of a CR LF was passed with its CR.
+                if (e >= p_) return e;
+            }
+            if (started_) block_ += kMaskBlock;
+            started_ = true;
+            if (block_ >= n_) return n_;
+            if (n_ - block_ >= kMaskBlock) {
+                breaks_ = MaskOfEither(s_ + block_, '\n', '\r');
+            } else {
+                const PaddedBlock last(s_ + block_, n_ - block_);
+                breaks_ = MaskOfEither(last.bytes, '\n', '\r');
+            }
+        }
     }
     const char* s_;
     std::size_t n_;
     std::size_t p_ = 0;
-    std::size_t lf_;
-    std::size_t cr_;
+    std::size_t block_ = 0;  // where the 64 bytes of breaks_ start
+    uint64_t breaks_ = 0;    // CRs and LFs there not yet passed
+    bool started_ = false;
 };
 
 // Calls f(line) for each line of `text` split at CR LF, CR and LF, in

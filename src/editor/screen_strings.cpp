@@ -134,7 +134,15 @@ private:
 // so its peak is what it keeps (4 bytes a row).
 class RowCuts {
 public:
-    void Cut(const TWordWrapper& wrapper, std::string_view line) {
+    void Cut(const TWordWrapper& wrapper, std::string_view line) { Cut(wrapper, line, !wrapper.FitsOneRow(line)); }
+    // The same for a line known to be cut or not (`mayCut` false: it stays
+    // one row).
+    void Cut(const TWordWrapper& wrapper, std::string_view line, bool mayCut) {
+        if (!mayCut) {
+            ++rows_;
+            whole_.push_back(true);
+            return;
+        }
         const std::size_t first = cuts_.size();
         wrapper.CutLine(line, [this](std::string_view row, bool wrapped) {
             if (row.size() > kLength) throw std::length_error("行が長すぎます。");
@@ -780,8 +788,9 @@ void TEditorScreenStrings::TakeWrappedText(std::unique_ptr<std::string> block, u
         const std::string_view text = *block;
         RowCuts cuts;
         std::size_t lines = 0;
+        TTabFinder tabs(text);
         detail::ForEachBlockLine(text, [&](std::string_view line) {
-            cuts.Cut(wrapper, line);
+            cuts.Cut(wrapper, line, !wrapper.FitsOneRow(line, tabs.In(line)));
             ++lines;
         });
         Changing();

@@ -145,7 +145,7 @@ std::size_t TWordWrapper::NextCut(TColumnCursor& cur, std::string_view rest) con
     const int w = wrapByte_;
     if (rest.empty()) return 0;
     // Without a TAB a row is as wide as it is long.
-    if (rest.size() < static_cast<std::size_t>(w) && std::memchr(rest.data(), '\t', rest.size()) == nullptr) return 0;
+    if (FitsOneRow(rest)) return 0;
     // Enough columns for the hanging punctuation and a look past it.
     cur.Reset(rest, w + 8);
     // 1-2: the last column that fits; the rest fits when that is past it.
@@ -188,8 +188,7 @@ std::size_t TWordWrapper::NextCut(TColumnCursor& cur, std::string_view rest) con
 
 int TWordWrapper::RowCount(std::string_view line) const {
     if (line.empty()) return 1;
-    if (line.size() < static_cast<std::size_t>(wrapByte_) && std::memchr(line.data(), '\t', line.size()) == nullptr)
-        return 1;
+    if (FitsOneRow(line)) return 1;
     int rows = 0;
     CutLine(line, [&rows](std::string_view, bool) { ++rows; });
     return rows;

@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -116,6 +117,27 @@ private:
     bool complete_ = true;
 };
 
+// Tells whether lines of one text hold a TAB, the lines asked about in
+// order: the text is searched once, from one TAB to the next, instead of
+// each line on its own (millions of short lines make that many calls).
+class TTabFinder {
+public:
+    explicit TTabFinder(std::string_view text) noexcept : text_(text) {}
+    // `line` lies in the text, not before a line asked about earlier.
+    bool In(std::string_view line) noexcept {
+        const auto begin = static_cast<std::size_t>(line.data() - text_.data());
+        if (next_ < begin) {
+            const std::size_t found = text_.find('\t', begin);
+            next_ = found == std::string_view::npos ? text_.size() : found;
+        }
+        return next_ < begin + line.size();
+    }
+
+private:
+    std::string_view text_;
+    std::size_t next_ = 0;  // a TAB, or the end; 0 before the first search
+};
+
 // The rules of the wrap options, prepared for cutting many lines.
 class TWordWrapper {
 public:
@@ -123,6 +145,17 @@ public:
                  const std::bitset<256>& delimiters = DefaultWordDelimiters());
 
     int WrapByte() const noexcept { return wrapByte_; }
+
+    // True when `line` (holding a TAB when `hasTab`) stays one row, which
+    // CutLine then gives whole: without a TAB a row is as wide as it is long.
+    bool FitsOneRow(std::string_view line, bool hasTab) const noexcept {
+        return line.size() < static_cast<std::size_t>(wrapByte_) && !hasTab;
+    }
+    // The same, looking for the TAB only in a line short enough to fit.
+    bool FitsOneRow(std::string_view line) const noexcept {
+        return line.size() < static_cast<std::size_t>(wrapByte_) &&
+               std::memchr(line.data(), '\t', line.size()) == nullptr;
+    }
 
     // Cuts `line` (no line breaks in it) into rows and calls
     // onRow(rowText, wrapped) for each, in order (not named emit, which Qt

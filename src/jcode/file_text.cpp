@@ -14,12 +14,12 @@
 namespace tazel {
 
 std::string ReturnLabelOf(std::string_view bytes) {
-    if (bytes.find("\r\n") != std::string_view::npos) return std::string(kLabelCrLf);
-    const bool cr = bytes.find('\r') != std::string_view::npos;
+    // A file of LF line ends is searched once to its end, for a CR.
+    const std::size_t cr = bytes.find('\r');
     const bool lf = bytes.find('\n') != std::string_view::npos;
-    if (cr && !lf) return std::string(kLabelCr);
-    if (lf && !cr) return std::string(kLabelLf);
-    return std::string(kLabelCrLf);
+    if (cr == std::string_view::npos) return std::string(lf ? kLabelLf : kLabelCrLf);
+    if (bytes.find("\r\n", cr) != std::string_view::npos) return std::string(kLabelCrLf);
+    return std::string(lf ? kLabelCrLf : kLabelCr);
 }
 
 std::string Utf16FileBytesToSjis(std::string_view bytes, std::size_t* replaced) {

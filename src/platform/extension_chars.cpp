@@ -72,19 +72,28 @@ int ExtensionIndexFor(char32_t c) {
 }
 
 bool HasUserDefinedChars(std::string_view sjis) noexcept {
-    const auto* s = reinterpret_cast<const unsigned char*>(sjis.data());
+    const char* const s = sjis.data();
     const std::size_t n = sjis.size();
     std::size_t i = 0;
-    while (i < n) {
-        if (n - i >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, s + i, 8);
-            if ((word & 0x8080808080808080ull) == 0) {
-                i += 8;
-                continue;
-            }
+    // Whole blocks of 64 bytes while a byte follows the block, so that a
+    // user-defined lead byte anywhere in it has its second byte. F0-F9 are
+    // often second bytes (of ん, for one); which bytes are is worked out for
+    // the whole block at once from where the possible lead bytes lie.
+    uint64_t carry = 0;
+    while (n - i > kMaskBlock) {
+        if (MaskOfHigh(s + i) == 0) {
+            carry = 0;
+        } else {
+            const SjisLeadMasks m = SjisLeadsOf(s + i);
+            const uint64_t trails = SjisTrailMask(m.leads, carry);
+            if ((m.userDefined & ~trails) != 0) return true;
         }
-        const unsigned char c = s[i];
+        i += kMaskBlock;
+    }
+    // The rest a character at a time.
+    i += carry;
+    while (i < n) {
+        const auto c = static_cast<unsigned char>(s[i]);
         if (!IsDBCSLeadByte(c) || i + 1 >= n) {
             ++i;
             continue;

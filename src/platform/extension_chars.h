@@ -74,7 +74,7 @@ std::size_t AdoptUserDefinedChars(std::string& sjis);
 
 // True when code page 932 text holds a user-defined pair (lead byte F0-F9 at
 // a character's start, with a byte after it). Text often holds F0-F9 as
-// trail bytes; only the characters are walked, eight ASCII bytes at a time.
+// trail bytes; 64 bytes are judged at a time (see SjisTrailMask).
 bool HasUserDefinedChars(std::string_view sjis) noexcept;
 
 // How many codes have been given out (reserved ones not counted).

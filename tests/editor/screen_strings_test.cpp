@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "editor/screen_strings.h"
 #include "fake_editor.h"
 #include "platform/file_util.h"
+#include "platform/text_lines.h"
 
 namespace tazel {
 namespace {
@@ -90,6 +92,25 @@ TEST_F(DocTest, MeasuringATextAgreesWithSettingIt) {
         EXPECT_EQ(shape.Rows, lines.Count());
         EXPECT_EQ(shape.TextLen, doc.GetTextLen());
         EXPECT_EQ(shape.LastAttribute, doc.Count() > 0 ? doc.RowAttribute(doc.Count() - 1) : uint8_t{rowNone});
+    }
+}
+
+// Breaks are found 64 bytes at a time: texts of every length around those
+// blocks, with CR LF pairs cut by a block's end, split as the line splitter
+// splits them.
+TEST_F(DocTest, LongTextsSplitAtEveryBreakWhereverTheBlocksEnd) {
+    std::mt19937 rng(3);
+    const char alphabet[] = {'a', 'b', '\x82', '\r', '\n'};
+    for (int round = 0; round < 500; ++round) {
+        std::string text(rng() % 300, 'x');
+        for (char& c : text) c = rng() % 4 == 0 ? alphabet[rng() % std::size(alphabet)] : 'x';
+        if (text.size() > 129 && round % 3 == 0) text.replace(63, 2, "\r\n").replace(127, 2, "\r\n");
+        SCOPED_TRACE(testing::PrintToString(text));
+        lines.SetText(text);
+        const std::vector<std::string_view> expected = SplitLines(text);
+        ASSERT_EQ(doc.Count(), static_cast<int>(expected.size()));
+        for (int r = 0; r < doc.Count(); ++r) ASSERT_EQ(doc.Get(r), expected[static_cast<std::size_t>(r)]) << r;
+        EXPECT_EQ(TEditorScreenStrings::MeasureUnwrappedText(text).Rows, doc.Count());
     }
 }
 

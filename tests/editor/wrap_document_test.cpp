@@ -82,6 +82,31 @@ TEST_F(WrapDocTest, WrapAtTheDocumentEndKeepsItsLastAttribute) {
     }
 }
 
+// A text set while wrap is on is cut at once, with the TABs looked for once
+// over the whole text: lines around the wrap width with and without TABs
+// (a TAB in one line must not count for the next) give the rows that
+// switching wrap on afterwards gives.
+TEST_F(WrapDocTest, TextSetWithWrapOnIsCutAsSwitchingWrapOnCutsIt) {
+    std::mt19937 rng(5);
+    const std::string pieces[] = {"a", "b ", "\t", "\x8a\xbf", "\x81\x42"};
+    for (int round = 0; round < 200; ++round) {
+        std::string text;
+        for (int line = 0, lineCount = 1 + static_cast<int>(rng() % 8); line < lineCount; ++line) {
+            const std::size_t length = 14 + rng() % 10;  // around the width of 20
+            const std::size_t start = text.size();
+            while (text.size() - start < length) text += rng() % 4 == 0 ? pieces[rng() % 5] : "x";
+            text += rng() % 2 ? "\r\n" : "\n";
+        }
+        SCOPED_TRACE(testing::PrintToString(text));
+        doc.SetWordWrap(false);
+        lines.SetText(text);
+        doc.SetWordWrap(true);
+        const Rows switched = RowsOf(doc);
+        lines.SetText(text);
+        ASSERT_EQ(RowsOf(doc), switched);
+    }
+}
+
 TEST_F(WrapDocTest, EditsBeforeAnEmptyLastRowKeepEveryBreak) {
     // A last line exactly as wide as a row ends in an empty rowEof row; an
     // edit of the full row decides alone how the document ends.

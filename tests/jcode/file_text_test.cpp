@@ -52,6 +52,7 @@ TEST(DecodeFileText, ByOpenChoice) {
         {"forced Unicode skips a mark that is there", "\xFF\xFE\x42\x30"s, ocUnicode, kA, "Unicode", "CRLF"},
         {"forced Unicode without a mark keeps the first bytes", "<\0h\0"s, ocUnicode, "<h", "Unicode", "CRLF"},
         {"lone CR and LF both", "a\rb\nc", ocSjis, "a\rb\nc", "SJIS", "CRLF"},
+        {"a lone CR before a CR LF", "a\rb\r\n", ocSjis, "a\rb\r\n", "SJIS", "CRLF"},
     };
     for (const Case& c : cases) {
         TDecodedText d = DecodeFileText(c.bytes, c.choice);

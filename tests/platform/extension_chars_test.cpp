@@ -5,10 +5,12 @@
 
 #include <iconv.h>
 
+#include <random>
 #include <set>
 
 #include "platform/cp932.h"
 #include "platform/extension_chars.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -118,6 +120,55 @@ TEST_F(ExtensionChars, ALaterFileUsingAGivenOutCodeGetsAFreshCodeForItsCharacter
     EXPECT_EQ(Utf8ToCp932("\xEE\x80\x80"), Code(1));
     // The emoji keeps its code.
     EXPECT_EQ(Cp932ToUtf8(Code(0)), "😀");
+}
+
+// A user-defined pair found by walking the characters one by one.
+bool WalkedUserDefined(std::string_view t) {
+    for (std::size_t i = 0; i < t.size(); i += CharLengthAt(t, i))
+        if (CharLengthAt(t, i) == 2 && IsUserDefinedLead(static_cast<unsigned char>(t[i]))) return true;
+    return false;
+}
+
+TEST(UserDefinedScan, FindsOnlyPairsThatStartACharacter) {
+    const std::string a63(63, 'a');
+    struct Case {
+        std::string text;
+        bool found;
+    } cases[] = {
+        {"", false},
+        {"\xF0", false},                          // a lone last byte is no pair
+        {"\xF0\x40", true},
+        {"\x82\xF0\x82\xF1", false},             // ゑ, ん: F0 and F1 as second bytes
+        {std::string(64, 'a') + "\xF9", false},   // the lone last byte just after a block
+        {std::string(127, 'a') + "\xF9", false},
+        {a63 + "\x82\xF0" + std::string(64, 'a'), false},  // a second byte opening a block
+        {std::string(62, 'a') + "\x81\x81\xF0\x40" + a63, true},  // a lead byte opening one
+        {"a" + std::string(64, '\xE0') + "\xF0\x40" + a63, true},  // after an even run across blocks
+        {"a" + std::string(65, '\xE0') + "\xF0" + a63, false},      // after an odd one
+        {std::string(200, 'a') + "\xF5\x9E", true},  // in the bytes after the last whole block
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(HasUserDefinedChars(c.text), c.found) << testing::PrintToString(c.text);
+        EXPECT_EQ(WalkedUserDefined(c.text), c.found) << testing::PrintToString(c.text);
+    }
+    // Random texts of every length near the block size, mostly bytes that
+    // can lead a pair, so that F0-F9 fall on both sides of a character.
+    const unsigned char alphabet[] = {'a', '\n', 0x40, 0x82, 0x9F, 0xA0, 0xE0, 0xEF, 0xF0, 0xF9, 0xFA, 0xFC};
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3000; ++round) {
+        std::string t(rng() % 300, ' ');
+        for (char& ch : t) ch = static_cast<char>(alphabet[rng() % std::size(alphabet)]);
+        // Most such texts hold a pair near the start; ending half of them
+        // on the first pair's lead byte, which is then no pair, makes the
+        // scan go through the whole text.
+        if (round % 2 == 0) {
+            std::size_t i = 0;
+            while (i < t.size() && !(CharLengthAt(t, i) == 2 && IsUserDefinedLead(static_cast<unsigned char>(t[i]))))
+                i += CharLengthAt(t, i);
+            t.resize(std::min(t.size(), i + 1));
+        }
+        ASSERT_EQ(HasUserDefinedChars(t), WalkedUserDefined(t)) << testing::PrintToString(t);
+    }
 }
 
 TEST_F(ExtensionChars, AFullTableGivesQuestionMarksAndCountsThem) {

@@ -1,0 +1,80 @@
+// Bit masks over a block of 64 bytes, for the scans that walk a whole file
+// (line breaks, double-byte characters): bit k of a mask stands for byte k
+// of the block. One test of a whole block replaces 64 tests of a byte, and a
+// block with nothing in it is passed over at once. With SSE2 (every x86-64
+// processor) the bytes are compared 16 at a time; elsewhere one at a time,
+// with the same results.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace tazel {
+
+inline constexpr std::size_t kMaskBlock = 64;
+
+namespace detail {
+
+#if defined(__SSE2__)
+// A 16-bit mask of the bytes of `v` in [lo, hi] (unsigned): after taking lo
+// away, those are the bytes at most hi - lo.
+inline uint32_t RangeMask16(__m128i v, unsigned char lo, unsigned char hi) noexcept {
+    const __m128i x = _mm_sub_epi8(v, _mm_set1_epi8(static_cast<char>(lo)));
+    const __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(hi - lo))), x);
+    return static_cast<uint32_t>(_mm_movemask_epi8(in));
+}
+#endif
+
+}  // namespace detail
+
+// The bytes equal to `a` or `b` among the 64 at `p`.
+inline uint64_t MaskOfEither(const char* p, char a, char b) noexcept {
+    uint64_t mask = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b);
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        const auto m = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
+        mask |= uint64_t{m} << (16 * k);
+    }
+#else
+    for (std::size_t k = 0; k < kMaskBlock; ++k)
+        if (p[k] == a || p[k] == b) mask |= uint64_t{1} << k;
+#endif
+    return mask;
+}
+
+// The bytes at 0x80 and above among the 64 at `p`.
+inline uint64_t MaskOfHigh(const char* p) noexcept {
+    uint64_t mask = 0;
+#if defined(__SSE2__)
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        mask |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(v))} << (16 * k);
+    }
+#else
+    for (std::size_t k = 0; k < kMaskBlock; ++k)
+        if (static_cast<unsigned char>(p[k]) >= 0x80) mask |= uint64_t{1} << k;
+#endif
+    return mask;
+}
+
+// The position of the lowest set bit of a mask that is not zero.
+inline int LowestBit(uint64_t mask) noexcept { return __builtin_ctzll(mask); }
+
+// Copies the last bytes of a text (fewer than 64) into a block padded with
+// zero bytes, so that the masks above can look at them too.
+struct PaddedBlock {
+    alignas(16) char bytes[kMaskBlock];
+    PaddedBlock(const char* p, std::size_t n) noexcept {
+        std::memset(bytes, 0, sizeof bytes);
+        std::memcpy(bytes, p, n < kMaskBlock ? n : kMaskBlock);
+    }
+};
+
+}  // namespace tazel
