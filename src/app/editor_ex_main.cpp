@@ -3,6 +3,7 @@
 #include "app/editor_ex_main.h"
 
 #include "app/main_settings.h"
+#include "app/wrap_progress.h"
 #include "fountain/fountain_parser_factory.h"
 #include "editor/wrap_option.h"
 
@@ -114,15 +115,20 @@ void TEditorExMain::ApplySettings(const TMainSettings& s) {
     c.SetSoftTab(s.SoftTab);
     editor_->SetUndoListMax(s.UndoMax);
     TEditorWrapOption& w = editor_->Document().WrapOption();
-    w.SetWrapByte(s.WrapByte);
-    w.SetFollowPunctuation(s.FPuncOn);
-    w.SetFollowRetMark(s.FRetOn);
-    w.SetLeading(s.LeadOn);
-    w.SetWordBreak(s.WBreakOn);
-    w.SetFollowStr(s.FollowStr);
-    w.SetLeadStr(s.LeadStr);
-    w.SetPunctuationStr(s.PuncStr);
-    editor_->Document().SetWordWrap(s.WordWrap);
+    try {
+        w.SetWrapByte(s.WrapByte);
+        w.SetFollowPunctuation(s.FPuncOn);
+        w.SetFollowRetMark(s.FRetOn);
+        w.SetLeading(s.LeadOn);
+        w.SetWordBreak(s.WBreakOn);
+        w.SetFollowStr(s.FollowStr);
+        w.SetLeadStr(s.LeadStr);
+        w.SetPunctuationStr(s.PuncStr);
+        editor_->Document().SetWordWrap(s.WordWrap);
+    } catch (const EWrapStopped&) {
+        // Escape during the rewrap of a large document: the rows stay as
+        // they were, and so does the wrap mode; the rest still applies.
+    }
     editor_->SetOverWrite(s.Ins);
     ApplyViewSettings(s);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "app/text_operations.h"
+#include "app/wrap_progress.h"
 #include "editor/editor.h"
 #include "editor/editor_view.h"
 #include "editor/wrap_option.h"
@@ -224,11 +225,21 @@ void TMacroBindings::IntObject(const std::string&, int Index, std::uint8_t GS_Mo
         return;
     case ix::ObjWordWrap:
         if (get) Value = editor_.Document().WordWrap() ? -1 : 0;
-        else editor_.Document().SetWordWrap(Value != 0);
+        else
+            try {
+                editor_.Document().SetWordWrap(Value != 0);
+            } catch (const EWrapStopped&) {
+                // Stopped with Escape: the document keeps its rows and mode.
+            }
         return;
     case ix::ObjWrapByte:
         if (get) Value = editor_.Document().WrapOption().WrapByte();
-        else editor_.Document().WrapOption().SetWrapByte(ToInt(Value));
+        else
+            try {
+                editor_.Document().WrapOption().SetWrapByte(ToInt(Value));
+            } catch (const EWrapStopped&) {
+                // Likewise: the rows stay cut as they were.
+            }
         return;
     default: Err_CD = -1; return;
     }

@@ -165,6 +165,8 @@ void TSettingForm1::ApplyValues() {
 
     TEditorExMain& editor = main_.Editor1();
     editor.ApplySettings(s);
+    // A rewrap stopped with Escape leaves the mode as it was.
+    main_.Settings().WordWrap = editor.Control().Document().WordWrap();
     // A box selection keeps its free caret whatever the user's choice.
     if (editor.SelectionMode()) editor.SetFreeCaret(true);
     main_.Host().SetEditorFont(Cp932ToUtf8(s.FontName), s.FontSize);

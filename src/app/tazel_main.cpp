@@ -176,6 +176,15 @@ void TTazelMain::FormCreate() {
     }
     const TWindowBounds wanted{settings_.Left, settings_.Top, settings_.Width, settings_.Height};
     host_.SetWindowBounds(KeepOnScreen(wanted, host_.AvailableScreenArea(wanted)));
+    wrapProgress_.GetPanel = [this] { return Panel(0); };
+    wrapProgress_.SetPanel = [this](const std::string& text) { SetPanel(0, text); };
+    wrapProgress_.ProcessMessages = [this] { host_.ProcessMessages(); };
+    wrapProgress_.WhileBusy = [this](const std::function<void()>& f) {
+        // Input, paint and commands keep out of the rows being cut.
+        TEditorEx::TLoadingScope busy(editor_->Control());
+        f();
+    };
+    editor_->Control().Document().OnWrapProgress = [this](uint64_t done, uint64_t total) { wrapProgress_(done, total); };
     editor_->ApplySettings(settings_);
     if (settings_.Ins) {
         editor_->SetOverWrite(true);
@@ -387,6 +396,7 @@ void TTazelMain::Editor1KeyDown(bool escape) {
         macro_->EscapePressed();
         search_->EscapePressed();
         files_->EscapePressed();
+        wrapProgress_.Stop();
     }
     RefreshStatus();
 }

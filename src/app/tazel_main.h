@@ -23,6 +23,7 @@
 #include "app/main_host.h"
 #include "app/main_settings.h"
 #include "app/menu_item.h"
+#include "app/wrap_progress.h"
 
 namespace tazel {
 
@@ -125,6 +126,8 @@ public:
     // The editor's context menu.
     TMenuItem& PopupMenu() noexcept { return popupMenu_; }
     TFileCommands& FileCommands() noexcept { return *files_; }
+    // The progress shown while the whole document is rewrapped.
+    TWrapProgress& WrapProgress() noexcept { return wrapProgress_; }
     TEditCommands& EditCommands() noexcept { return *edit_; }
     TSearchCommands& SearchCommands() noexcept { return *search_; }
     THtmlCommands& HtmlCommands() noexcept { return *html_; }
@@ -177,6 +180,7 @@ private:
     TMenuItem popupMenu_;
     // The commands of the menus, one object a menu.
     std::unique_ptr<TFileCommands> files_;
+    TWrapProgress wrapProgress_;
     std::unique_ptr<TEditCommands> edit_;
     std::unique_ptr<TSearchCommands> search_;
     std::unique_ptr<THtmlCommands> html_;

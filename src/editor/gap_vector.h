@@ -11,8 +11,8 @@
 namespace tazel::detail {
 
 // T must be default-constructible and move-assignable; a default T is the
-// "empty" value kept in the gap, so moving an element out must leave it cheap
-// to keep (as a moved-from string or an all-zero record is).
+// "empty" value kept in the gap, and every element of the gap is one, so
+// that an insertion hands out default elements.
 template <class T>
 class GapVector {
 public:
@@ -70,11 +70,19 @@ public:
     }
 
 private:
+    void Reset(std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k) buf_[k] = T{};
+    }
+    // The elements moved across leave their old places inside the new gap,
+    // which is reset to default elements: a moved-from number keeps its value
+    // and would come back as the content of the next inserted element.
     void MoveGap(std::size_t pos) {
         if (pos < gapStart_) {
             std::move_backward(buf_.get() + pos, buf_.get() + gapStart_, buf_.get() + gapStart_ + gapLen_);
+            Reset(pos, std::min(gapStart_, pos + gapLen_));
         } else if (pos > gapStart_) {
             std::move(buf_.get() + gapStart_ + gapLen_, buf_.get() + pos + gapLen_, buf_.get() + gapStart_);
+            Reset(std::max(pos, gapStart_ + gapLen_), pos + gapLen_);
         }
         gapStart_ = pos;
     }

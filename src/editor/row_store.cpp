@@ -173,7 +173,7 @@ RowItem RowStore::operator[](std::size_t i) const noexcept {
         // A row past the scanned bound reads as unscanned, as the list's
         // accessors give it, so that a copy never carries an old state.
         item.attr &= kAttrMask;
-        item.extra &= 0xFFFF0000u;
+        item.extra &= ~kStateMask;
         item.state = {};
     }
     return item;
@@ -216,8 +216,8 @@ void RowStore::SetAttr(std::size_t i, uint32_t w) {
         if (IsWrapped(w)) wraps_.InsertRun(k, r, 1);
         else wraps_.Erase(k, 1);
     }
+    if (HasState(w) && static_cast<int64_t>(i) > maxScanned_) RaiseScannedBound(static_cast<int64_t>(i));
     items_[i].attr = w;
-    if (IsScanned(w) && static_cast<int64_t>(i) > maxScanned_) RaiseScannedBound(static_cast<int64_t>(i));
     if (IsBreak(old) != IsBreak(w)) {
         if (IsBreak(w)) ++breakRows_;
         else --breakRows_;
@@ -230,6 +230,7 @@ void RowStore::SetExtra(std::size_t i, uint32_t w) {
         if (w == 0) return;
         UseExtra();
     }
+    if ((w & kStateMask) != 0 && static_cast<int64_t>(i) > maxScanned_) RaiseScannedBound(static_cast<int64_t>(i));
     extra_[i] = w;
 }
 
@@ -246,25 +247,34 @@ void RowStore::SetStateText(std::size_t i, std::string_view s) {
         if (s.empty()) return;
         UseMore();
     }
-    if (s.empty()) more_[i].state.reset();
-    else more_[i].state = std::make_unique<std::string>(s);
+    if (s.empty()) {
+        more_[i].state.reset();
+        return;
+    }
+    auto state = std::make_unique<std::string>(s);
+    if (static_cast<int64_t>(i) > maxScanned_) RaiseScannedBound(static_cast<int64_t>(i));
+    more_[i].state = std::move(state);
 }
 
-void RowStore::ClearStaleState(std::size_t row, bool attrToo) {
-    if (attrToo) items_[row].attr &= kAttrMask;
-    if (extraOn_) extra_[row] &= 0xFFFF0000u;
+void RowStore::ClearStaleState(std::size_t row) {
+    items_[row].attr &= kAttrMask;
+    if (extraOn_) extra_[row] &= ~kStateMask;
     if (moreOn_) more_[row].state.reset();
 }
 
 void RowStore::RaiseScannedBound(int64_t row) {
     // The rows between the bound and `row` keep counting as unscanned: what
     // an earlier state left in them is cleared (the scans store states from
-    // the bound on, row after row, so this is rare). The row itself loses
-    // the rest of an old state; its new one is being stored.
+    // the bound on, row after row, so this is rare). The row itself is
+    // cleared too: the caller stores its new state word by word.
     const int64_t last = std::min(row, staleEnd_);
-    for (int64_t r = maxScanned_ + 1; r <= last; ++r) ClearStaleState(static_cast<std::size_t>(r), r < row);
+    for (int64_t r = maxScanned_ + 1; r <= last; ++r) ClearStaleState(static_cast<std::size_t>(r));
     maxScanned_ = row;
     if (staleEnd_ <= row) staleEnd_ = -1;
+}
+
+bool RowStore::RowHasState(std::size_t i) const noexcept {
+    return HasState(items_[i].attr) || (Extra(i) & kStateMask) != 0 || !StateText(i).empty();
 }
 
 void RowStore::CopyItem(std::size_t i, const RowItem& src) {
@@ -336,8 +346,14 @@ void RowStore::Erase(std::size_t pos, std::size_t n) {
 void RowStore::Swap(std::size_t i, std::size_t j) {
     if (i == j) return;
     // A stale row takes no state along: it has none.
-    if (StaleState(i)) ClearStaleState(i, true);
-    if (StaleState(j)) ClearStaleState(j, true);
+    if (StaleState(i)) ClearStaleState(i);
+    if (StaleState(j)) ClearStaleState(j);
+    // A state that moves past the bound raises it before the move: raising
+    // clears the rows it passes, and must not clear the state moved in.
+    int64_t reach = -1;
+    if (RowHasState(j)) reach = static_cast<int64_t>(i);
+    if (RowHasState(i)) reach = std::max(reach, static_cast<int64_t>(j));
+    if (reach > maxScanned_) RaiseScannedBound(reach);
     const uint32_t ai = items_[i].attr, aj = items_[j].attr;
     const auto li = static_cast<int64_t>(items_[i].Text().size());
     const auto lj = static_cast<int64_t>(items_[j].Text().size());

@@ -274,6 +274,9 @@ class RowStore {
 public:
     static constexpr uint32_t kAttrMask = 3;
     static constexpr uint32_t kWrapped = 1;
+    // The colouring state's half of the second packed word (the other half
+    // holds the marks).
+    static constexpr uint32_t kStateMask = 0xFFFFu;
 
     std::size_t size() const noexcept { return items_.size(); }
     std::size_t capacity() const noexcept { return items_.capacity(); }
@@ -393,11 +396,16 @@ private:
 
     static bool IsWrapped(uint32_t w) noexcept { return (w & kAttrMask) == kWrapped; }
     static bool IsBreak(uint32_t w) noexcept { return (w & kAttrMask) == 0; }
-    static bool IsScanned(uint32_t w) noexcept { return (w & 0xF0u) != 0; }
-    // Raises the bound to `row`, whose state is being stored.
+    // Any colouring state in the attribute word (all but the row attribute).
+    static bool HasState(uint32_t w) noexcept { return (w & ~kAttrMask) != 0; }
+    // Any colouring state in the row's words or its state text.
+    bool RowHasState(std::size_t i) const noexcept;
+    // Raises the bound to `row`, whose state is being stored. Every state
+    // word written past the bound comes through here, so that the rows past
+    // both the bound and the stale end never hold a state.
     void RaiseScannedBound(int64_t row);
     // Makes a stale row's words say what reading them says: unscanned.
-    void ClearStaleState(std::size_t row, bool attrToo);
+    void ClearStaleState(std::size_t row);
 
     GapVector<RowSlot> items_;
     // Kept in step with items_ once in use (the flags), else empty.

@@ -518,9 +518,21 @@ void TEditorScreenStrings::WrapAll() {
         if (unchanged) return;
         const uint8_t lastAttribute = RowAttribute(n - 1);
         LineViews lines(*this);
-        // The new row array is made at its final size: cut first.
+        // The new row array is made at its final size: cut first. The cut
+        // changes nothing, so the progress hook may stop it.
         RowCuts cuts;
-        lines.Each([&](std::string_view line, int, int) { cuts.Cut(wrapper, line); });
+        const uint64_t total = Rows().TextBytes();
+        uint64_t done = 0, reported = 0;
+        if (OnWrapProgress) OnWrapProgress(0, total);
+        lines.Each([&](std::string_view line, int, int) {
+            cuts.Cut(wrapper, line);
+            done += line.size();
+            if (OnWrapProgress && done - reported >= kWrapProgressBytes) {
+                reported = done;
+                OnWrapProgress(done, total);
+            }
+        });
+        if (OnWrapProgress && total > 0) OnWrapProgress(total, total);
         Changing();
         MutableRows().Rebuild(cuts.Rows(), lines.Lines(), lines.TakeBlock(), [&](detail::RowFiller& filler) {
             lines.Each([&](std::string_view line, int first, int last) {
@@ -568,9 +580,11 @@ void TEditorScreenStrings::UnwrapAll() {
 }
 
 void TEditorScreenStrings::Rewrap() {
-    UndoObj().ClearLists();
+    // The rows first: a rewrap stopped by its progress hook leaves the undo
+    // lists, which still fit the rows, as they were.
     if (wordWrap_) WrapAll();
     else UnwrapAll();
+    UndoObj().ClearLists();
     InitStates();
     for (TAttachedEditor* e : editors_) e->RefreshScrollRanges();
     ClampEditors();
@@ -709,7 +723,13 @@ void TEditorScreenStrings::SetWordWrap(bool flag) {
     wordWrap_ = flag;
     TAttachedEditor* owner = OwnerEditor();
     if (owner && owner->Loading()) return;
-    Rewrap();
+    try {
+        Rewrap();
+    } catch (...) {
+        // Stopped (or failed) before any row changed: the mode goes back.
+        wordWrap_ = !flag;
+        throw;
+    }
 }
 
 void TEditorScreenStrings::Undo() { UndoObj().Undo(); }

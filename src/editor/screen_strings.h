@@ -64,6 +64,15 @@ public:
     static constexpr int kEditScanGap = 10000;
 
     bool WordWrap() const noexcept { return wordWrap_; }
+    // Runs while a rewrap of the whole document cuts its lines: once with
+    // done == 0 as it starts, then about every kWrapProgressBytes of text
+    // and once more when every line is cut (done == total), with the bytes
+    // cut so far and in all, so that the window can show how
+    // far it is and let events through. It may raise an exception to stop
+    // the rewrap; the rows, the undo lists and the wrap mode are then as
+    // they were (nothing changes before the last line is cut).
+    std::function<void(uint64_t done, uint64_t total)> OnWrapProgress;
+    static constexpr uint64_t kWrapProgressBytes = uint64_t{1} << 20;
     void SetWordWrap(bool flag);
     // The wrap options, shared by every editor of the document. A change
     // rewraps the document when word wrap is on and empties the undo history.

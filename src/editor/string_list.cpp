@@ -162,7 +162,7 @@ uint32_t TRowAttributeStringList::Attr(int i) const {
 uint32_t TRowAttributeStringList::Extra(int i) const {
     CheckIndex(i, Count());
     const uint32_t w = Rows().Extra(static_cast<std::size_t>(i));
-    return Rows().StaleState(static_cast<std::size_t>(i)) ? w & 0xFFFF0000u : w;
+    return Rows().StaleState(static_cast<std::size_t>(i)) ? w & ~detail::RowStore::kStateMask : w;
 }
 
 void TRowAttributeStringList::SetAttrBits(int i, unsigned shift, unsigned width, uint32_t v) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -149,6 +150,85 @@ TEST_F(OpenLargeFileTest, SmallFilesOpenWithoutLettingEventsThrough) {
     Open(path);
     EXPECT_EQ(pumped, 0);
     EXPECT_EQ(M().FileCommands().CurrentPath(), path);
+}
+
+// N of "折り返し中 N% (Escで中止)"; -1 for another text.
+int WrapPercent(const std::string& panel) {
+    const std::string head = "折り返し中 ", tail = "% (Escで中止)";
+    if (panel.rfind(head, 0) != 0 || panel.size() < head.size() + tail.size() + 1 ||
+        panel.compare(panel.size() - tail.size(), tail.size(), tail) != 0)
+        return -1;
+    return std::stoi(panel.substr(head.size(), panel.size() - head.size() - tail.size()));
+}
+
+// Switching word wrap on for a large file: progress in the first panel while
+// the lines are cut, events let through with input kept out, and Escape
+// leaving rows, text, undo and the wrap mode as they were.
+TEST_F(OpenLargeFileTest, WrappingALargeFileShowsProgressAndEscapeLeavesItAsItWas) {
+    const std::string big = docs.path().string() + "/long.txt";
+    {
+        // Lines of about 200 bytes: each becomes three rows at width 80.
+        std::string line;
+        while (line.size() < 200) line += "\x93\xfa\x96\x7b\x8c\xea\x82\xcc text ";
+        std::ofstream out(big, std::ios::binary);
+        for (std::size_t written = 0; written < (4u << 20); written += line.size() + 2) out << line << "\r\n";
+    }
+    Start();
+    TMainSettings s = M().Settings();
+    s.WordWrap = false;
+    M().Editor1().ApplySettings(s);
+    Open(big);
+    M().Editor1().SetSelTextBuf("x");
+    const int rows = E().Document().Count();
+    const std::string text = Text();
+    ASSERT_TRUE(E().CanUndo());
+    M().WrapProgress().ShowAfter = std::chrono::seconds(0);
+    M().SetPanel(0, "hint");
+
+    std::vector<std::string> shown;
+    host.onProcessMessages = [&] {
+        shown.push_back(host.panels[0]);
+        EXPECT_TRUE(E().Searching());
+        M().RunCommand([&] { E().Lines().SetText("lost"); });
+        if (shown.size() == 2) M().Editor1KeyDown(true);
+    };
+    s.WordWrap = true;
+    M().Editor1().ApplySettings(s);
+    host.onProcessMessages = nullptr;
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(WrapPercent(shown[0]), 25);
+    EXPECT_EQ(host.panels[0], "折り返しを中止しました。");
+    EXPECT_FALSE(E().Document().WordWrap());
+    EXPECT_EQ(E().Document().Count(), rows);
+    EXPECT_EQ(Text(), text);
+    EXPECT_TRUE(E().CanUndo());
+    EXPECT_FALSE(E().Searching());
+
+    // Without Escape the rows are cut, the progress rises, and the panel
+    // shows what it showed before.
+    shown.clear();
+    M().SetPanel(0, "hint");
+    host.onProcessMessages = [&] { shown.push_back(host.panels[0]); };
+    M().Editor1().ApplySettings(s);
+    host.onProcessMessages = nullptr;
+    ASSERT_GE(shown.size(), 4u);
+    for (std::size_t k = 1; k < shown.size(); ++k) EXPECT_GT(WrapPercent(shown[k]), WrapPercent(shown[k - 1]));
+    EXPECT_EQ(shown.back(), "折り返し中 100% (Escで中止)");
+    EXPECT_EQ(host.panels[0], "hint");
+    EXPECT_TRUE(E().Document().WordWrap());
+    EXPECT_GT(E().Document().Count(), 2 * rows);
+    EXPECT_EQ(Text(), text);
+
+    // A rewrap quicker than the delay shows nothing and lets nothing through.
+    M().WrapProgress().ShowAfter = std::chrono::hours(1);
+    int pumped = 0;
+    host.onProcessMessages = [&] { ++pumped; };
+    s.WrapByte = 60;
+    M().Editor1().ApplySettings(s);
+    host.onProcessMessages = nullptr;
+    EXPECT_EQ(pumped, 0);
+    EXPECT_EQ(host.panels[0], "hint");
+    EXPECT_GT(E().Document().Count(), 3 * rows);  // 210-byte lines: four rows each at width 60
 }
 
 // Kilobytes of a "Vm..." line of /proc/self/status; -1 when missing.

@@ -163,5 +163,152 @@ TEST(LineStoreProperty, RandomRowOperationsKeepTotalsAndLineIndex) {
     }
 }
 
+// The colouring states of a row list against a plain model in which lowering
+// the scanned bound makes every later row unscanned at once. The store only
+// moves the bound and clears stale rows as they are reached, so every way a
+// row's words are read, written, copied or moved must agree with the model.
+class BoundList : public TEditorStringList {
+public:
+    using TEditorStringList::MutableRows;
+};
+
+std::string Show(const TRowAttributeData& d) {
+    return std::to_string(d.RowAttribute) + "/" + std::to_string(d.PrevRowAttribute) + "/" +
+           std::to_string(d.BracketIndex) + "/" + std::to_string(d.ParseState) + "/" + std::to_string(d.Remain) + "/" +
+           std::to_string(d.ParseExtra) + "/" + std::to_string(d.PrevToken) + "/" + std::to_string(d.ParseFlag) + "/" +
+           d.StateText;
+}
+
+struct ModelRow {
+    std::string text;
+    uint8_t attribute = rowBreak;
+    TRowAttributeData state = TRowAttributeData::Unscanned();
+    TRowMarks marks = 0;
+};
+
+TEST(LineStoreProperty, StatesPastALoweredBoundReadAsUnscanned) {
+    std::mt19937 rng(26);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    auto randomState = [&] {
+        TRowAttributeData d;
+        d.PrevRowAttribute = static_cast<uint8_t>(pick(3));
+        d.BracketIndex = pick(5) - 1;
+        d.ParseState = pick(4);
+        d.Remain = pick(3);
+        d.ParseExtra = pick(3);
+        d.PrevToken = static_cast<uint8_t>(pick(3));
+        d.ParseFlag = static_cast<uint8_t>(pick(2));
+        if (pick(3) == 0) d.StateText = std::string(static_cast<std::size_t>(1 + pick(3)), 's');
+        return d;
+    };
+    for (int round = 0; round < 40; ++round) {
+        BoundList l;
+        std::vector<ModelRow> model;
+        for (int step = 0; step < 400; ++step) {
+            const int n = l.Count();
+            const int op = n == 0 ? 0 : pick(11);
+            std::string what = std::to_string(op);
+            switch (op) {
+                case 0: {
+                    const int at = pick(n + 1);
+                    l.Insert(at, std::string(static_cast<std::size_t>(pick(4)), 'x'));
+                    model.insert(model.begin() + at, ModelRow{l.Get(at)});
+                    break;
+                }
+                case 1: {
+                    const int at = pick(n);
+                    l.Delete(at);
+                    model.erase(model.begin() + at);
+                    break;
+                }
+                case 2: {
+                    // A scan: states stored row after row from some row on.
+                    const int from = pick(n);
+                    for (int r = from; r < std::min(n, from + 1 + pick(8)); ++r) {
+                        TRowAttributeData d = randomState();
+                        l.StoreState(r, d);
+                        d.RowAttribute = 0;
+                        model[static_cast<std::size_t>(r)].state = d;
+                    }
+                    break;
+                }
+                case 3: {
+                    const int64_t bound = pick(n + 1) - 1;
+                    l.MutableRows().LowerScannedBound(bound);
+                    what += " bound " + std::to_string(bound);
+                    for (auto r = static_cast<std::size_t>(bound + 1); r < model.size(); ++r)
+                        model[r].state = TRowAttributeData::Unscanned();
+                    break;
+                }
+                case 4: {
+                    const int i = pick(n), j = pick(n);
+                    l.Exchange(i, j);
+                    std::swap(model[static_cast<std::size_t>(i)], model[static_cast<std::size_t>(j)]);
+                    what += " " + std::to_string(i) + " " + std::to_string(j);
+                    break;
+                }
+                case 5: {
+                    // Single fields, as a parser may set them.
+                    const int i = pick(n);
+                    auto& m = model[static_cast<std::size_t>(i)].state;
+                    switch (pick(4)) {
+                        case 0: l.SetPrevToken(i, 7); m.PrevToken = 7; break;
+                        case 1: l.SetParseState(i, 9); m.ParseState = 9; break;
+                        case 2: l.SetStateText(i, "t"); m.StateText = "t"; break;
+                        default: l.SetBracketIndex(i, 3); m.BracketIndex = 3; break;
+                    }
+                    break;
+                }
+                case 6: {
+                    const int i = pick(n);
+                    const auto marks = static_cast<TRowMarks>(1 << pick(4));
+                    l.SetRowMarks(i, marks);
+                    model[static_cast<std::size_t>(i)].marks = marks;
+                    break;
+                }
+                case 7: {
+                    const int i = pick(n);
+                    const auto a = static_cast<uint8_t>(pick(3));
+                    l.SetRowAttribute(i, a);
+                    model[static_cast<std::size_t>(i)].attribute = a;
+                    break;
+                }
+                case 8: {
+                    // A whole row copied over another, as replacing rows does.
+                    const int i = pick(n), j = pick(n);
+                    l.MutableRows().CopyItem(static_cast<std::size_t>(j), l.Rows()[static_cast<std::size_t>(i)]);
+                    model[static_cast<std::size_t>(j)] = model[static_cast<std::size_t>(i)];
+                    what += " " + std::to_string(i) + " " + std::to_string(j);
+                    break;
+                }
+                default: {
+                    const int at = pick(n);
+                    l.Put(at, "p");
+                    model[static_cast<std::size_t>(at)].text = "p";
+                    break;
+                }
+            }
+            ASSERT_EQ(static_cast<std::size_t>(l.Count()), model.size());
+            for (int i = 0; i < l.Count(); ++i) {
+                const ModelRow& m = model[static_cast<std::size_t>(i)];
+                TRowAttributeData want = m.state;
+                want.RowAttribute = m.attribute;
+                SCOPED_TRACE("round " + std::to_string(round) + " step " + std::to_string(step) + " op " + what +
+                             " row " + std::to_string(i));
+                ASSERT_EQ(l.Get(i), m.text);
+                ASSERT_EQ(Show(l.RowData(i)), Show(want));
+                ASSERT_EQ(l.RowMarks(i), m.marks);
+                ASSERT_TRUE(l.StateEquals(i, want));
+                // A copy of the row reads as the row does.
+                const detail::RowItem item = l.Rows()[static_cast<std::size_t>(i)];
+                ASSERT_EQ(item.attr, l.AttributeWord(i));
+                ASSERT_EQ(item.extra, l.ExtraWord(i));
+                ASSERT_EQ(item.StateText(), want.StateText);
+            }
+            ASSERT_NO_FATAL_FAILURE(ExpectIndexMatches(l));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tazel
