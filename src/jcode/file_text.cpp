@@ -115,7 +115,8 @@ std::optional<std::string> Utf8Text(std::string_view bytes, const TDecodeStep& s
 }
 
 // `owned`, when given, holds the same bytes as `bytes` and may be taken over.
-TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned, const TDecodeStep& step = {}) {
+TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned, bool sjisLeftAlone = false,
+                    const TDecodeStep& step = {}) {
     TDecodedText result;
     if (step) step(0, bytes.size());
     result.ReturnLabel = ReturnLabelOf(bytes);
@@ -125,7 +126,10 @@ TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned, 
         result.Text = std::move(text);
         result.CodeLabel = label;
     };
-    auto asIs = [&] { japanese(owned ? std::move(*owned) : std::string(bytes), kLabelSjis); };
+    auto asIs = [&] {
+        if (sjisLeftAlone) result.CodeLabel = kLabelSjis;
+        else japanese(owned ? std::move(*owned) : std::string(bytes), kLabelSjis);
+    };
     // UTF-8 with its malformed bytes kept as extension characters.
     auto fromUtf8 = [&](std::size_t skip, std::string_view label) {
         std::string_view body = bytes.substr(std::min(skip, bytes.size()));
@@ -214,7 +218,7 @@ TDecodedText DecodeFileText(std::string&& bytes, int openChoice, const TDecodeSt
     // The automatic choice may try UTF-8 to near the end before it takes
     // another code: the progress then waits where it got to.
     std::size_t reached = 0;
-    return Decode(bytes, openChoice, &bytes, [&](std::size_t done, std::size_t total) {
+    return Decode(bytes, openChoice, &bytes, false, [&](std::size_t done, std::size_t total) {
         reached = std::max(reached, done);
         step(reached, total);
     });
@@ -242,6 +246,8 @@ std::string_view SavedReturnLabel(int returnChoice) {
     default: return kLabelCrLf;
     }
 }
+
+TDecodedText DecodeFileTextUnlessSjis(std::string_view bytes) { return Decode(bytes, ocAuto, nullptr, true); }
 
 TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice, bool references) {
     TEncodedText result;

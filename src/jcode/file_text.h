@@ -102,6 +102,12 @@ TDecodedText DecodeFileText(std::string&& bytes, int openChoice, const TDecodeSt
 // a character in Shift_JIS and in UTF-8.
 std::size_t PieceEnd(std::string_view bytes, std::size_t pos, std::size_t blockSize);
 
+// The automatic choice for a reader that searches the bytes where it can
+// (grep): a file taken as Shift_JIS as it is gets its labels and an empty
+// Text, without the copy and without taking its user-defined characters
+// into the extension table; any other code is decoded as opening does.
+TDecodedText DecodeFileTextUnlessSjis(std::string_view bytes);
+
 // Turns the editor's text into the bytes of a file under the save choices.
 // A choice out of range is taken as 0. In a Japanese code an extension
 // character takes its conventional code page 932 form where it has one,

@@ -201,6 +201,10 @@ TEST_F(FileTextWithTable, RecognisesDeclaredCodesFourByteUtf8AndStrayBytes) {
         EXPECT_EQ(d.Text.find("<script"), std::string::npos) << c.what;
         // Saved as it was read, every byte comes back.
         EXPECT_EQ(EncodeFileText(d.Text, CodeChoiceFromLabel(d.CodeLabel), srCrLf).Bytes, c.bytes) << c.what;
+        // Grep's variant makes the same choice, and leaves Shift_JIS undecoded.
+        const TDecodedText g = DecodeFileTextUnlessSjis(c.bytes);
+        EXPECT_EQ(g.CodeLabel, d.CodeLabel) << c.what;
+        EXPECT_EQ(g.Text, d.CodeLabel == "SJIS" ? std::string() : d.Text) << c.what;
     }
     EXPECT_EQ(DecodeFileText("<p>\n" + utf8Test + "\ncaf\xE9\n" + utf8Test, ocAuto).MalformedLine, 3u);
     // Overlong forms are malformed under every choice.
