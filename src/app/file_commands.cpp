@@ -284,6 +284,7 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
     const std::string panel = main_.Panel(0);
     stopLoading_ = false;
     bool shown = false;
+    int shownPercent = -1;
     std::size_t fileSize = 0;
     bool readOnly = false;
     // One percentage over the three stages, each given its share of the
@@ -292,7 +293,11 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
         if (fileSize < kLoadProgressFrom) return;
         const double share = total == 0 ? 1.0 : static_cast<double>(std::min(done, total)) / static_cast<double>(total);
         const int percent = static_cast<int>(100.0 * (from + (to - from) * share));
+        // Events are let through as the figure changes, about a hundred times
+        // in a load of any size: often enough for Escape to answer at once.
+        if (shown && percent == shownPercent) return;
         shown = true;
+        shownPercent = percent;
         main_.SetPanel(0, "読み込み中 " + std::to_string(percent) + "% (Escで中止)");
         main_.Host().ProcessMessages();
         if (stopLoading_) throw ELoadStopped{};
