@@ -219,7 +219,7 @@ TDecodedText DecodeFileText(std::string&& bytes, int openChoice, const TDecodeSt
     // The automatic choice may try UTF-8 to near the end before it takes
     // another code: the progress then waits where it got to.
     std::size_t reached = 0;
-    return Decode(bytes, openChoice, &bytes, false, [&](std::size_t done, std::size_t total) {
+    return Decode(bytes, openChoice, &bytes, [&](std::size_t done, std::size_t total) {
         reached = std::max(reached, done);
         step(reached, total);
     });
