@@ -117,18 +117,23 @@ void BM_NulScan(benchmark::State& state) {
     Processed(state);
 }
 
-// The line split alone: the walk over the lines that making rows does twice.
-void BM_LineScan(benchmark::State& state) {
+// Lines counted by `count(text)`, reported with the time.
+template <class Count>
+void CountLines(benchmark::State& state, Count&& count) {
     if (!Ready(state)) return;
-    const std::string& bytes = TheCorpus().Bytes();
     std::size_t lines = 0;
-    for (auto _ : state) {
-        lines = 0;
-        tazel::detail::ForEachBlockLine(bytes, [&](std::string_view) { ++lines; });
-        benchmark::DoNotOptimize(lines);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(lines = count(TheCorpus().Bytes()));
     state.counters["lines"] = static_cast<double>(lines);
     Processed(state);
+}
+
+// The line split alone: the walk over the lines that making rows does twice.
+void BM_LineScan(benchmark::State& state) {
+    CountLines(state, [](std::string_view bytes) {
+        std::size_t lines = 0;
+        tazel::detail::ForEachBlockLine(bytes, [&](std::string_view) { ++lines; });
+        return lines;
+    });
 }
 
 // Rows made from the text, without and with word wrap.
@@ -171,21 +176,13 @@ void BM_AllSteps(benchmark::State& state) {
 }
 
 void BM_Peer_MemchrLineFeeds(benchmark::State& state) {
-    if (!Ready(state)) return;
-    const std::string& bytes = TheCorpus().Bytes();
-    std::size_t lines = 0;
-    for (auto _ : state) {
-        lines = 0;
+    CountLines(state, [](std::string_view bytes) {
+        std::size_t lines = 0;
         const char* p = bytes.data();
         const char* const end = p + bytes.size();
-        while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))))) {
-            ++p;
-            ++lines;
-        }
-        benchmark::DoNotOptimize(lines);
-    }
-    state.counters["lines"] = static_cast<double>(lines);
-    Processed(state);
+        for (; (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))); ++p) ++lines;
+        return lines;
+    });
 }
 
 void Command(benchmark::State& state, const std::string& command) {
