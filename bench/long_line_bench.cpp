@@ -5,7 +5,9 @@
 // so), for the regular expressions `.*c` and `<div.*id="main"` (no hit),
 // for patterns whose only match is at the far end while a part of them
 // starts everywhere and runs to the end (`<div.*id="b"|<!--end`,
-// `span.*c|end-->`, and the anchored `hello.*c|end-->$`), and TGrep over
+// `span.*c|end-->`, and the anchored `hello.*c|end-->$`), for one whose
+// partial matches overlap at every letter (`(<[a-z]+>|[a-z ]+)+c|end-->`),
+// and TGrep over
 // the file for a literal that is not there. GNU grep (LC_ALL=C, output to /dev/null)
 // runs the same searches on the same file as peers. Every search must grow
 // linearly with the line.
@@ -82,6 +84,10 @@ const std::vector<Search> kSearches = {
     {"regex_far_div_id", "<div.*id=\"b\"|<!--end", tazel::soRegexp, {"grep", "-c", "-i", "-E", "<div.*id=\"b\"|<!--end"}, true},
     {"regex_far_span_c", "span.*c|end-->", tazel::soRegexp, {"grep", "-c", "-i", "-E", "span.*c|end-->"}, true},
     {"regex_far_anchored", "hello.*c|end-->$", tazel::soRegexp, {"grep", "-c", "-i", "-E", "hello.*c|end-->$"}, true},
+    // A partial match starts at every letter and tag and runs on through
+    // the next ones; the only match is at the far end.
+    {"regex_overlapping", "(<[a-z]+>|[a-z ]+)+c|end-->", tazel::soRegexp,
+     {"grep", "-c", "-i", "-E", "(<[a-z]+>|[a-z ]+)+c|end-->"}, true},
 };
 
 void BM_Editor(benchmark::State& state, const Search* s) {

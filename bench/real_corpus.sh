@@ -31,5 +31,7 @@ with open(sys.argv[2], "wb") as f:
 PY
 rm -f "$dir/base.txt"
 iconv -f CP932 -t UTF-8 "$dir/sjis.txt" > "$dir/utf8.txt"
-LC_ALL=C awk '{ n[NR] = length($0) } END { asort(n); printf "%d lines, median %d bytes\n", NR, n[int((NR + 1) / 2)] }' \
-    "$dir/sjis.txt" >&2
+# The median line length through sort: Debian's default awk (mawk) has no
+# array sort.
+LC_ALL=C awk '{ print length($0) }' "$dir/sjis.txt" | sort -n |
+    awk '{ n[NR] = $1 } END { printf "%d lines, median %d bytes\n", NR, n[int((NR + 1) / 2)] }' >&2

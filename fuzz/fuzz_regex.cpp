@@ -57,24 +57,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const tazel::ERegExpParser&) {
     }
 
-    static tazel::TAWKStr awk;  // kept across inputs so that the cache is exercised too
-    awk.LineSeparator = (flags & 2) ? tazel::mcls_LF : tazel::mcls_CRLF;
-    try {
-        if (awk.UseFuzzyCharDic() != ((flags & 1) != 0)) awk.SetUseFuzzyCharDic((flags & 1) != 0);
-        awk.SetRegExp(pattern);
-    } catch (const tazel::ERegExpParser&) {
+    // Kept across inputs so that the caches are exercised too. The second
+    // one searches start by start: both must find the same matches.
+    static tazel::TAWKStr awk;
+    static tazel::TAWKStr byStart;
+    byStart.SingleScan = false;
+    bool compiled = true;
+    for (tazel::TAWKStr* a : {&awk, &byStart}) {
+        a->LineSeparator = (flags & 2) ? tazel::mcls_LF : tazel::mcls_CRLF;
+        try {
+            if (a->UseFuzzyCharDic() != ((flags & 1) != 0)) a->SetUseFuzzyCharDic((flags & 1) != 0);
+            a->SetRegExp(pattern);
+        } catch (const tazel::ERegExpParser&) {
+            compiled = false;
+        }
     }
     const char* t = text.c_str();
     const char* s;
     const char* e;
     awk.Match(t, s, e);
     CheckMatch(t, s, e);
-    awk.MatchPlain(t, s, e);
-    CheckMatch(t, s, e);
-    awk.MatchInside(t, s, e);
-    CheckMatch(t, s, e);
-    awk.MatchAnchored(t, s, e);
-    CheckMatch(t, s, e);
+    using Matcher = void (tazel::TMatchCORE::*)(const char*, const char*&, const char*&);
+    for (Matcher m : {&tazel::TMatchCORE::MatchPlain, &tazel::TMatchCORE::MatchInside, &tazel::TMatchCORE::MatchAnchored}) {
+        (awk.*m)(t, s, e);
+        CheckMatch(t, s, e);
+        if (!compiled) continue;
+        const char* s2;
+        const char* e2;
+        (byStart.*m)(t, s2, e2);
+        if (s != s2 || e != e2) abort();
+    }
 
     if (flags & 4) {
         LfAnchored grep;

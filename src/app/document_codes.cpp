@@ -4,6 +4,7 @@
 #include "app/path_util.h"
 #include "jcode/kanji_code.h"
 #include "platform/cp932.h"
+#include "platform/extension_chars.h"
 
 namespace tazel {
 
@@ -38,26 +39,38 @@ std::string_view CodeName(int codeChoice) {
 
 }  // namespace
 
-std::optional<TUnwritableQuestion> UnwritableCharsQuestion(std::string_view text, int codeChoice, std::string_view path) {
-    if (!IsJapaneseCodeChoice(codeChoice)) return std::nullopt;
+void TUnwritableCount::Add(std::string_view piece) {
+    // Most texts hold no extension character, and only those need the walks.
+    if (!HasUserDefinedChars(piece)) return;
     std::size_t questionMarks = 0;
-    ResolveExtensionChars(text, true, &questionMarks);
-    const std::size_t total = CountUnwritableChars(text);
-    if (total == 0) return std::nullopt;
+    ResolveExtensionChars(piece, true, &questionMarks);
+    questionMarks_ += questionMarks;
+    total_ += CountUnwritableChars(piece);
+}
+
+std::optional<TUnwritableQuestion> TUnwritableCount::Question(int codeChoice, std::string_view path) const {
+    if (!IsJapaneseCodeChoice(codeChoice) || total_ == 0) return std::nullopt;
     const std::string head = "この文書には" + std::string(CodeName(codeChoice)) + "で表せない文字が " +
-                             std::to_string(total) + " 個あります。\n";
+                             std::to_string(total_) + " 個あります。\n";
     TUnwritableQuestion q;
-    if (IsHtmlDocumentPath(path) && questionMarks < total) {
+    if (IsHtmlDocumentPath(path) && questionMarks_ < total_) {
         q.references = true;
         q.defaultButton = mbYes;
         q.text = head + "数値文字参照（&#x…;）にして保存しますか？";
-        if (questionMarks > 0)
-            q.text += "\n（うち " + std::to_string(questionMarks) + " 個は文字でないため「?」になります。）";
+        if (questionMarks_ > 0)
+            q.text += "\n（うち " + std::to_string(questionMarks_) + " 個は文字でないため「?」になります。）";
         q.text += "\n「いいえ」を選ぶと保存しません。";
     } else {
         q.text = head + "保存すると「?」に置き換わり、元の文字は失われます。保存しますか？";
     }
     return q;
+}
+
+std::optional<TUnwritableQuestion> UnwritableCharsQuestion(std::string_view text, int codeChoice, std::string_view path) {
+    if (!IsJapaneseCodeChoice(codeChoice)) return std::nullopt;
+    TUnwritableCount count;
+    count.Add(text);
+    return count.Question(codeChoice, path);
 }
 
 std::optional<TDeclarationQuestion> DeclarationQuestion(std::string_view text, int codeChoice, std::string_view path) {

@@ -32,6 +32,18 @@ struct TUnwritableQuestion {
 };
 std::optional<TUnwritableQuestion> UnwritableCharsQuestion(std::string_view text, int codeChoice, std::string_view path);
 
+// The same counted over a document given in pieces (each ending after a line
+// end), so that a large document is not copied whole to ask.
+class TUnwritableCount {
+public:
+    void Add(std::string_view piece);
+    std::optional<TUnwritableQuestion> Question(int codeChoice, std::string_view path) const;
+
+private:
+    std::size_t total_ = 0;          // characters without a form in a Japanese code
+    std::size_t questionMarks_ = 0;  // of them, those that not even a reference can write
+};
+
 // An HTML document whose declared code (<meta charset>, the http-equiv
 // content's charset, the XML declaration's encoding, in its first 1,024
 // bytes) is not the code it is being saved in: the question to ask, and the

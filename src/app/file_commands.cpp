@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 
 #include "app/document_codes.h"
 #include "app/editor_ex_main.h"
@@ -18,6 +19,7 @@
 #include "app/path_util.h"
 #include "app/search_commands.h"
 #include "app/tazel_main.h"
+#include "jcode/file_convert.h"
 #include "jcode/file_text.h"
 #include "platform/cp932.h"
 #include "platform/file_util.h"
@@ -274,46 +276,60 @@ void TFileCommands::Open1Click() {
 }
 
 void TFileCommands::LoadDocument(const std::string& path, int choice) {
-    // Everything that can fail, and the reading Escape can stop, comes
-    // before the first change. Meanwhile the control keeps input and
-    // commands out of the document.
-    std::string bytes;
-    {
-        TEditorEx::TLoadingScope loading(main_.Editor1().Control());
-        const std::string panel = main_.Panel(0);
-        stopLoading_ = false;
-        bool shown = false;
-        try {
-            bytes = ReadFileBytes(path, [&](std::size_t done, std::size_t total) {
-                if (total < kLoadProgressFrom) return;
-                shown = true;
-                main_.SetPanel(0, "読み込み中 " + std::to_string(done * 100 / std::max<std::size_t>(total, 1)) +
-                                      "% (Escで中止)");
-                main_.Host().ProcessMessages();
-                if (stopLoading_) throw ELoadStopped{};
-            });
-        } catch (const ELoadStopped&) {
-            main_.SetPanel(0, "読み込みを中止しました。");
-            return;
-        } catch (...) {
-            if (shown) main_.SetPanel(0, panel);
-            throw;
-        }
-        if (shown) main_.SetPanel(0, panel);
-    }
-    TDecodedText decoded = DecodeFileText(std::move(bytes), choice);
-    if (!decoded.Error.empty()) throw EReadError(decoded.Error);
-    // A zero byte would end the text for the control and for every string
-    // routine after it; as a blank the rest of the file survives a save.
+    // The reading, the decoding and the split into rows go in steps that let
+    // events through, so that Escape can stop them; the document changes
+    // only after the last step, and stays as it was when the load stops or
+    // fails. Meanwhile the control keeps input, paint and commands out.
+    std::optional<TEditorEx::TLoadingScope> loading(std::in_place, main_.Editor1().Control());
+    const std::string panel = main_.Panel(0);
+    stopLoading_ = false;
+    bool shown = false;
+    std::size_t fileSize = 0;
+    bool readOnly = false;
+    // One percentage over the three stages, each given its share of the
+    // time a large file of short lines takes.
+    auto progress = [&](double from, double to, std::size_t done, std::size_t total) {
+        if (fileSize < kLoadProgressFrom) return;
+        const double share = total == 0 ? 1.0 : static_cast<double>(std::min(done, total)) / static_cast<double>(total);
+        const int percent = static_cast<int>(100.0 * (from + (to - from) * share));
+        shown = true;
+        main_.SetPanel(0, "読み込み中 " + std::to_string(percent) + "% (Escで中止)");
+        main_.Host().ProcessMessages();
+        if (stopLoading_) throw ELoadStopped{};
+    };
+    TDecodedText decoded;
     std::size_t zeros = 0;
-    char* const end = decoded.Text.data() + decoded.Text.size();
-    for (char* p = decoded.Text.data(); (p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p))));) {
-        *p++ = ' ';
-        ++zeros;
+    try {
+        std::string bytes = ReadFileBytes(path, [&](std::size_t done, std::size_t total) {
+            fileSize = total;
+            progress(0.0, kReadShare, done, total);
+        });
+        fileSize = bytes.size();
+        decoded = DecodeFileText(std::move(bytes), choice, [&](std::size_t done, std::size_t total) {
+            progress(kReadShare, kDecodeShare, done, total);
+        });
+        if (!decoded.Error.empty()) throw EReadError(decoded.Error);
+        // A zero byte would end the text for the control and for every
+        // string routine after it; as a blank the rest of the file survives
+        // a save.
+        char* const end = decoded.Text.data() + decoded.Text.size();
+        for (char* p = decoded.Text.data(); (p = static_cast<char*>(std::memchr(p, '\0', static_cast<std::size_t>(end - p))));) {
+            *p++ = ' ';
+            ++zeros;
+        }
+        readOnly = IsReadOnlyFile(path);
+        main_.Editor1().Control().Lines().SetText(std::move(decoded.Text), [&](std::size_t done, std::size_t total) {
+            progress(kDecodeShare, 1.0, done, total);
+        });
+    } catch (const ELoadStopped&) {
+        main_.SetPanel(0, "読み込みを中止しました。");
+        return;
+    } catch (...) {
+        if (shown) main_.SetPanel(0, panel);
+        throw;
     }
-    const bool readOnly = IsReadOnlyFile(path);
-
-    main_.Editor1().SetText(std::move(decoded.Text));
+    loading.reset();
+    if (shown) main_.SetPanel(0, panel);
     main_.SetPanel(6, decoded.ReturnLabel);
     main_.SetPanel(5, decoded.CodeLabel);
     readOnlySuffix_ = readOnly ? std::string(kReadOnlySuffix) : std::string();
@@ -346,9 +362,17 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
                            " 個を「?」に置き換えました。\n上書き保存すると元の文字は失われます。保存しますか？";
         if (main_.Ask(TMsgDlgType::mtWarning, text, mbYesNo, mbNo) != TModalResult::mrYes) return false;
     }
-    std::string text = main_.Editor1().GetText();
+    // The document is read a few megabytes at a time, for the questions and
+    // again for the file, so that a save never holds a second copy of it.
+    const TEditorScreenStrings& document = main_.Editor1().Control().Lines().Document();
+    TUnwritableCount unwritable;
+    std::string head;
+    document.ForEachTextPiece(kSavePieceBytes, [&](std::string_view piece) {
+        if (head.empty()) head = piece.substr(0, kDeclarationHeadBytes);
+        if (IsJapaneseCodeChoice(codeChoice)) unwritable.Add(piece);
+    });
     bool references = false;
-    if (auto question = UnwritableCharsQuestion(text, codeChoice, path)) {
+    if (auto question = unwritable.Question(codeChoice, path)) {
         main_.Host().Beep(TBeepKind::Exclamation);
         if (main_.Ask(TMsgDlgType::mtWarning, question->text, mbYesNo, question->defaultButton) != TModalResult::mrYes)
             return false;
@@ -356,11 +380,10 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     }
     // Asked last, when nothing else can stop the save: a Yes changes the
     // document.
-    if (auto question = DeclarationQuestion(text, codeChoice, path)) {
+    if (auto question = DeclarationQuestion(head, codeChoice, path)) {
         switch (main_.Ask(TMsgDlgType::mtConfirmation, question->text, mbYesNoCancel, mbYes)) {
             case TModalResult::mrYes:
                 RewriteDeclaration(*question);
-                text = main_.Editor1().GetText();
                 break;
             case TModalResult::mrNo:
                 break;
@@ -368,12 +391,16 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
                 return false;
         }
     }
-    TEncodedText encoded = EncodeFileText(std::move(text), codeChoice, returnChoice, references);
-    // Written beside the target and renamed over it: a failure leaves the old
-    // file, and this document's labels, path and flag as they were.
-    WriteFileAtomic(path, encoded.Bytes);
-    main_.SetPanel(5, encoded.CodeLabel);
-    main_.SetPanel(6, encoded.ReturnLabel);
+    // Written beside the target and renamed over it as it is encoded: a
+    // failure leaves the old file, and this document's labels, path and flag
+    // as they were.
+    WriteFileAtomic(path, [&](const std::function<void(std::string_view)>& write) {
+        TFileConversion counts;
+        TFileEncoder encoder(codeChoice, returnChoice, references, counts, write);
+        document.ForEachTextPiece(kSavePieceBytes, [&](std::string_view piece) { encoder.Add(piece); });
+    });
+    main_.SetPanel(5, std::string(SavedCodeLabel(codeChoice)));
+    main_.SetPanel(6, std::string(SavedReturnLabel(returnChoice)));
     readOnlySuffix_ = IsReadOnlyFile(path) ? std::string(kReadOnlySuffix) : std::string();
     if (main_.Settings().CTmSp) fileTime_ = FileTimeOf(path);
     ApplyFileTypeView(path);

@@ -98,16 +98,24 @@ public:
 
     // Asks whether to save a modified document; false when the user cancels.
     bool AskSaveChanges();
-    // A large file is read in steps that let events through, with its
-    // progress in status panel 0; Escape (EscapePressed) stops the reading
-    // and leaves the document as it was.
+    // A large file is read, decoded and split into rows in steps that let
+    // events through, with its progress in status panel 0; Escape
+    // (EscapePressed) stops the load and leaves the document as it was.
     void LoadDocument(const std::string& path, int choice);
     void EscapePressed() noexcept { stopLoading_ = true; }
     // Files from this size on show their progress while they are read.
     static constexpr std::size_t kLoadProgressFrom = std::size_t{8} << 20;
+    // Where the reading and the decoding end on the way to 100%: the rest
+    // is the split into rows.
+    static constexpr double kReadShare = 0.4;
+    static constexpr double kDecodeShare = 0.55;
     // An empty document that is to be saved as `path` (a file that does not
     // exist yet); a warning when its folder does not exist either.
     void NewNamedDocument(const std::string& path);
+    // A save reads the document in pieces of this size; the code declaration
+    // of an HTML document is looked for in its first bytes.
+    static constexpr std::size_t kSavePieceBytes = std::size_t{4} << 20;
+    static constexpr std::size_t kDeclarationHeadBytes = 64 * 1024;
     // True when written; false when the user declined to overwrite replaced text.
     bool SaveDocument(const std::string& path, int returnChoice, int codeChoice);
     // The code label a new document starts with ("新規作成時の文字コード").

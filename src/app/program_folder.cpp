@@ -120,7 +120,19 @@ TProgramFolderSources CurrentProgramFolderSources() {
 }
 
 std::string ResolveProgramFolder(const TProgramFolderSources& sources) {
-    if (sources.tazelHome) return WithSlash(fs::path(*sources.tazelHome));
+    if (sources.tazelHome) {
+        // A folder named by hand gets what a new configuration folder gets
+        // (keyword files, macros, help) when the program is installed, so
+        // that pointing the program at an empty folder does not leave it
+        // without its help and colouring.
+        const fs::path home(*sources.tazelHome);
+        std::error_code ec;
+        if (Installed(sources.dataDir)) {
+            fs::create_directories(home, ec);
+            if (!ec) Seed(sources.dataDir, home);
+        }
+        return WithSlash(home);
+    }
     // A folder holding "Tazel.ini" is a portable copy. An installed program
     // (its data folder beside it) keeps the settings per user even where its
     // folder may be written (run as root, or unpacked into a private root);

@@ -149,6 +149,13 @@ extern "C" void RemoveRunFolderAndDie(int sig) {
 class TRunFolder {
 public:
     TRunFolder() {
+        // The handlers go in before the folder is made, and the folder is
+        // made straight into the name the handler reads: a signal at any
+        // moment then finds either no folder yet or the whole name of it.
+        struct sigaction action {};
+        action.sa_handler = RemoveRunFolderAndDie;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &old_[i]);
         std::vector<std::string> bases;
         auto add = [&](const char* base, const char* sub = nullptr) {
             if (base && *base) bases.push_back(sub ? std::string(base) + sub : std::string(base));
@@ -160,23 +167,20 @@ public:
         add(std::getenv("XDG_CACHE_HOME"));
         add(std::getenv("HOME"), "/.cache");
         for (const std::string& base : bases) {
-            std::string name = base + "/tazel-cli-macro-XXXXXX";
+            const std::string name = base + "/tazel-cli-macro-XXXXXX";
             if (name.size() >= sizeof g_runFolder) continue;
-            if (::mkdtemp(name.data())) {
-                path_ = name;
-                break;
+            std::memcpy(g_runFolder, name.c_str(), name.size() + 1);
+            if (::mkdtemp(g_runFolder)) {
+                path_ = g_runFolder;
+                return;
             }
+            g_runFolder[0] = 0;
         }
-        if (path_.empty()) return;
-        std::memcpy(g_runFolder, path_.c_str(), path_.size() + 1);
-        struct sigaction action {};
-        action.sa_handler = RemoveRunFolderAndDie;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &action, &old_[i]);
+        RestoreHandlers();
     }
     ~TRunFolder() {
         if (path_.empty()) return;
-        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &old_[i], nullptr);
+        RestoreHandlers();
         g_runFolder[0] = 0;
         std::error_code ec;
         fs::remove_all(path_, ec);
@@ -187,6 +191,10 @@ public:
     std::string Path() const { return path_.empty() ? std::string() : path_ + "/"; }
 
 private:
+    void RestoreHandlers() {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &old_[i], nullptr);
+    }
+
     static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
     std::string path_;
     struct sigaction old_[std::size(kSignals)] {};

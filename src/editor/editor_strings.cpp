@@ -157,6 +157,10 @@ void TEditorStrings::SetText(std::string value) {
     InUpdate([&] { doc_->SetTextRows(std::move(value)); });
 }
 
+void TEditorStrings::SetText(std::string value, const TEditorScreenStrings::TTextStep& step) {
+    InUpdate([&] { doc_->SetTextRows(std::move(value), step); });
+}
+
 void TEditorStrings::Assign(const TEditorStrings& other) {
     if (&other == this) return;
     SetText(other.Text());

@@ -33,6 +33,9 @@ public:
     std::string Text() const { return doc_->GetText(); }
     // Takes the value; pass an rvalue to spare a copy of a large text.
     void SetText(std::string value);
+    // In steps that may raise to stop, leaving the text as it was
+    // (TEditorScreenStrings::SetTextRows).
+    void SetText(std::string value, const TEditorScreenStrings::TTextStep& step);
     void Assign(const TEditorStrings& other);
     void Assign(const TheStringList& other);
 

@@ -760,6 +760,23 @@ std::string TEditorScreenStrings::GetText() const {
     return out;
 }
 
+void TEditorScreenStrings::ForEachTextPiece(std::size_t pieceBytes,
+                                            const std::function<void(std::string_view)>& piece) const {
+    std::string buffer;
+    buffer.reserve(pieceBytes + 4096);
+    const int n = Count();
+    for (int r = 0; r < n; ++r) {
+        AppendRowText(r, buffer);
+        // Only after a line end: the rows of a wrapped line stay together,
+        // and no double-byte character is cut.
+        if (buffer.size() >= pieceBytes && (Rows().Attr(static_cast<std::size_t>(r)) & 3u) == rowBreak) {
+            piece(buffer);
+            buffer.clear();
+        }
+    }
+    if (!buffer.empty()) piece(buffer);
+}
+
 void TEditorScreenStrings::TakeText(std::unique_ptr<std::string> block) {
     const bool noFinalBreak = !block->empty() && !EndsWithBreak(*block);
     const TAttachedEditor* owner = OwnerEditor();
@@ -818,6 +835,68 @@ TEditorScreenStrings::TTextShape TEditorScreenStrings::MeasureUnwrappedText(std:
 void TEditorScreenStrings::SetTextRows(std::string text) {
     Clear();
     TakeText(std::make_unique<std::string>(std::move(text)));
+}
+
+void TEditorScreenStrings::SetTextRows(std::string text, const TTextStep& step) {
+    if (!step || text.empty()) {
+        if (step) step(0, 0);
+        SetTextRows(std::move(text));
+        return;
+    }
+    auto block = std::make_unique<std::string>(std::move(text));
+    const std::string_view view = *block;
+    const std::size_t total = 2 * view.size();
+    const uint32_t lastAttribute = EndsWithBreak(view) ? uint32_t{rowBreak} : uint32_t{rowEof};
+    const TAttachedEditor* owner = OwnerEditor();
+    // As TakeText: a loading control wraps the rows once it is done.
+    const TWordWrapper* wrapper = wordWrap_ && !(owner && owner->Loading()) ? &Wrapper() : nullptr;
+    // f(line) for each line, and a step about every kTextStepBytes; `base`
+    // is the work of the pass before.
+    auto eachLine = [&](std::size_t base, auto&& f) {
+        detail::LineScanner lines(view);
+        std::string_view line;
+        std::size_t next = kTextStepBytes;
+        while (lines.Next(line)) {
+            f(line);
+            if (lines.Position() >= next) {
+                step(base + lines.Position(), total);
+                next = lines.Position() + kTextStepBytes;
+            }
+        }
+    };
+    step(0, total);
+    RowCuts cuts;
+    std::size_t lines = 0;
+    eachLine(0, [&](std::string_view line) {
+        if (wrapper) cuts.Cut(*wrapper, line);
+        ++lines;
+    });
+    step(view.size(), total);
+    const std::size_t rows = wrapper ? cuts.Rows() : lines;
+    RebuildRows(*this, [&] {
+        MutableRows().Rebuild(rows, lines, std::move(block), [&](detail::RowFiller& filler) {
+            std::size_t left = lines;
+            eachLine(view.size(), [&](std::string_view line) {
+                const bool lastLine = --left == 0;
+                if (!wrapper) {
+                    filler.Add(line, lastLine ? lastAttribute : uint32_t{rowBreak}, 0);
+                    return;
+                }
+                cuts.Replay(line, [&](std::string_view row, bool wrapped) {
+                    uint32_t attr = wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak};
+                    if (!wrapped && lastLine) attr = lastAttribute;
+                    filler.Add(row, attr, 0);
+                });
+            });
+            step(total, total);
+            // Nothing raises from here on: the old document goes, and the
+            // store takes the new rows.
+            Clear();
+            Changing();
+        });
+        Changed();
+    });
+    InitStates();
 }
 
 void TEditorScreenStrings::LoadRowsFromFile(const std::string& fileName) {

@@ -118,10 +118,22 @@ public:
     int64_t GetTextLen() const;
     // All rows, CR LF after each rowBreak row.
     std::string GetText() const;
+    // The same text handed to `piece` in parts of at least `pieceBytes`
+    // (fewer at the end), each ending with a line's CR LF but the last, so
+    // that a save never holds a second copy of a large document.
+    void ForEachTextPiece(std::size_t pieceBytes, const std::function<void(std::string_view)>& piece) const;
     // The split of Lines.Text := text and Lines.LoadFromFile, without the
     // update bracket: Clear, split at CR LF / CR / LF, mark the last row
     // rowEof when the text has no final break, wrap, InitStates.
     void SetTextRows(std::string text);
+    // The same in steps: `step(done, total)` is called before the work,
+    // about every kTextStepBytes of it and after it (done runs up to total,
+    // twice the text's size: a pass to count the rows, one to make them) and
+    // may raise to stop. The rows are made beside the document, which
+    // changes only after the last step: when a step raises it is as it was.
+    using TTextStep = std::function<void(std::size_t done, std::size_t total)>;
+    static constexpr std::size_t kTextStepBytes = std::size_t{4} << 20;
+    void SetTextRows(std::string text, const TTextStep& step);
     // What SetTextRows(text) gives a document without word wrap (Count,
     // GetTextLen and the last row's attribute, rowNone when there is no
     // row), counted without making the rows; throws where SetTextRows would.

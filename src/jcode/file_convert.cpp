@@ -30,169 +30,140 @@ std::string_view EolBytes(int returnChoice) {
     }
 }
 
-// Turns editor text, given a piece at a time, into the bytes of the file.
-class TEncoder {
-public:
-    TEncoder(int codeChoice, int returnChoice, bool references, TFileConversion& counts, const TByteSink& write)
-        : code_(codeChoice < scSjis || codeChoice > scUtf8 ? scSjis : codeChoice),
-          returnChoice_(returnChoice),
-          references_(references),
-          counts_(counts),
-          write_(write) {
-        // JIS and EUC-JP are given the editor's CR LF, and their line ends
-        // changed after the conversion, as a save does; the other codes hold
-        // a line end as the same bytes, so the editor text goes straight to
-        // the chosen line end.
-        japaneseAfter_ = code_ == scJis || code_ == scEuc;
-        eol_ = japaneseAfter_ ? std::string_view("\r\n") : EolBytes(returnChoice);
-        if (code_ == scUtf8) write_("\xEF\xBB\xBF");
-        if (code_ == scUnicode) write_("\xFF\xFE");
-    }
+}  // namespace
 
-    // A piece of the text as opened, before the editor's line ends; it must
-    // end just after a line feed unless it is the last. `userDefined` false
-    // promises that it holds no user-defined pair; `adopt` that it is a
-    // Shift_JIS file's bytes whose user-defined characters are still to be
-    // adopted (AdoptUserDefinedChars).
-    void Add(std::string_view text, bool userDefined = true, bool adopt = false) {
-        if (text.empty()) return;
-        userDefined_ = userDefined;
-        if (adopt && code_ != scUtf8N && code_ != scUtf8 && HasUserDefinedChars(text)) {
-            adopted_.assign(text);
-            counts_.Replaced += AdoptUserDefinedChars(adopted_);
-            text = adopted_;
-            adopt = false;
-        }
-        std::string_view lines = LineEnds(text);
-        switch (code_) {
-        case scUtf8N:
-        case scUtf8:
-            // The conversion adopts user-defined characters on its way.
-            converted_.clear();
-            AppendCp932AsUtf8(converted_, lines, counts_.Unencodable, adopt ? &counts_.Replaced : nullptr);
-            write_(converted_);
-            break;
-        case scUnicode: {
-            converted_.clear();
-            std::size_t replaced = 0;
-            AppendCp932AsUtf16Le(converted_, lines, &replaced);
-            counts_.Unencodable += replaced;
-            write_(converted_);
-            break;
-        }
-        case scJis:
-        case scEuc: {
-            std::string text8 = code_ == scJis ? SjisToJis(Resolved(lines)) : SjisToEuc(Resolved(lines));
-            write_(ReturnsAfter(std::move(text8)));
-            break;
-        }
-        default: write_(Resolved(lines)); break;
-        }
-    }
+TFileEncoder::TFileEncoder(int codeChoice, int returnChoice, bool references, TFileConversion& counts,
+                       const TByteSink& write)
+    : code_(codeChoice < scSjis || codeChoice > scUtf8 ? scSjis : codeChoice),
+      returnChoice_(returnChoice),
+      references_(references),
+      counts_(counts),
+      write_(write) {
+    // JIS and EUC-JP are given the editor's CR LF, and their line ends
+    // changed after the conversion, as a save does; the other codes hold
+    // a line end as the same bytes, so the editor text goes straight to
+    // the chosen line end.
+    japaneseAfter_ = code_ == scJis || code_ == scEuc;
+    eol_ = japaneseAfter_ ? std::string_view("\r\n") : EolBytes(returnChoice);
+    if (code_ == scUtf8) write_("\xEF\xBB\xBF");
+    if (code_ == scUnicode) write_("\xFF\xFE");
+}
 
-private:
-    // Each line end (CR LF, CR or LF) of `text` as `eol_`; a CR that ended
-    // the last piece has its LF at the start of this one.
-    std::string_view LineEnds(std::string_view text) {
-        const char* const begin = text.data();
-        const char* const end = begin + text.size();
-        bool same;
-        if (eol_ == "\n") {
-            same = !std::memchr(begin, '\r', text.size()) && !(afterCr_ && text.front() == '\n');
-        } else if (eol_ == "\r") {
-            same = !std::memchr(begin, '\n', text.size());
+void TFileEncoder::Add(std::string_view text, bool userDefined, bool adopt) {
+    if (text.empty()) return;
+    userDefined_ = userDefined;
+    if (adopt && code_ != scUtf8N && code_ != scUtf8 && HasUserDefinedChars(text)) {
+        adopted_.assign(text);
+        counts_.Replaced += AdoptUserDefinedChars(adopted_);
+        text = adopted_;
+        adopt = false;
+    }
+    std::string_view lines = LineEnds(text);
+    switch (code_) {
+    case scUtf8N:
+    case scUtf8:
+        // The conversion adopts user-defined characters on its way.
+        converted_.clear();
+        AppendCp932AsUtf8(converted_, lines, counts_.Unencodable, adopt ? &counts_.Replaced : nullptr);
+        write_(converted_);
+        break;
+    case scUnicode: {
+        converted_.clear();
+        std::size_t replaced = 0;
+        AppendCp932AsUtf16Le(converted_, lines, &replaced);
+        counts_.Unencodable += replaced;
+        write_(converted_);
+        break;
+    }
+    case scJis:
+    case scEuc: {
+        std::string text8 = code_ == scJis ? SjisToJis(Resolved(lines)) : SjisToEuc(Resolved(lines));
+        write_(ReturnsAfter(std::move(text8)));
+        break;
+    }
+    default: write_(Resolved(lines)); break;
+    }
+}
+
+// Each line end (CR LF, CR or LF) of `text` as `eol_`; a CR that ended the
+// last piece has its LF at the start of this one.
+std::string_view TFileEncoder::LineEnds(std::string_view text) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    bool same;
+    if (eol_ == "\n") {
+        same = !std::memchr(begin, '\r', text.size()) && !(afterCr_ && text.front() == '\n');
+    } else if (eol_ == "\r") {
+        same = !std::memchr(begin, '\n', text.size());
+    } else {
+        same = text.back() != '\r' && !(afterCr_ && text.front() == '\n');
+        for (const char* p = begin; same && (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
+            same = p == begin ? afterCr_ : p[-1] == '\r';
+        for (const char* p = begin; same && (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p)
+            same = p[1] == '\n';
+    }
+    if (same) {
+        afterCr_ = text.back() == '\r';
+        return text;
+    }
+    lines_.clear();
+    lines_.reserve(text.size() + text.size() / 8 + 2);
+    for (const char* p = begin; p < end; ++p) {
+        const char c = *p;
+        if (c == '\r') {
+            lines_.append(eol_);
+            afterCr_ = true;
+            continue;
+        }
+        if (c == '\n') {
+            if (!afterCr_) lines_.append(eol_);
         } else {
-            same = text.back() != '\r' && !(afterCr_ && text.front() == '\n');
-            for (const char* p = begin; same && (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
-                same = p == begin ? afterCr_ : p[-1] == '\r';
-            for (const char* p = begin; same && (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p)
-                same = p[1] == '\n';
+            lines_.push_back(c);
         }
-        if (same) {
-            afterCr_ = text.back() == '\r';
-            return text;
-        }
-        lines_.clear();
-        lines_.reserve(text.size() + text.size() / 8 + 2);
-        for (const char* p = begin; p < end; ++p) {
-            const char c = *p;
-            if (c == '\r') {
-                lines_.append(eol_);
-                afterCr_ = true;
-                continue;
-            }
-            if (c == '\n') {
-                if (!afterCr_) lines_.append(eol_);
-            } else {
-                lines_.push_back(c);
-            }
-            afterCr_ = false;
-        }
-        return lines_;
+        afterCr_ = false;
     }
+    return lines_;
+}
 
-    // The extension characters resolved for a file in a Japanese code.
-    std::string_view Resolved(std::string_view text) {
-        if (!userDefined_ || !HasUserDefinedChars(text)) return text;
-        std::size_t unwritable = 0;
-        resolved_ = ResolveExtensionChars(text, references_, &unwritable);
-        counts_.Unwritable += unwritable;
-        return resolved_;
+// The extension characters resolved for a file in a Japanese code.
+std::string_view TFileEncoder::Resolved(std::string_view text) {
+    if (!userDefined_ || !HasUserDefinedChars(text)) return text;
+    std::size_t unwritable = 0;
+    resolved_ = ResolveExtensionChars(text, references_, &unwritable);
+    counts_.Unwritable += unwritable;
+    return resolved_;
+}
+
+// The line ends of JIS or EUC-JP text changed as a save changes them: the
+// kind of the first line end in the whole output is the one replaced (broken
+// pairs can give bytes that look like line ends).
+std::string TFileEncoder::ReturnsAfter(std::string text) {
+    if (returnChoice_ != srCr && returnChoice_ != srLf) return text;
+    if (found_ == rcNone) found_ = DetectReturnCode(text);
+    if (found_ == rcNone) return text;
+    const std::string_view from = found_ == rcCrLf ? "\r\n" : found_ == rcCr ? "\r" : "\n";
+    const std::string_view to = returnChoice_ == srCr ? "\r" : "\n";
+    if (from == to) return text;
+    std::string out;
+    out.reserve(text.size());
+    std::size_t pos = 0;
+    for (std::size_t hit; (hit = text.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
+        out.append(text, pos, hit - pos);
+        out.append(to);
     }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
 
-    // The line ends of JIS or EUC-JP text changed as a save changes them:
-    // the kind of the first line end in the whole output is the one
-    // replaced (broken pairs can give bytes that look like line ends).
-    std::string ReturnsAfter(std::string text) {
-        if (returnChoice_ != srCr && returnChoice_ != srLf) return text;
-        if (found_ == rcNone) found_ = DetectReturnCode(text);
-        if (found_ == rcNone) return text;
-        const std::string_view from = found_ == rcCrLf ? "\r\n" : found_ == rcCr ? "\r" : "\n";
-        const std::string_view to = returnChoice_ == srCr ? "\r" : "\n";
-        if (from == to) return text;
-        std::string out;
-        out.reserve(text.size());
-        std::size_t pos = 0;
-        for (std::size_t hit; (hit = text.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
-            out.append(text, pos, hit - pos);
-            out.append(to);
-        }
-        out.append(text, pos, std::string::npos);
-        return out;
-    }
+namespace {
 
-    const int code_;
-    const int returnChoice_;
-    const bool references_;
-    TFileConversion& counts_;
-    const TByteSink& write_;
-    bool japaneseAfter_ = false;
-    std::string_view eol_;
-    bool afterCr_ = false;
-    bool userDefined_ = true;
-    TReturnCode found_ = rcNone;
-    std::string lines_, converted_, resolved_, adopted_;
-};
-
-// Calls `piece(bytes, offset, last)` for pieces of `bytes` of about
-// `blockSize` bytes, each cut just after a line feed (a longer line is one
-// piece).
+// Calls `piece(bytes, offset)` for the pieces of PieceEnd, in order, until
+// it answers false.
 template <typename Piece>
 void ForEachPiece(std::string_view bytes, std::size_t blockSize, Piece piece) {
-    const std::size_t n = bytes.size();
-    std::size_t pos = 0;
-    while (pos < n) {
-        std::size_t end = n;
-        if (n - pos > blockSize) {
-            const char* from = bytes.data() + pos;
-            if (const void* lf = ::memrchr(from, '\n', blockSize)) {
-                end = static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
-            } else if (const void* next = std::memchr(from + blockSize, '\n', n - pos - blockSize)) {
-                end = static_cast<std::size_t>(static_cast<const char*>(next) - bytes.data()) + 1;
-            }
-        }
+    for (std::size_t pos = 0, end; pos < bytes.size(); pos = end) {
+        end = PieceEnd(bytes, pos, blockSize);
         if (!piece(bytes.substr(pos, end - pos), pos)) return;
-        pos = end;
     }
 }
 
@@ -205,7 +176,7 @@ public:
     // table gave out to other characters.
     void Sjis(const TByteSink& write, std::string_view label = kLabelSjis) {
         counts_.CodeLabel = label;
-        TEncoder encoder(code_, eol_, references_, counts_, write);
+        TFileEncoder encoder(code_, eol_, references_, counts_, write);
         ForEachPiece(bytes_, blockSize_, [&](std::string_view piece, std::size_t) {
             encoder.Add(piece, true, true);
             return true;
@@ -217,7 +188,7 @@ public:
     // the automatic choice).
     bool Utf8(const TByteSink& write, std::size_t skip, std::string_view label, bool keepBadBytes) {
         counts_.CodeLabel = label;
-        TEncoder encoder(code_, eol_, references_, counts_, write);
+        TFileEncoder encoder(code_, eol_, references_, counts_, write);
         TUtf8Decoded decoded;
         std::string text;
         bool ok = true;
@@ -242,7 +213,7 @@ public:
         counts_.Replaced = decoded.Replaced;
         counts_.Malformed = decoded.Malformed;
         counts_.MalformedLine = decoded.MalformedLine;
-        TEncoder encoder(code_, eol_, references_, counts_, write);
+        TFileEncoder encoder(code_, eol_, references_, counts_, write);
         encoder.Add(decoded.Text);
     }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "jcode/kanji_code.h"
 #include "platform/cp932.h"
+#include "platform/extension_chars.h"
 #include "platform/file_util.h"
 
 namespace tazel {
@@ -69,21 +71,71 @@ std::size_t LineNumberAt(std::string_view bytes, std::size_t offset) {
 
 namespace {
 
+// AdoptUserDefinedChars, with the look for a user-defined character (most
+// texts have none) in steps.
+std::size_t AdoptInSteps(std::string& text, const TDecodeStep& step, std::size_t total) {
+    if (!step) return AdoptUserDefinedChars(text);
+    const std::string_view view = text;
+    bool found = false;
+    for (std::size_t pos = 0, end; pos < view.size() && !found; pos = end) {
+        end = PieceEnd(view, pos, kDecodeStepBytes);
+        found = HasUserDefinedChars(view.substr(pos, end - pos));
+        // As a share of the file's bytes, which a conversion may have
+        // made longer or shorter.
+        step(static_cast<std::size_t>(static_cast<double>(end) / static_cast<double>(view.size()) * static_cast<double>(total)),
+             total);
+    }
+    return found ? AdoptUserDefinedChars(text) : 0;
+}
+
+// UTF-8 in steps. Without `keepBadBytes`, nothing at the first malformed
+// byte or when there is no multi-byte character (the test of the automatic
+// choice), as Utf8TextToSjis.
+std::optional<TUtf8Decoded> Utf8InSteps(std::string_view utf8, bool keepBadBytes, const TDecodeStep& step,
+                                         std::size_t skip, std::size_t total) {
+    TUtf8Decoded decoded;
+    decoded.Text.reserve(utf8.size() + utf8.size() / 64 + 16);
+    for (std::size_t pos = 0, end; pos < utf8.size(); pos = end) {
+        end = PieceEnd(utf8, pos, kDecodeStepBytes);
+        if (!AppendUtf8PieceAsSjis(decoded.Text, utf8.substr(pos, end - pos), keepBadBytes, decoded, pos))
+            return std::nullopt;
+        step(skip + end, total);
+    }
+    if (!keepBadBytes && decoded.MultiByte == 0) return std::nullopt;
+    return decoded;
+}
+
+// Utf8TextToSjis, in steps when a step is given.
+std::optional<std::string> Utf8Text(std::string_view bytes, const TDecodeStep& step, std::size_t* replaced) {
+    if (!step) return Utf8TextToSjis(bytes, replaced);
+    std::optional<TUtf8Decoded> decoded = Utf8InSteps(bytes, false, step, 0, bytes.size());
+    if (!decoded) return std::nullopt;
+    *replaced = decoded->Replaced;
+    return std::move(decoded->Text);
+}
+
 // `owned`, when given, holds the same bytes as `bytes` and may be taken over.
-TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned) {
+// With `sjisLeftAlone` a text taken as Shift_JIS as it is gets only its labels.
+TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned, const TDecodeStep& step = {},
+                    bool sjisLeftAlone = false) {
     TDecodedText result;
+    if (step) step(0, bytes.size());
     result.ReturnLabel = ReturnLabelOf(bytes);
     // Text in a Japanese code keeps its own user-defined characters.
     auto japanese = [&](std::string text, std::string_view label) {
-        result.Replaced += AdoptUserDefinedChars(text);
+        result.Replaced += AdoptInSteps(text, step, bytes.size());
         result.Text = std::move(text);
         result.CodeLabel = label;
     };
-    auto asIs = [&] { japanese(owned ? std::move(*owned) : std::string(bytes), kLabelSjis); };
+    auto asIs = [&] {
+        if (sjisLeftAlone) result.CodeLabel = kLabelSjis;
+        else japanese(owned ? std::move(*owned) : std::string(bytes), kLabelSjis);
+    };
     // UTF-8 with its malformed bytes kept as extension characters.
     auto fromUtf8 = [&](std::size_t skip, std::string_view label) {
         std::string_view body = bytes.substr(std::min(skip, bytes.size()));
-        TUtf8Decoded decoded = Utf8ToSjisKeepingBadBytes(body);
+        TUtf8Decoded decoded = step ? std::move(*Utf8InSteps(body, true, step, skip, bytes.size()))
+                                    : Utf8ToSjisKeepingBadBytes(body);
         result.Text = std::move(decoded.Text);
         result.Replaced = decoded.Replaced;
         result.Malformed = decoded.Malformed;
@@ -126,7 +178,7 @@ TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned) 
             else asIs();
         } else if (starts(kUtf16Mark)) {
             fromUtf16(2);
-        } else if (auto text = Utf8TextToSjis(bytes, &result.Replaced)) {
+        } else if (auto text = Utf8Text(bytes, step, &result.Replaced)) {
             // Well-formed UTF-8 with at least one multi-byte character: text
             // in Shift_JIS or EUC-JP is next to never that, while UTF-8 text
             // often passes for Shift_JIS, whatever a declaration says.
@@ -145,51 +197,75 @@ TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned) 
         }
         break;
     }
+    if (step) step(bytes.size(), bytes.size());
     return result;
 }
 
 }  // namespace
 
+std::size_t PieceEnd(std::string_view bytes, std::size_t pos, std::size_t blockSize) {
+    const std::size_t n = bytes.size();
+    if (pos >= n || n - pos <= blockSize) return n;
+    const char* from = bytes.data() + pos;
+    if (const void* lf = ::memrchr(from, '\n', blockSize))
+        return static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+    if (const void* next = std::memchr(from + blockSize, '\n', n - pos - blockSize))
+        return static_cast<std::size_t>(static_cast<const char*>(next) - bytes.data()) + 1;
+    return n;
+}
+
+TDecodedText DecodeFileText(std::string&& bytes, int openChoice, const TDecodeStep& step) {
+    if (!step) return Decode(bytes, openChoice, &bytes);
+    // The automatic choice may try UTF-8 to near the end before it takes
+    // another code: the progress then waits where it got to.
+    std::size_t reached = 0;
+    return Decode(bytes, openChoice, &bytes, [&](std::size_t done, std::size_t total) {
+        reached = std::max(reached, done);
+        step(reached, total);
+    });
+}
+
 TDecodedText DecodeFileText(std::string_view bytes, int openChoice) { return Decode(bytes, openChoice, nullptr); }
 
 TDecodedText DecodeFileText(std::string&& bytes, int openChoice) { return Decode(bytes, openChoice, &bytes); }
 
+TDecodedText DecodeFileTextUnlessSjis(std::string_view bytes) { return Decode(bytes, ocAuto, nullptr, {}, true); }
+
+std::string_view SavedCodeLabel(int codeChoice) {
+    switch (codeChoice) {
+    case scJis: return kLabelJis;
+    case scEuc: return kLabelEuc;
+    case scUtf8N: return kLabelUtf8N;
+    case scUtf8: return kLabelUtf8;
+    case scUnicode: return kLabelUnicode;
+    default: return kLabelSjis;
+    }
+}
+
+std::string_view SavedReturnLabel(int returnChoice) {
+    switch (returnChoice) {
+    case srCr: return kLabelCr;
+    case srLf: return kLabelLf;
+    default: return kLabelCrLf;
+    }
+}
+
 TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice, bool references) {
     TEncodedText result;
+    result.CodeLabel = SavedCodeLabel(codeChoice);
+    result.ReturnLabel = SavedReturnLabel(returnChoice);
     if (IsJapaneseCodeChoice(codeChoice)) text = ResolveExtensionChars(text, references, &result.Unwritable);
     switch (codeChoice) {
-    case scJis:
-        text = SjisToJis(text);
-        result.CodeLabel = kLabelJis;
-        break;
-    case scEuc:
-        text = SjisToEuc(text);
-        result.CodeLabel = kLabelEuc;
-        break;
-    case scUtf8N:
-        text = SjisToUtf8(text, &result.Replaced);
-        result.CodeLabel = kLabelUtf8N;
-        break;
-    case scUtf8:
-        text = "\xEF\xBB\xBF" + SjisToUtf8(text, &result.Replaced);
-        result.CodeLabel = kLabelUtf8;
-        break;
-    case scUnicode:
-        // Converted after the line ends, as it is written.
-        result.CodeLabel = kLabelUnicode;
-        break;
-    default: result.CodeLabel = kLabelSjis; break;
+    case scJis: text = SjisToJis(text); break;
+    case scEuc: text = SjisToEuc(text); break;
+    case scUtf8N: text = SjisToUtf8(text, &result.Replaced); break;
+    case scUtf8: text = "\xEF\xBB\xBF" + SjisToUtf8(text, &result.Replaced); break;
+    default: break;  // Shift_JIS as it is; UTF-16 converted after the line ends, as it is written
     }
     switch (returnChoice) {
-    case srCr:
-        text = ConvertReturnCode(std::move(text), rcCr);
-        result.ReturnLabel = kLabelCr;
-        break;
-    case srLf:
-        text = ConvertReturnCode(std::move(text), rcLf);
-        result.ReturnLabel = kLabelLf;
-        break;
-    default: result.ReturnLabel = kLabelCrLf; break;
+    case srCr: text = ConvertReturnCode(std::move(text), rcCr); break;
+    case srLf: text = ConvertReturnCode(std::move(text), rcLf); break;
+    default: break;
     }
     if (codeChoice == scUnicode) result.Bytes = SjisToUtf16FileBytes(text, &result.Replaced);
     else result.Bytes = std::move(text);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -87,6 +88,24 @@ std::string ReturnLabelOf(std::string_view bytes);
 // are taken as they are.
 TDecodedText DecodeFileText(std::string_view bytes, int openChoice);
 TDecodedText DecodeFileText(std::string&& bytes, int openChoice);
+// The automatic choice for a reader that searches the bytes where it can
+// (grep): a file taken as Shift_JIS as it is gets its labels and an empty
+// Text, without the copy and without taking its user-defined characters
+// into the extension table; any other code is decoded as opening does.
+TDecodedText DecodeFileTextUnlessSjis(std::string_view bytes);
+// The same in steps: `step(done, total)` is called before the work, about
+// every kDecodeStepBytes of the bytes and after it (done up to total, the
+// size of the bytes), and may raise to stop. Shift_JIS and UTF-8 text is
+// decoded in steps; JIS, EUC-JP and UTF-16 text, rare and never large in
+// practice, in one.
+using TDecodeStep = std::function<void(std::size_t done, std::size_t total)>;
+inline constexpr std::size_t kDecodeStepBytes = std::size_t{4} << 20;
+TDecodedText DecodeFileText(std::string&& bytes, int openChoice, const TDecodeStep& step);
+
+// Where the piece of `bytes` that starts at `pos` ends: about `blockSize`
+// bytes on, just after a line feed (a longer line is one piece), which ends
+// a character in Shift_JIS and in UTF-8.
+std::size_t PieceEnd(std::string_view bytes, std::size_t pos, std::size_t blockSize);
 
 // Turns the editor's text into the bytes of a file under the save choices.
 // A choice out of range is taken as 0. In a Japanese code an extension
@@ -94,6 +113,11 @@ TDecodedText DecodeFileText(std::string&& bytes, int openChoice);
 // else a hexadecimal character reference (`&#x1F600;`) when `references`
 // is set, else "?".
 TEncodedText EncodeFileText(std::string text, int codeChoice, int returnChoice, bool references = false);
+
+// The code and line-end labels a save under these choices gives the
+// document (a choice out of range as 0).
+std::string_view SavedCodeLabel(int codeChoice);
+std::string_view SavedReturnLabel(int returnChoice);
 
 // True for a save choice in a Japanese code (Shift_JIS, JIS, EUC-JP).
 constexpr bool IsJapaneseCodeChoice(int codeChoice) {

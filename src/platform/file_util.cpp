@@ -84,17 +84,12 @@ std::string SystemErrorText(int err) {
 }
 
 void ResizeLargeBuffer(std::string& buffer, std::size_t size) {
-    constexpr std::size_t kHuge = std::size_t{2} << 20;
-    if (size >= 4 * kHuge && buffer.capacity() < size) {
-        buffer.reserve(size);
-#ifdef MADV_HUGEPAGE
-        // Only whole huge pages inside the block can be advised; failure is harmless.
-        auto begin = reinterpret_cast<std::uintptr_t>(buffer.data());
-        auto first = (begin + kHuge - 1) & ~(kHuge - 1);
-        auto last = (begin + size) & ~(kHuge - 1);
-        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
-    }
+    // Reserved once at the size asked for, so the string does not double and
+    // copy itself. No huge-page advice: where the system must first compact
+    // memory to find huge pages (a machine whose memory is full of file
+    // cache), the first touch of an advised gigabyte stalls for 10 s and
+    // more, where plain pages take half a second.
+    if (buffer.capacity() < size) buffer.reserve(size);
     buffer.resize(size);
 }
 

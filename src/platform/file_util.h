@@ -101,9 +101,8 @@ bool FileExists(const std::filesystem::path& path);
 // save refuses, nor a dangling link, whose file a save creates.
 bool SaveWouldOverwrite(const std::filesystem::path& path);
 
-// Sizes `buffer` to `size` bytes. A big buffer is first offered huge pages,
-// so that filling it takes a few hundred page faults instead of tens of
-// thousands; conversions of whole files use this for their output.
+// Sizes `buffer` to `size` bytes, reserving exactly that much when it must
+// grow (no doubling); conversions of whole files use this for their output.
 void ResizeLargeBuffer(std::string& buffer, std::size_t size);
 
 // The last-write time, or nothing when the file does not exist.

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "jcode/file_text.h"
+#include "jcode/kanji_code.h"
 #include "platform/sjis.h"
 #include "search/re_preprocessor.h"
 
@@ -85,6 +86,15 @@ void TGrep::SetRegExp(std::string_view pattern) {
             }
         }
         if (!useString_) needle_ = DFA().LiteralPrefix();
+        // A string with a character that has no Unicode form, a "?" (what a
+        // character becomes when the extension table is full) or a line
+        // break is only looked for in the decoded text.
+        utf8Needle_.clear();
+        if (useString_ && !needle_.empty() && needle_.find_first_of("?\n\r") == std::string::npos) {
+            std::size_t replaced = 0;
+            std::string utf8 = SjisToUtf8(needle_, &replaced);
+            if (replaced == 0) utf8Needle_ = std::move(utf8);
+        }
     };
     try {
         TRegularExpression::SetRegExp(pattern);
@@ -212,7 +222,8 @@ std::unique_ptr<TTxtFile> TGrep::Open(const std::string& fileName) {
     codeLabel_.clear();
     std::unique_ptr<TTxtFile> f;
     try {
-        f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize, RecogniseCodes);
+        f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize, RecogniseCodes,
+                                       SparseUtf8 ? std::string_view(utf8Needle_) : std::string_view());
     } catch (const EEndOfFile&) {
         return nullptr;  // an empty file
     }

@@ -1,4 +1,7 @@
-// TMatchCORE: the matchers. First one scan with the search automaton tells
+// TMatchCORE: the matchers. They find the leftmost-longest match in one
+// left-to-right scan with the pattern's TRE_TagDFA, which follows all the
+// starts still alive at once (ScanWith). Where that scan does not apply (see
+// ScanApplies) the start-by-start search below runs. First one scan with the search automaton tells
 // whether any match can begin in the text at all, and where the earliest
 // one ends, so a text without a match costs one pass whatever the pattern.
 // Then each start position is tried in turn (up to that end, for patterns
@@ -258,7 +261,167 @@ const char* TMatchCORE::MatchHeadFrom(const char* p, TRE_DFA::State state) {
     return (e2 && e2 >= e1) ? e2 : e1;
 }
 
+bool TMatchCORE::ScanApplies(TScan mode, const char* text) {
+    if (!SingleScan) return false;
+    if (mode == TScan::Plain) return true;  // no anchor is looked at
+    auto neverInText = [](std::uint16_t c) { return c > 0xFF && !IsDBCSLeadByte(static_cast<Byte>(c >> 8)); };
+    if (!neverInText(CompiledLineHeadCode()) || !neverInText(CompiledLineTailCode())) return false;
+    if (mode == TScan::Inside && *text == 0) return false;
+    if (DFA().LineTailAnchored()) {
+        const TRE_TagDFA& g = TaggedDFA(ScanCacheBytes);
+        if (LineSeparator == mcls_CRLF ? g.ReadsCR() : g.ReadsLF()) return false;
+    }
+    return true;
+}
+
+bool TMatchCORE::Scan(TScan mode, const char* text, const char*& start, const char*& end) {
+    start = end = nullptr;
+    if (!ScanApplies(mode, text)) return false;
+    const Byte* t = reinterpret_cast<const Byte*>(text);
+    const bool heads = mode != TScan::Plain && DFA().LineHeadAnchored();
+    const bool tails = mode != TScan::Plain && DFA().LineTailAnchored();
+    const bool headAtStart = heads && mode == TScan::Anchored;
+    if (heads && tails) ScanWith<true, true>(t, headAtStart, start, end);
+    else if (heads) ScanWith<true, false>(t, headAtStart, start, end);
+    else if (tails) ScanWith<false, true>(t, headAtStart, start, end);
+    else ScanWith<false, false>(t, headAtStart, start, end);
+    return true;
+}
+
+// The scan. Registers hold the start of each group of the current state
+// but the one begun at the current position. After each character: an
+// accepting state means its last group's start
+// matches up to here, and since the groups after it are gone and no new
+// ones come, that start is at or before the best one so far and the match
+// replaces it. Before a separator (or the end) a group that $ can end
+// matches there; every run stops at a separator, so the scan is over. While
+// the state is the bare start state (no match in progress) the characters
+// that cannot begin a match are skipped.
+template <bool kHeads, bool kTails>
+void TMatchCORE::ScanWith(const Byte* text, bool headAtStart, const char*& start, const char*& end) {
+    TRE_TagDFA& g = TaggedDFA(ScanCacheBytes);
+    const TRE_DFA& d = DFA();
+    if (registers_.size() < g.MaxGroups() + 1) registers_.resize(g.MaxGroups() + 1);
+    const Byte** regs = registers_.data();
+    const Byte sep = LineSeparator == mcls_CRLF ? 13 : 10;
+    const TRE_TagDFA::State idle = g.Matched(TRE_TagDFA::StartState()) ? TRE_TagDFA::kNone : TRE_TagDFA::StartState();
+    std::array<bool, 256> stop = d.StopBytes();
+    if (kHeads) stop[10] = true;
+    if (kTails && g.TailGroup(TRE_TagDFA::StartState()) >= 0) stop[sep] = true;
+    const std::string& prefix = d.LiteralPrefix();
+    const Byte* prefixAt = nullptr;  // the last occurrence of the prefix found
+    const bool bytewise = !d.FirstBytesHaveLead();
+
+    const Byte* p = text;
+    TRE_TagDFA::State s = headAtStart ? TRE_TagDFA::HeadStartState() : TRE_TagDFA::StartState();
+    const Byte* bestStart = nullptr;
+    const Byte* bestEnd = nullptr;
+    std::uint32_t move = 0;
+    std::uint32_t ticks = kScanCheck;
+    for (;;) {
+        if (g.Accepting(s)) {
+            bestStart = g.LastIsFresh(s) ? p : regs[g.Groups(s) - 1];
+            bestEnd = p;
+        }
+        const Byte b = *p;
+        if constexpr (kTails) {
+            if (b == 0 || b == sep) {
+                const int tail = g.TailGroup(s);
+                if (tail >= 0) {
+                    bestStart = tail == g.Groups(s) - 1 && g.LastIsFresh(s) ? p : regs[tail];
+                    bestEnd = p;
+                    break;
+                }
+            }
+        }
+        if (b == 0) break;
+        if (s == idle && !stop[b]) {
+            // No match in progress, and none starts here: go to the next place
+            // where one can start.
+            const Byte* q = p;
+            if (!prefix.empty()) {
+                if (prefixAt < p) {
+                    prefixAt = FindText(p, prefix);
+                    if (!prefixAt) break;
+                }
+                q = prefixAt;
+            } else if (bytewise) {
+                while (!stop[*q]) ++q;
+            } else {
+                for (;;) {
+                    const Byte c = *q;
+                    if (kLead[c] && q[1] != 0) {
+                        if (d.IsFirstCode(static_cast<std::uint16_t>((c << 8) | q[1]))) break;
+                        q += 2;
+                    } else {
+                        if (stop[c]) break;
+                        ++q;
+                    }
+                }
+            }
+            if (q != p) {
+                if (*q != 0 && (!prefix.empty() || bytewise)) {
+                    // p starts a character; an odd number of lead-byte values
+                    // before q since then makes q a trail byte.
+                    const Byte* r = q;
+                    while (r > p && kLead[r[-1]]) --r;
+                    if ((q - r) & 1) ++q;  // the next character starts after it
+                }
+                p = q;
+                continue;
+            }
+        }
+        if (--ticks == 0) {
+            ticks = kScanCheck;
+            if (OnLongScan) OnLongScan();
+        }
+        const Byte* q = p;
+        std::uint32_t col;
+        if constexpr (kHeads) {
+            // Only LF opens a line for ^, whatever the separator for $ is.
+            col = b == 10 ? g.HeadColumn(ReadClass(d, q)) : ReadClass(d, q);
+        } else {
+            col = ReadClass(d, q);
+        }
+        // The steps that change nothing but the state, as long as they last;
+        // back to the checks above at the end, a separator, LF or a chance
+        // to skip.
+        TRE_TagDFA::State t;
+        bool checks = false;
+        while (g.Quick(s, col, t)) {
+            s = t;
+            p = q;
+            const Byte c = *p;
+            if (c == 0 || (kTails && c == sep) || (kHeads && c == 10) || (s == idle && !stop[c])) {
+                checks = true;
+                break;
+            }
+            col = ReadClass(d, q);
+            if (--ticks == 0) {
+                ticks = kScanCheck;
+                if (OnLongScan) OnLongScan();
+            }
+        }
+        if (checks) continue;
+        s = g.Step(s, col, move);
+        const Byte* const before = p;
+        p = q;
+        if (s < 0) break;
+        if (move) {
+            std::int32_t count;
+            const std::int32_t* pairs = g.MovePairs(move, count);
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int32_t k = pairs[2 * i], j = pairs[2 * i + 1];
+                regs[k] = j == TRE_TagDFA::kBefore ? before : regs[j];
+            }
+        }
+    }
+    start = reinterpret_cast<const char*>(bestStart);
+    end = reinterpret_cast<const char*>(bestEnd);
+}
+
 void TMatchCORE::MatchPlain(const char* text, const char*& start, const char*& end) {
+    if (Scan(TScan::Plain, text, start, end)) return;
     start = end = nullptr;
     TFailedRunsScope prune(*this, text);
     TRE_DFA& d = DFA();
@@ -349,6 +512,7 @@ void TMatchCORE::MatchPlainWithPrefix(const Byte* text, const char*& start, cons
 }
 
 void TMatchCORE::MatchInside(const char* text, const char*& start, const char*& end) {
+    if (Scan(TScan::Inside, text, start, end)) return;
     start = end = nullptr;
     TFailedRunsScope prune(*this, text);
     TRE_DFA& d = DFA();
@@ -390,6 +554,7 @@ void TMatchCORE::MatchInside(const char* text, const char*& start, const char*& 
 }
 
 void TMatchCORE::MatchAnchored(const char* text, const char*& start, const char*& end) {
+    if (Scan(TScan::Anchored, text, start, end)) return;
     start = end = nullptr;
     TFailedRunsScope prune(*this, text);
     if (!MayMatch(reinterpret_cast<const Byte*>(text))) return;

@@ -49,7 +49,31 @@ public:
     // with the plain start-by-start search, which finds the same matches.
     bool PruneFailedRuns = true;
 
+    // Whether the matchers find their match in one left-to-right scan with
+    // the pattern's TRE_TagDFA, in time linear in the text (on), or by trying
+    // each start position in turn (off, to compare; also taken where the
+    // scan would not keep the meaning of $, see ScanApplies).
+    bool SingleScan = true;
+    // The cache budget of that automaton, taken when it is first built for
+    // a pattern.
+    std::size_t ScanCacheBytes = TRE_DFA::kDefaultCacheBytes;
+
 private:
+    enum class TScan { Plain, Anchored, Inside };
+    // A $ matches where the run from a start stops before a line separator
+    // or the end of the text. The scan checks it before every separator, per
+    // group; that is the same only while no run can go on past a separator,
+    // that is, while the pattern cannot read the separator. The scan also
+    // needs anchor codes that never occur in a text, and an empty text keeps
+    // MatchInside's answer of the start-by-start search (only a $ from the
+    // start matches there).
+    bool ScanApplies(TScan mode, const char* text);
+    // Returns false when the start-by-start search must run instead.
+    bool Scan(TScan mode, const char* text, const char*& start, const char*& end);
+    template <bool kHeads, bool kTails>
+    void ScanWith(const unsigned char* text, bool headAtStart, const char*& start, const char*& end);
+    std::vector<const unsigned char*> registers_;
+
     // The DFA run from a start is decided by the (position, state) pairs it
     // passes: a run that reaches a pair that a failed run passed fails from
     // there on too (no later acceptance, and the same ending for $). Without

@@ -99,6 +99,8 @@ public:
     std::size_t UsedBytes() const;
 
 private:
+    // The one-pass search automaton is built on this one's flattened NFA.
+    friend class TRE_TagDFA;
     static constexpr std::uint32_t kMixedPage = 0xFFFFFFFFu;
     static constexpr State kUnknown = -2;
 

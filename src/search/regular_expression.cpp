@@ -7,7 +7,7 @@
 namespace tazel {
 
 TRegularExpression::TRegularExpression() {
-    cache_.push_back({std::string(), nullptr, nullptr});
+    cache_.push_back({std::string(), nullptr, nullptr, nullptr});
     current_ = 0;
     TRegularExpression::Compile(std::string());
 }
@@ -35,7 +35,7 @@ void TRegularExpression::SetRegExp(std::string_view pattern) {
     }
     // Entries are never reordered on a hit, so the last one is the oldest.
     if (cache_.size() >= kCacheCapacity) cache_.pop_back();
-    cache_.insert(cache_.begin() + 1, Entry{expanded, nullptr, nullptr});
+    cache_.insert(cache_.begin() + 1, Entry{expanded, nullptr, nullptr, nullptr});
     current_ = 1;
     try {
         Compile(cache_[1].pattern);
@@ -66,8 +66,15 @@ void TRegularExpression::Compile(const std::string& expanded) {
         const bool relax = virtualCode(head) && virtualCode(tail);
         search = std::make_unique<TRE_DFA>(nfa, relax ? TRE_DFA::TSearch::Relaxed : TRE_DFA::TSearch::Anchored);
     }
+    cache_[current_].tagged.reset();  // built on the old automaton
     cache_[current_].dfa = std::move(dfa);
     cache_[current_].search = std::move(search);
+}
+
+TRE_TagDFA& TRegularExpression::TaggedDFA(std::size_t cacheBytes) {
+    Entry& e = cache_[current_];
+    if (!e.tagged) e.tagged = std::make_unique<TRE_TagDFA>(*e.dfa, cacheBytes);
+    return *e.tagged;
 }
 
 }  // namespace tazel

@@ -12,6 +12,7 @@
 #include "search/re_char.h"
 #include "search/re_dfa.h"
 #include "search/re_preprocessor.h"
+#include "search/re_tag_dfa.h"
 
 namespace tazel {
 
@@ -48,6 +49,9 @@ public:
     // finding out in one scan whether, and where at the earliest, a match
     // ends. Anchors whose codes never occur in a text are relaxed.
     TRE_DFA& SearchDFA() { return *cache_[current_].search; }
+    // The current pattern's one-pass search automaton (TRE_TagDFA), built on
+    // first use with the cache budget given then.
+    TRE_TagDFA& TaggedDFA(std::size_t cacheBytes = TRE_DFA::kDefaultCacheBytes);
     bool LineHeadAnchored() const { return DFA().LineHeadAnchored(); }
     bool LineTailAnchored() const { return DFA().LineTailAnchored(); }
     bool IsSimpleString() const { return DFA().IsSimpleString(); }
@@ -71,6 +75,7 @@ private:
         std::string pattern;
         std::unique_ptr<TRE_DFA> dfa;
         std::unique_ptr<TRE_DFA> search;
+        std::unique_ptr<TRE_TagDFA> tagged;
     };
 
     std::uint16_t headCode_ = RE_LineHeadCode;

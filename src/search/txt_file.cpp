@@ -5,12 +5,17 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "jcode/file_text.h"
+#include "jcode/kanji_code.h"
+#include "jcode/utf8_check.h"
 #include "platform/sjis.h"
 
 namespace tazel {
@@ -28,14 +33,26 @@ struct FileHandle {
     }
 };
 
+// One buffer handed from file to file on a thread: a search over a tree of
+// small files would otherwise fault in fresh pages for every file. A buffer
+// grown by a big file is let go instead of kept.
+thread_local std::string t_spareBuffer;
+constexpr std::size_t kSpareMost = std::size_t{32} << 20;
+
 // CR LF and a lone CR become LF, a zero byte a blank, in place from `from`;
 // answers the new end.
 std::size_t NormaliseStream(std::string& s, std::size_t from) {
     char* p = s.data();
     const std::size_t n = s.size();
     const std::size_t firstCr = std::string_view(s).find('\r', from);
-    for (std::size_t i = from; i < n && i < firstCr; ++i)
-        if (p[i] == 0) p[i] = ' ';
+    // Zero bytes are rare: memchr jumps to each.
+    const std::size_t zerosEnd = std::min(n, firstCr);
+    for (std::size_t i = from; i < zerosEnd;) {
+        const void* z = std::memchr(p + i, 0, zerosEnd - i);
+        if (!z) break;
+        i = static_cast<std::size_t>(static_cast<const char*>(z) - p);
+        p[i++] = ' ';
+    }
     if (firstCr == std::string_view::npos) return n;
     std::size_t out = firstCr;
     for (std::size_t i = firstCr; i < n; ++i) {
@@ -53,18 +70,127 @@ std::size_t NormaliseStream(std::string& s, std::size_t from) {
 }  // namespace
 
 TTxtFile::TTxtFile(const std::string& fileName, const bool& cancel, std::function<void()> processMessages,
-                   std::size_t blockSize, bool recognise)
+                   std::size_t blockSize, bool recognise, std::string_view utf8Needle)
     : cancel_(cancel), processMessages_(std::move(processMessages)), blockSize_(blockSize == 0 ? 1 : blockSize) {
-    ReadFile(fileName, recognise);
+    ReadFile(fileName, recognise, utf8Needle);
     base_ = 0;
     len_ = 0;
     ShowBlock(std::min(textEnd_, 1 + blockSize_));
     CheckCancel();
 }
 
-TTxtFile::~TTxtFile() = default;
+TTxtFile::~TTxtFile() {
+    for (std::string* s : {&text_, &fileBytes_})
+        if (s->capacity() <= kSpareMost && s->capacity() > t_spareBuffer.capacity()) t_spareBuffer = std::move(*s);
+}
 
-void TTxtFile::ReadFile(const std::string& fileName, bool recognise) {
+namespace {
+
+#if !defined(__SSE2__)
+// High bit set in each byte of w that equals the byte in `pattern`'s lanes.
+inline std::uint64_t BytesEqual(std::uint64_t w, std::uint64_t pattern) noexcept {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    const std::uint64_t x = w ^ pattern;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// How many bytes of a BytesEqual mask are set (one bit in each, the high
+// one): a multiply adds them up, where a popcount would be a library call
+// on the baseline processor.
+inline std::size_t CountSet(std::uint64_t m) noexcept {
+    return static_cast<std::size_t>(((m >> 7) * 0x0101010101010101ull) >> 56);
+}
+#endif
+
+// The line breaks in `s` as the stream counts them: LF, CR LF and a lone
+// CR (that is, LFs plus CRs minus the CR LF pairs); sixteen bytes at a time
+// where SSE2 is there (every x86-64), eight elsewhere.
+std::size_t CountBreaks(std::string_view s) noexcept {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    std::size_t lf = 0, cr = 0, pairs = 0, i = 0;
+    bool crBefore = false;
+#if defined(__SSE2__)
+    const __m128i lfs = _mm_set1_epi8('\n'), crs = _mm_set1_epi8('\r');
+    __m128i prevCr = _mm_setzero_si128();
+    while (i + 16 <= n) {
+        // Byte counters of up to 255 blocks, then summed.
+        __m128i lfAcc = _mm_setzero_si128(), crAcc = _mm_setzero_si128(), pairAcc = _mm_setzero_si128();
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+            const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i l = _mm_cmpeq_epi8(in, lfs), c = _mm_cmpeq_epi8(in, crs);
+            // CR one byte before: this block's CRs moved up a byte, with the
+            // last CR of the block before in front.
+            const __m128i before = _mm_or_si128(_mm_slli_si128(c, 1), _mm_srli_si128(prevCr, 15));
+            lfAcc = _mm_sub_epi8(lfAcc, l);
+            crAcc = _mm_sub_epi8(crAcc, c);
+            pairAcc = _mm_sub_epi8(pairAcc, _mm_and_si128(l, before));
+            prevCr = c;
+        }
+        auto sum = [](__m128i acc) {
+            const __m128i t = _mm_sad_epu8(acc, _mm_setzero_si128());
+            return static_cast<std::size_t>(_mm_cvtsi128_si32(t)) + static_cast<std::size_t>(_mm_extract_epi16(t, 4));
+        };
+        lf += sum(lfAcc);
+        cr += sum(crAcc);
+        pairs += sum(pairAcc);
+    }
+    crBefore = i > 0 && p[i - 1] == '\r';
+#else
+    constexpr std::uint64_t kLf = 0x0A0A0A0A0A0A0A0Aull, kCr = 0x0D0D0D0D0D0D0D0Dull;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const std::uint64_t l = BytesEqual(w, kLf), c = BytesEqual(w, kCr);
+        lf += CountSet(l);
+        cr += CountSet(c);
+        pairs += CountSet((c << 8) & l) + ((crBefore && (l & 0x80)) ? 1 : 0);
+        crBefore = (c >> 63) != 0;
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == '\n') {
+            ++lf;
+            if (crBefore) ++pairs;
+        }
+        crBefore = p[i] == '\r';
+        if (crBefore) ++cr;
+    }
+    return lf + cr - pairs;
+}
+
+bool IsBreak(char c) { return c == '\n' || c == '\r'; }
+
+}  // namespace
+
+bool TTxtFile::ReadUtf8Sparsely(std::string_view file, std::string_view utf8Needle, std::string& text) {
+    // A mark or anything but well-formed UTF-8 with a character beyond ASCII
+    // goes the whole way (as opening recognises it); so does a zero byte
+    // when the string has a blank, which a zero byte stands for.
+    if (file.size() < 2 || file.starts_with("\xEF\xBB") || file.starts_with("\xFF\xFE")) return false;
+    const TUtf8Facts facts = CheckUtf8(file);
+    if (!facts.wellFormed || !facts.multiByte) return false;
+    if (facts.hasZero && utf8Needle.find(' ') != std::string_view::npos) return false;
+    std::size_t done = 0;  // the file is in `text` up to here
+    for (std::size_t from = 0;;) {
+        const void* hit = from < file.size()
+                              ? memmem(file.data() + from, file.size() - from, utf8Needle.data(), utf8Needle.size())
+                              : nullptr;
+        if (!hit) break;
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - file.data());
+        std::size_t start = at, end = at + utf8Needle.size();
+        while (start > done && !IsBreak(file[start - 1])) --start;
+        while (end < file.size() && !IsBreak(file[end])) ++end;
+        text.append(CountBreaks(file.substr(done, start - done)), '\n');
+        text += Utf8ToSjisKeepingBadBytes(file.substr(start, end - start)).Text;
+        done = from = end;
+        CheckCancel();
+    }
+    text.append(CountBreaks(file.substr(done)), '\n');
+    return true;
+}
+
+void TTxtFile::ReadFile(const std::string& fileName, bool recognise, std::string_view utf8Needle) {
     FileHandle f;
     // Not blocking: a name that has become a pipe since the folder was
     // listed must not hang the search at its open.
@@ -76,14 +202,25 @@ void TTxtFile::ReadFile(const std::string& fileName, bool recognise) {
         throw EFileNotFound(fileName + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "通常のファイルではありません"));
 
     // The bytes go in after one byte of room for the artificial LF.
-    std::string bytes;
+    std::string bytes = std::move(t_spareBuffer);
+    t_spareBuffer = std::string();
+    bytes.clear();
     bytes.reserve(1 + static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + kSlack);
     bytes.push_back('\n');
-    const std::size_t chunk = std::max<std::size_t>(blockSize_, std::size_t{1} << 20);
+    // Reads ask for what the file's size says is left and one byte more
+    // (which finds its end), so that a tree of small files does not
+    // zero-fill a large chunk for each; at most 16 MB at a time, so that a
+    // big file can be stopped between reads; a file that grows meanwhile is
+    // read on in chunks.
+    const auto expected = static_cast<std::size_t>(std::max<off_t>(st.st_size, 0));
+    const std::size_t chunk = std::max<std::size_t>(blockSize_, std::size_t{1} << 16);
+    constexpr std::size_t kMostAtOnce = std::size_t{16} << 20;
     for (;;) {
         const std::size_t at = bytes.size();
-        bytes.resize(at + chunk);
-        ssize_t n = ::read(f.fd, bytes.data() + at, chunk);
+        const std::size_t got = at - 1;
+        const std::size_t want = got < expected ? std::min(expected - got + 1, kMostAtOnce) : chunk;
+        bytes.resize(at + want);
+        ssize_t n = ::read(f.fd, bytes.data() + at, want);
         if (n < 0) {
             bytes.resize(at);
             if (errno == EINTR) continue;
@@ -96,9 +233,20 @@ void TTxtFile::ReadFile(const std::string& fileName, bool recognise) {
     if (bytes.size() == 1) throw EEndOfFile();  // an empty file
 
     codeLabel_ = std::string(kLabelSjis);
+    if (recognise && !utf8Needle.empty()) {
+        std::string sparse(1, '\n');
+        if (ReadUtf8Sparsely(std::string_view(bytes).substr(1), utf8Needle, sparse)) {
+            codeLabel_ = std::string(kLabelUtf8N);
+            // The file's bytes stay where they were read, after the byte of room.
+            fileBytes_ = std::move(bytes);
+            filePos_ = 1;
+            bytes = std::move(sparse);
+            recognise = false;
+        }
+    }
     if (recognise) {
         const std::string_view file = std::string_view(bytes).substr(1);
-        TDecodedText d = DecodeFileText(file, ocAuto);
+        TDecodedText d = DecodeFileTextUnlessSjis(file);
         if (d.Error.empty() && d.CodeLabel != kLabelSjis) {
             codeLabel_ = d.CodeLabel;
             wide_ = d.CodeLabel == kLabelUnicode;
@@ -213,6 +361,18 @@ std::string TTxtFile::FileLine(std::int32_t lineNo) {
         return static_cast<unsigned char>(s[i]) | static_cast<unsigned>(static_cast<unsigned char>(s[i + 1])) << 8;
     };
     auto lineEnd = [&](std::size_t from) {
+        if (!wide_) {
+            // memchr for both breaks; the next CR is kept, since a file
+            // without one would otherwise be searched to its end per line.
+            if (!crKnown_ || nextCr_ < from) {
+                const void* c = from < s.size() ? std::memchr(s.data() + from, '\r', s.size() - from) : nullptr;
+                nextCr_ = c ? static_cast<std::size_t>(static_cast<const char*>(c) - s.data()) : s.size();
+                crKnown_ = true;
+            }
+            const std::size_t limit = std::min(nextCr_, s.size());
+            const void* l = from < limit ? std::memchr(s.data() + from, '\n', limit - from) : nullptr;
+            return l ? static_cast<std::size_t>(static_cast<const char*>(l) - s.data()) : std::max(from, limit);
+        }
         std::size_t i = from;
         while (i + unit <= s.size() && at(i) != '\r' && at(i) != '\n') i += unit;
         return i;

@@ -55,8 +55,12 @@ public:
     // every block and every GetThisLine, before the cancel flag is read.
     // With `recognise` the file's code is recognised and its text converted
     // to Shift_JIS; without it the bytes are taken as Shift_JIS.
+    // `utf8Needle`, when given, is a plain string every match is (in
+    // UTF-8): a well-formed UTF-8 file is then not decoded whole, but only
+    // its lines that hold the string, the others standing as empty lines,
+    // so that line numbers and matches stay what the whole text gives.
     TTxtFile(const std::string& fileName, const bool& cancel, std::function<void()> processMessages = {},
-             std::size_t blockSize = kBlockSize, bool recognise = true);
+             std::size_t blockSize = kBlockSize, bool recognise = true, std::string_view utf8Needle = {});
     ~TTxtFile();
     TTxtFile(const TTxtFile&) = delete;
     TTxtFile& operator=(const TTxtFile&) = delete;
@@ -93,7 +97,10 @@ public:
     void CheckCancel();
 
 private:
-    void ReadFile(const std::string& fileName, bool recognise);
+    void ReadFile(const std::string& fileName, bool recognise, std::string_view utf8Needle);
+    // The sparse text of a well-formed UTF-8 file for a plain string; false
+    // when the file must be decoded whole.
+    bool ReadUtf8Sparsely(std::string_view file, std::string_view utf8Needle, std::string& text);
     void ShowBlock(std::size_t end);  // the window's data ends at `end`
     bool Refill();  // for the cursors: false at the end of the file
 
@@ -118,6 +125,8 @@ private:
     std::string fileBytes_;
     bool wide_ = false;  // UTF-16: line ends are 16-bit units
     std::size_t filePos_ = 0;
+    std::size_t nextCr_ = 0;  // the first CR at or after a position FileLine reached
+    bool crKnown_ = false;
     std::int32_t fileLineNo_ = 1;
 };
 

@@ -1,8 +1,10 @@
 // Opening large files of short lines: the progress shown while the file is
-// read, Escape stopping the reading with the document left as it was, and
+// read, decoded and split into rows, Escape stopping any of them with the
+// document left as it was, and
 // the memory an open of a 100 MB file takes at its peak.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -81,6 +83,62 @@ TEST_F(OpenLargeFileTest, ShowsProgressAndEscapeStopsTheReadingLeavingTheDocumen
     EXPECT_EQ(M().FileCommands().CurrentPath(), big);
     EXPECT_EQ(host.panels[0], "hint");
     EXPECT_EQ(Text().substr(0, 16), "0:\x93\xfa\x96\x7b\x8c\xea\x82\xa9\x82\xc8\r\n1:");
+}
+
+// The percentage shown, from "読み込み中 N% (Escで中止)"; -1 for another text.
+int ShownPercent(const std::string& panel) {
+    const std::string head = "読み込み中 ";
+    if (panel.rfind(head, 0) != 0) return -1;
+    return std::stoi(panel.substr(head.size()));
+}
+
+// The decoding and the split into rows go in steps too: the percentage keeps
+// rising through them, and Escape in any of them leaves the document.
+TEST_F(OpenLargeFileTest, EscapeWhileDecodingOrSplittingLeavesTheDocument) {
+    const std::string small = docs.path().string() + "/small.txt";
+    const std::string big = docs.path().string() + "/big.txt";
+    {
+        std::ofstream(small, std::ios::binary) << "keep me\r\n";
+    }
+    WriteShortLines(big, 3 * TFileCommands::kLoadProgressFrom);
+    Start();
+
+    std::vector<int> percents;
+    host.onProcessMessages = [&] { percents.push_back(ShownPercent(host.panels[0])); };
+    Open(big);
+    ASSERT_FALSE(percents.empty());
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(percents.back(), 100);
+    auto stepsBetween = [&](double from, double to) {
+        return std::count_if(percents.begin(), percents.end(),
+                             [&](int p) { return p > 100 * from && p < 100 * to; });
+    };
+    EXPECT_GT(stepsBetween(TFileCommands::kReadShare, TFileCommands::kDecodeShare), 1);
+    EXPECT_GT(stepsBetween(TFileCommands::kDecodeShare, 1.0), 1);
+
+    for (double at : {TFileCommands::kReadShare, TFileCommands::kDecodeShare, 0.9}) {
+        SCOPED_TRACE(at);
+        Open(small);
+        E().Lines().SetText("keep me\r\nedited\r\n");
+        M().FileCommands().SetModified(true);
+        M().RefreshStatus();
+        bool pressed = false;
+        host.onProcessMessages = [&] {
+            if (!pressed && ShownPercent(host.panels[0]) > 100 * at) {
+                pressed = true;
+                M().Editor1KeyDown(true);
+            }
+        };
+        Open(big);
+        host.onProcessMessages = nullptr;
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(host.panels[0], "読み込みを中止しました。");
+        EXPECT_EQ(Text(), "keep me\r\nedited\r\n");
+        EXPECT_EQ(M().FileCommands().CurrentPath(), small);
+        EXPECT_TRUE(M().FileCommands().Modified());
+        EXPECT_FALSE(E().Searching());
+        M().FileCommands().SetModified(false);
+    }
 }
 
 TEST_F(OpenLargeFileTest, SmallFilesOpenWithoutLettingEventsThrough) {

@@ -25,6 +25,9 @@ TEST(ProgramFolder, Choice) {
     s.xdgConfigHome = (t / "config").string();
     s.dataDir = t / "share/tazel";
     EXPECT_EQ(ResolveProgramFolder(s), (t / "home").string() + "/");
+    // A folder named by TAZEL_HOME is seeded like a new configuration folder.
+    EXPECT_EQ(t.Read("home/HTML.KWD"), "body\n");
+    EXPECT_EQ(t.Read("home/MACRO/a.p2a"), "begin end.");
 
     // A writable folder of the program without an installed data folder
     // beside it: a build tree.

@@ -3,7 +3,9 @@
 // parser states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -520,6 +522,86 @@ TEST_F(DocTest, SwitchingWordWrapEmptiesTheHistoryAndResetsTheColumn) {
     doc.SetWordWrap(false);
     EXPECT_FALSE(doc.WordWrap());
     EXPECT_TRUE(doc.UndoObj().CanUndo());
+}
+
+// Opening a large file sets its text in steps that may stop the load: the
+// rows must be those SetText makes, and a stop must leave the old document.
+TEST_F(DocTest, SettingTextInStepsMakesTheSameRowsAndAStopLeavesTheDocument) {
+    // A line longer than the wrap width (wrapped rows), short lines, an
+    // empty one, lone CR and LF ends, with and without a final break.
+    std::string body;
+    for (int i = 0; i < 400; ++i)
+        body += (i % 7 == 0 ? std::string(300, 'w') : "line " + std::to_string(i)) + (i % 5 == 0 ? "\n" : "\r\n");
+    body += "\r\rend";
+    for (bool wrap : {false, true}) {
+        for (const std::string& text : {body, body + "\r\n", std::string("x")}) {
+            SCOPED_TRACE(std::string(wrap ? "wrap " : "") + std::to_string(text.size()));
+            doc.SetWordWrap(wrap);
+            Set(text);
+            const Rows want = RowsOf(doc);
+            const std::string wantText = lines.Text();
+
+            Set("old\r\ntext");
+            std::vector<std::size_t> done;
+            std::size_t total = 0;
+            lines.SetText(text, [&](std::size_t d, std::size_t t) {
+                done.push_back(d);
+                total = t;
+            });
+            EXPECT_EQ(RowsOf(doc), want);
+            EXPECT_EQ(lines.Text(), wantText);
+            EXPECT_FALSE(doc.UndoObj().CanUndo());
+            ASSERT_FALSE(done.empty());
+            EXPECT_EQ(done.front(), 0u);
+            EXPECT_EQ(done.back(), total);
+            EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+
+            // A stop at each step: the document, its undo and its caret stay.
+            for (std::size_t stop = 0; stop < done.size(); ++stop) {
+                Set("old\r\ntext");
+                doc.ReplaceRows(0, 1, "new\r\n");
+                ed.row = 1;
+                std::size_t calls = 0;
+                EXPECT_THROW(lines.SetText(text, [&](std::size_t, std::size_t) {
+                    if (calls++ == stop) throw std::runtime_error("stop");
+                }), std::runtime_error);
+                EXPECT_EQ(RowsOf(doc), (Rows{"new|B", "text|E"}));
+                EXPECT_TRUE(doc.UndoObj().CanUndo());
+                EXPECT_EQ(ed.row, 1);
+            }
+        }
+    }
+}
+
+// A save reads the document a piece at a time: the pieces make the text, and
+// each but the last ends a line (a wrapped line is never cut).
+TEST_F(DocTest, TextPiecesEndWithLinesAndMakeTheWholeText) {
+    doc.SetWordWrap(true);
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += std::string(static_cast<std::size_t>(i * 13 % 200), 'a' + i % 26) + "\r\n";
+    text += "no break";
+    Set(text);
+    for (std::size_t size : {std::size_t{1}, std::size_t{100}, std::size_t{1} << 20}) {
+        SCOPED_TRACE(size);
+        std::string joined;
+        std::vector<std::string> pieces;
+        doc.ForEachTextPiece(size, [&](std::string_view p) {
+            pieces.emplace_back(p);
+            joined.append(p);
+        });
+        EXPECT_EQ(joined, lines.Text());
+        for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+            EXPECT_GE(pieces[i].size(), size);
+            EXPECT_EQ(pieces[i].substr(pieces[i].size() - 2), "\r\n");
+        }
+        if (size == 1) {
+            EXPECT_EQ(pieces.size(), 51u);
+        }
+    }
+    Set("");
+    int calls = 0;
+    doc.ForEachTextPiece(16, [&](std::string_view) { ++calls; });
+    EXPECT_EQ(calls, 0);
 }
 
 // A parser whose state counts open braces: "{" opens, "}" closes.

@@ -129,4 +129,56 @@ TEST(ConvertFileText, WritesInBlocks) {
     EXPECT_EQ(broken.counts.MalformedLine, 401u);
 }
 
+// A save encodes the editor's text a piece at a time, each piece ending after
+// a line's CR LF: the file must be the one EncodeFileText makes of the whole.
+TEST(FileEncoder, PiecesGiveWhatTheWholeTextGives) {
+    const std::string kEmoji = Utf8ToSjisKeepingBadBytes("\xF0\x9F\x98\x80 \xE3\x80\x9C\xC3\xA9\xED\xA0\x80").Text;
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"Shift_JIS lines", "\x8A\xBF\x8E\x9A\r\n\x82\xA9\x82\xC8\r\n\xB6\xDE\xB6\r\nlast"s},
+        {"pairs that JIS turns into line ends", "\x81\x29\r\n\x81\x2C\r\nx\x81\x29y\r\n"s},
+        {"extension characters", "a"s + kEmoji + "\r\n\r\n" + kEmoji + "\r\n\x82\xA0"},
+        {"empty lines only", "\r\n\r\n\r\n"s},
+        {"no line end", "\x82\xA0\x82\xA2"s},
+    };
+    for (const Case& c : cases) {
+        // Every cut after a CR LF, and the text whole.
+        std::vector<std::size_t> cuts;
+        for (std::size_t p = c.text.find("\r\n"); p != std::string::npos; p = c.text.find("\r\n", p + 2))
+            cuts.push_back(p + 2);
+        for (int code : {0, 1, 2, 3, 4, 5, 9}) {
+            for (int eol : {srCrLf, srCr, srLf}) {
+                for (bool references : {false, true}) {
+                    const TEncodedText want = EncodeFileText(c.text, code, eol, references);
+                    for (bool whole : {false, true}) {
+                        SCOPED_TRACE(std::string(c.what) + " code " + std::to_string(code) + " eol " +
+                                     std::to_string(eol) + (references ? " references" : "") + (whole ? " whole" : ""));
+                        std::string got;
+                        TFileConversion counts;
+                        const TByteSink sink = [&](std::string_view b) { got.append(b); };
+                        {
+                            TFileEncoder encoder(code, eol, references, counts, sink);
+                            std::size_t from = 0;
+                            if (!whole) {
+                                for (std::size_t cut : cuts) {
+                                    encoder.Add(std::string_view(c.text).substr(from, cut - from));
+                                    from = cut;
+                                }
+                            }
+                            encoder.Add(std::string_view(c.text).substr(from));
+                        }
+                        ASSERT_EQ(got, want.Bytes);
+                        EXPECT_EQ(counts.Unwritable, want.Unwritable);
+                        EXPECT_EQ(counts.Unencodable, want.Replaced);
+                        EXPECT_EQ(SavedCodeLabel(code), want.CodeLabel);
+                        EXPECT_EQ(SavedReturnLabel(eol), want.ReturnLabel);
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -2,6 +2,11 @@
 // the labels, and the UTF-16 files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "jcode/file_text.h"
 #include "jcode/kanji_code.h"
 #include "platform/cp932.h"
@@ -196,6 +201,10 @@ TEST_F(FileTextWithTable, RecognisesDeclaredCodesFourByteUtf8AndStrayBytes) {
         EXPECT_EQ(d.Text.find("<script"), std::string::npos) << c.what;
         // Saved as it was read, every byte comes back.
         EXPECT_EQ(EncodeFileText(d.Text, CodeChoiceFromLabel(d.CodeLabel), srCrLf).Bytes, c.bytes) << c.what;
+        // Grep's variant makes the same choice, and leaves Shift_JIS undecoded.
+        const TDecodedText g = DecodeFileTextUnlessSjis(c.bytes);
+        EXPECT_EQ(g.CodeLabel, d.CodeLabel) << c.what;
+        EXPECT_EQ(g.Text, d.CodeLabel == "SJIS" ? std::string() : d.Text) << c.what;
     }
     EXPECT_EQ(DecodeFileText("<p>\n" + utf8Test + "\ncaf\xE9\n" + utf8Test, ocAuto).MalformedLine, 3u);
     // Overlong forms are malformed under every choice.
@@ -303,6 +312,72 @@ TEST_F(FileTextWithTable, EveryCharacterComesBackByteForByte) {
         }
         from = to;
     }
+}
+
+// A large file is decoded in steps that may stop the load: the result must be
+// what the decode in one go gives, the steps must rise to the end, and a stop
+// must end the decode.
+TEST_F(FileTextWithTable, DecodingInStepsGivesWhatDecodingInOneGoGives) {
+    // Pieces of a few megabytes: texts of about 9 MB, with what matters
+    // near their ends (the first user-defined character, a malformed byte).
+    auto repeated = [](const std::string& line, const std::string& tail) {
+        std::string s;
+        while (s.size() < 2 * kDecodeStepBytes + 1000) s += line;
+        return s + tail;
+    };
+    const std::string sjisLine = "\x93\xfa\x96\x7b\x8c\xea\x82\xa9\x82\xc8 text\r\n"s;
+    const std::string utf8Line = "日本語とかな text\n"s;
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"Shift_JIS", repeated(sjisLine, "end")},
+        {"Shift_JIS with a user-defined character at the end", repeated(sjisLine, "\xF0\x40\r\n"s)},
+        {"UTF-8", repeated(utf8Line, "😀\n")},
+        {"UTF-8 with a mark", "\xEF\xBB\xBF"s + repeated(utf8Line, "")},
+        {"UTF-8 with a malformed byte at the end", repeated(utf8Line, "\xE9\n"s)},
+        {"EUC-JP", repeated("\xA4\xA2\xB0\xF0\n"s, "")},
+        {"small", "abc\n"s},
+        {"empty", ""s},
+    };
+    for (const Case& c : cases) {
+        for (int open = ocAuto; open <= ocUnicode; ++open) {
+            SCOPED_TRACE(std::string(c.what) + " open " + std::to_string(open));
+            ClearExtensionCharsForTesting();
+            const TDecodedText want = DecodeFileText(std::string_view(c.bytes), open);
+            ClearExtensionCharsForTesting();
+            std::vector<std::size_t> done;
+            std::size_t total = 0;
+            const TDecodedText got = DecodeFileText(std::string(c.bytes), open, [&](std::size_t d, std::size_t t) {
+                done.push_back(d);
+                total = t;
+            });
+            ASSERT_TRUE(got.Text == want.Text);
+            EXPECT_EQ(got.CodeLabel, want.CodeLabel);
+            EXPECT_EQ(got.ReturnLabel, want.ReturnLabel);
+            EXPECT_EQ(got.Replaced, want.Replaced);
+            EXPECT_EQ(got.Malformed, want.Malformed);
+            EXPECT_EQ(got.MalformedLine, want.MalformedLine);
+            EXPECT_EQ(got.Error, want.Error);
+            EXPECT_EQ(total, c.bytes.size());
+            ASSERT_FALSE(done.empty());
+            EXPECT_EQ(done.front(), 0u);
+            EXPECT_EQ(done.back(), total);
+            EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+            // Shift_JIS and UTF-8 text of several pieces is decoded in steps.
+            const bool sjisOrUtf8 = std::string_view(c.what).starts_with("Shift_JIS") || std::string_view(c.what).starts_with("UTF-8");
+            if (sjisOrUtf8 && c.bytes.size() > kDecodeStepBytes && (open == ocSjis || open == ocUtf8N)) {
+                EXPECT_GT(done.size(), 3u);
+            }
+        }
+    }
+    // A step that raises stops the decode.
+    const std::string big = repeated(utf8Line, "");
+    int calls = 0;
+    EXPECT_THROW(DecodeFileText(std::string(big), ocAuto, [&](std::size_t, std::size_t) {
+        if (++calls == 3) throw std::runtime_error("stop");
+    }), std::runtime_error);
+    EXPECT_EQ(calls, 3);
 }
 
 }  // namespace

@@ -14,12 +14,14 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "../platform/temp_dir.h"
 #include "jcode/file_text.h"
 #include "jcode/kanji_code.h"
+#include "platform/cp932.h"
 #include "search/grep.h"
 #include "search/txt_file.h"
 #include "sjis_text.h"
@@ -342,6 +344,48 @@ TEST(Grep, FilesInEveryCode) {
     g.SetRegExp(word);
     g.RecogniseCodes = false;
     EXPECT_TRUE(GrepFile(g, (dir / "utf8.txt").string()).empty());
+}
+
+// A plain string in a UTF-8 file is looked for in the file's own bytes and
+// only the lines holding it are decoded: the lines, their numbers and their
+// file bytes are what decoding the whole file gives, whatever the line
+// breaks (LF, CR LF, lone CR), zero bytes, extension characters, and where
+// the hits fall (first and last line, several in a line, none).
+TEST(Grep, PlainStringsInUtf8FilesFindWhatTheDecodedTextGives) {
+    using namespace std::string_literals;
+    const std::string pieces[] = {"a", " ", "パ", "ッケージ", "パッケージ", "\n", "\r\n", "\r", "\0"s,
+                                  "😀", "〜", "—", "\u00A0", "é", "x y"};
+    const std::string needles[] = {"パッケージ", "a", "x y", "ー", "😀", "〜a", "END"};
+    std::mt19937 rng(2468);
+    TempDir dir;
+    for (int round = 0; round < 420; ++round) {
+        std::string text;
+        // The last rounds have long stretches without a hit (the break
+        // counters run over thousands of blocks).
+        const std::size_t n = round < 400 ? rng() % 40 : 20000 + rng() % 20000;
+        for (std::size_t i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
+        if (round >= 400) text += "\nEND";  // one hit, after the long stretch
+        if (rng() % 2) text = "\xE3\x81\x82" + text;  // at least one character past ASCII
+        const std::string path = dir.Write("u.txt", text).string();
+        for (const std::string& needle : needles) {
+            auto run = [&](bool sparse) {
+                TGrep g;
+                g.SetUseFuzzyCharDic(false);
+                // Through the extension table, for the characters without a
+                // code page 932 form of their own.
+                g.SetRegExp(Utf8ToCp932(needle));
+                g.SparseUtf8 = sparse;
+                g.WantFileBytes = true;
+                g.BlockSize = 1 + rng() % 16;
+                std::vector<std::tuple<int, std::string, std::string>> rows;
+                g.OnMatch = [&](TGrep&, RE_LineInfo_t& info) { rows.emplace_back(info.LineNo, info.Line, info.FileBytes); };
+                g.Grep(path);
+                return std::pair(rows, g.FileCodeLabel());
+            };
+            const auto whole = run(false), sparse = run(true);
+            ASSERT_EQ(sparse, whole) << needle << " in " << ::testing::PrintToString(text);
+        }
+    }
 }
 
 TEST(Grep, UnreadableMessageListsTenNamesThenTheCount) {

@@ -75,6 +75,22 @@ TEST(TMatchCORE, LeftmostLongest) {
     });
 }
 
+// Partial matches from many starts at once: the earliest start that
+// matches wins even when a later one matched first, and its longest end.
+TEST(TMatchCORE, OverlappingStarts) {
+    RunCases({
+        {"(a|ab)(c|bcd)(d*)", "ababcdd", {2, 5}},
+        {"a*ab", "aaaaab", {0, 6}},
+        {"(ab)*abc|b", "abababd", {1, 1}},
+        {"x.*y|z", "xxxxz", {4, 1}},
+        {"x.*y|z", "xzxzy", {0, 5}},
+        {"ab|bcdef", "abcdef", {0, 2}},
+        {"abcd|bc", "abcx", {1, 2}},
+        {"(a|b)*c|b", "abababa", {1, 1}},
+        {Sjis("漢.*字|b"), Sjis("漢漢b字"), {0, 7}},
+    });
+}
+
 TEST(TMatchCORE, AnchorsAndSeparators) {
     RunCases({
         {"^ab", "ab", {0, 2}},

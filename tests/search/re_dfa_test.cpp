@@ -17,26 +17,39 @@ namespace {
 const std::string kPathological =
     "(a|b)*a(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)(a|b)";
 
+// Both searches: the start-by-start one fills the pattern's DFA, the one-scan
+// search its tagged automaton, whose states are larger still.
 TEST(TRE_DFA, PathologicalPatternStaysWithinItsCache) {
     std::mt19937 rng(42);
     std::string text(300000, 'a');
     for (char& c : text) c = (rng() & 1) ? 'a' : 'b';
-    TAWKStr a;
-    a.SetRegExp(kPathological);
-    const char* s;
-    const char* e;
-    a.Match(text.c_str(), s, e);
-    // The match starts at 0 and ends 20 characters after the last 'a' that
-    // has at least 19 characters after it.
-    std::size_t last = text.rfind('a', text.size() - 20);
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s, text.c_str());
-    EXPECT_EQ(static_cast<std::size_t>(e - s), last + 20);
-    EXPECT_GT(a.DFA().Generation(), 0u) << "the text should have needed more states than the cache holds";
-    EXPECT_LE(a.DFA().UsedBytes(), TRE_DFA::kDefaultCacheBytes);
-    EXPECT_LE(a.DFA().CacheBytes(), 2 * TRE_DFA::kDefaultCacheBytes + (std::size_t{1} << 20));
-    // After a flush the cache fills up again instead of flushing at every new state.
-    EXPECT_GT(a.DFA().StateCount(), 1000u);
+    for (bool oneScan : {false, true}) {
+        SCOPED_TRACE(oneScan ? "one scan" : "start by start");
+        TAWKStr a;
+        a.SingleScan = oneScan;
+        a.SetRegExp(kPathological);
+        const char* s;
+        const char* e;
+        a.Match(text.c_str(), s, e);
+        // The match starts at 0 and ends 20 characters after the last 'a' that
+        // has at least 19 characters after it.
+        std::size_t last = text.rfind('a', text.size() - 20);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s, text.c_str());
+        EXPECT_EQ(static_cast<std::size_t>(e - s), last + 20);
+        if (oneScan) {
+            const TRE_TagDFA& g = a.TaggedDFA();
+            EXPECT_GT(g.Generation(), 0u) << "the text should have needed more states than the cache holds";
+            EXPECT_LE(g.UsedBytes(), TRE_DFA::kDefaultCacheBytes);
+            EXPECT_GT(g.StateCount(), 1000u);
+            continue;
+        }
+        EXPECT_GT(a.DFA().Generation(), 0u) << "the text should have needed more states than the cache holds";
+        EXPECT_LE(a.DFA().UsedBytes(), TRE_DFA::kDefaultCacheBytes);
+        EXPECT_LE(a.DFA().CacheBytes(), 2 * TRE_DFA::kDefaultCacheBytes + (std::size_t{1} << 20));
+        // After a flush the cache fills up again instead of flushing at every new state.
+        EXPECT_GT(a.DFA().StateCount(), 1000u);
+    }
 }
 
 // Longest match from the initial state at every start, by Step alone.

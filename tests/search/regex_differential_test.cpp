@@ -19,7 +19,7 @@ namespace {
 
 class Generator {
 public:
-    explicit Generator(unsigned seed) : rng_(seed) {}
+    explicit Generator(unsigned seed, bool doubleByte = false) : rng_(seed), doubleByte_(doubleByte) {}
 
     std::string Pattern() {
         std::string p;
@@ -62,6 +62,11 @@ private:
         return s;
     }
     std::string Primary(int depth) {
+        if (doubleByte_ && Chance(15)) {
+            // Hiragana A, and full-width B whose second byte is "a".
+            static const char* const kinds[] = {"\x82\xa0", "\x82\x61", "[\x82\x61\x82\xa0]", "[^\x82\xa0]"};
+            return kinds[Pick(4)];
+        }
         int k = Pick(10);
         if (k < 5) return std::string(1, static_cast<char>('a' + Pick(3)));
         if (k == 5) return ".";
@@ -72,6 +77,7 @@ private:
     }
 
     std::mt19937 rng_;
+    bool doubleByte_;
 };
 
 struct Result {
@@ -148,6 +154,7 @@ TEST(RegexDifferential, PruningFailedRunsChangesNoMatch) {
         for (bool lf : {false, true}) {
             TAWKStr pruned, plain;
             pruned.LineSeparator = plain.LineSeparator = lf ? mcls_LF : mcls_CRLF;
+            pruned.SingleScan = plain.SingleScan = false;
             plain.PruneFailedRuns = false;
             try {
                 pruned.SetRegExp(pattern);
@@ -168,6 +175,61 @@ TEST(RegexDifferential, PruningFailedRunsChangesNoMatch) {
                                           << (e1 ? e1 - text.c_str() : -1) << ") plain ("
                                           << (s2 ? s2 - text.c_str() : -1) << ", " << (e2 ? e2 - text.c_str() : -1)
                                           << ")";
+                            return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The one-scan search against the start-by-start one, with the same
+// texts, and once more with a cache so small that the scan's automaton is
+// flushed at nearly every new state. Patterns from the generator, some with
+// double-byte characters, and ones whose partial matches overlap at many
+// starts; with the fuzzy dictionary on for some.
+TEST(RegexDifferential, OneScanFindsTheMatchesOfTheStartByStartSearch) {
+    Generator gen(2718, true);
+    std::mt19937 rng(31);
+    using Matcher = void (TMatchCORE::*)(const char*, const char*&, const char*&);
+    const Matcher matchers[] = {&TMatchCORE::MatchPlain, &TMatchCORE::MatchAnchored, &TMatchCORE::MatchInside};
+    std::vector<std::string> patterns = {"(a|ab)(c|bcd)(d*)", "(a|ab)(c|bcd)(d*)|b", "a*b*c", "(ab|a)*b", "a.*b|c",
+                                         "^(a|\n)*$", "b$|\r", "a$|a\rb", "(\n|a)b$", "^$", "^", "$", "(^a|b)+",
+                                         "a|^b*", "\x82\xa0*a", "\x82\x61.*\x82\xa0$", "[^a]*\x82\x61", "a+$|b"};
+    for (int i = 0; i < 1200; ++i) patterns.push_back(gen.Pattern());
+    int i = 0;
+    for (const std::string& pattern : patterns) {
+        const bool fuzzy = ++i % 5 == 0;
+        for (bool lf : {false, true}) {
+            TAWKStr scan, tiny, plain;
+            for (TAWKStr* a : {&scan, &tiny, &plain}) a->LineSeparator = lf ? mcls_LF : mcls_CRLF;
+            plain.SingleScan = false;
+            tiny.ScanCacheBytes = 1;
+            try {
+                for (TAWKStr* a : {&scan, &tiny, &plain}) {
+                    if (fuzzy) a->SetUseFuzzyCharDic(true);
+                    a->SetRegExp(pattern);
+                }
+            } catch (const std::exception&) {
+                continue;
+            }
+            for (int j = 0; j < 3; ++j) {
+                const std::string text = j == 0 ? gen.Text(lf) : LongText(rng);
+                for (std::size_t from : {std::size_t{0}, text.size() / 3, text.size() / 2}) {
+                    for (std::size_t mi = 0; mi < std::size(matchers); ++mi) {
+                        const Matcher m = matchers[mi];
+                        const char *s1, *e1, *s2, *e2, *s3, *e3;
+                        (scan.*m)(text.c_str() + from, s1, e1);
+                        (tiny.*m)(text.c_str() + from, s2, e2);
+                        (plain.*m)(text.c_str() + from, s3, e3);
+                        auto at = [&](const char* p) { return p ? p - text.c_str() : -1; };
+                        if (s1 != s3 || e1 != e3 || s2 != s3 || e2 != e3) {
+                            ADD_FAILURE() << "pattern '" << pattern << "' text " << testing::PrintToString(text)
+                                          << " from " << from << (lf ? " LF" : "") << (fuzzy ? " fuzzy" : "")
+                                          << " matcher " << mi << ": scan (" << at(s1) << ", " << at(e1)
+                                          << ") tiny cache (" << at(s2) << ", " << at(e2) << ") start by start ("
+                                          << at(s3) << ", " << at(e3) << ")";
                             return;
                         }
                     }
