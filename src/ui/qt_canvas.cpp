@@ -28,14 +28,24 @@ const QFont& QtCanvasFonts::Font(TFontStyles style) {
     return fonts_[i];
 }
 
-const QFont& QtCanvasFonts::FallbackFont(TFontStyles style) {
-    const unsigned i = style.Bits() & 15u;
+bool QtCanvasFonts::IsEmoji(const QString& text) {
+    if (text.size() != 2 || !text[0].isHighSurrogate()) return false;
+    const char32_t c = QChar::surrogateToUcs4(text[0], text[1]);
+    // Mahjong tiles to the symbols and pictographs extended-A block.
+    return c >= 0x1F000 && c <= 0x1FAFF;
+}
+
+const QFont& QtCanvasFonts::FallbackFont(TFontStyles style, bool emoji) {
+    const unsigned i = (style.Bits() & 15u) | (emoji ? 16u : 0u);
     if (!fallbackMade_[i]) {
         QFont f = Font(style);
         // Families are tried in order for each character; the system's
         // fallback comes only after them. "Droid Sans Fallback" has the
         // ideographs beyond the BMP that the editor's font lacks.
-        f.setFamilies({f.family(), QStringLiteral("Noto Color Emoji"), QStringLiteral("Droid Sans Fallback")});
+        if (emoji)
+            f.setFamilies({QStringLiteral("Noto Color Emoji"), f.family(), QStringLiteral("Droid Sans Fallback")});
+        else
+            f.setFamilies({f.family(), QStringLiteral("Noto Color Emoji"), QStringLiteral("Droid Sans Fallback")});
         fallbackFonts_[i] = f;
         fallbackMade_[i] = true;
     }
@@ -193,7 +203,8 @@ void QtCanvas::DrawTextNow(int x, int y, std::string_view bytes, int cellWidth, 
             // free code is given out), so it is looked up each time.
             QString text = QString::fromStdU16String(Cp932ToUtf16(bytes.substr(i, 2)));
             if (text.size() == 1 && text[0].isSurrogate()) text = QString(QChar(0xFFFD));
-            fallbacks_.push_back({cx, std::move(text)});
+            const bool emoji = QtCanvasFonts::IsEmoji(text);
+            fallbacks_.push_back({cx, std::move(text), emoji});
         } else if (code != ' ') {
             const QtCanvasFonts::TGlyph& g = fonts_.Glyph(style, code, static_cast<int>(len), cellWidth);
             glyphs_.push_back(g.Index);
@@ -218,14 +229,13 @@ void QtCanvas::DrawTextNow(int x, int y, std::string_view bytes, int cellWidth, 
         if (fonts_.SyntheticBold(style)) p_.drawGlyphRun(QPointF(1, 0), run);
     }
     if (!fallbacks_.empty()) {
-        const QFont& font = fonts_.FallbackFont(style);
         p_.save();
-        p_.setFont(font);
         p_.setPen(qcolor);
-        const QFontMetricsF metrics(font);
         for (const TFallback& f : fallbacks_) {
+            const QFont& font = fonts_.FallbackFont(style, f.emoji);
+            p_.setFont(font);
             // Centred in its two cells and kept inside them.
-            const double advance = metrics.horizontalAdvance(f.text);
+            const double advance = QFontMetricsF(font).horizontalAdvance(f.text);
             const QRect cells = QRect(f.x, y, 2 * cellWidth, std::max(1, clip.Bottom - y)).intersected(qclip);
             p_.setClipRect(cells);
             p_.drawText(QPointF(f.x + std::max(0.0, (2 * cellWidth - advance) / 2), baseline), f.text);

@@ -51,7 +51,11 @@ public:
     // The font the characters of the user-defined area are drawn with:
     // the editor's font first, then a colour emoji font before the
     // system's own fallback (which would draw emoji in black and white).
-    const QFont& FallbackFont(TFontStyles style);
+    // With `emoji` the colour emoji font comes first: an editor font such as
+    // VL Gothic has outline pictographs of its own.
+    const QFont& FallbackFont(TFontStyles style, bool emoji = false);
+    // Whether a character beyond U+FFFF is a pictograph or other emoji.
+    static bool IsEmoji(const QString& text);
 
 private:
     std::array<QFont, 16> fonts_;
@@ -64,8 +68,8 @@ private:
     std::array<std::vector<TGlyph>, 16> glyphs_;  // indexed by code
     QHash<QString, QImage> images_;
     TRowPictureCache<QImage> rowCache_;
-    std::array<QFont, 16> fallbackFonts_;
-    std::array<bool, 16> fallbackMade_{};
+    std::array<QFont, 32> fallbackFonts_;
+    std::array<bool, 32> fallbackMade_{};
 };
 
 class QtCanvas final : public Canvas {
@@ -105,6 +109,7 @@ private:
     struct TFallback {
         int x;
         QString text;
+        bool emoji;
     };
     std::vector<TFallback> fallbacks_;
 };
