@@ -153,8 +153,9 @@ public:
     }
     // The same, looking for the TAB only in a line short enough to fit.
     bool FitsOneRow(std::string_view line) const noexcept {
+        // An empty line's view may have no address, which memchr must not get.
         return line.size() < static_cast<std::size_t>(wrapByte_) &&
-               std::memchr(line.data(), '\t', line.size()) == nullptr;
+               (line.empty() || std::memchr(line.data(), '\t', line.size()) == nullptr);
     }
 
     // Cuts `line` (no line breaks in it) into rows and calls

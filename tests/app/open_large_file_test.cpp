@@ -241,6 +241,12 @@ long StatusKb(const std::string& key) {
 }
 
 TEST_F(OpenLargeFileTest, AHundredMegabyteFilePeaksUnderTwiceItsSize) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed blocks back in its quarantine (256 MB),
+    // so the stepped load's freed pieces are not reused there: the figure
+    // means something only in the ordinary build, where this test runs too.
+    GTEST_SKIP() << "memory figures are not those of the program under AddressSanitizer";
+#endif
     const std::string path = docs.path().string() + "/big.txt";
     const std::size_t size = WriteShortLines(path, 100u << 20);
     Start();
