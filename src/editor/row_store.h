@@ -133,7 +133,14 @@ public:
     void ShiftFrom(std::size_t j, int64_t d);
     // Inserts the values first, first+stride, ..., first+(n-1)*stride at index j.
     void InsertRun(std::size_t j, int64_t first, std::size_t n, int64_t stride = 1);
-    void Append(int64_t x) { InsertRun(size(), x, 1); }
+    void Append(int64_t x) {
+        // An index made afresh row by row (a rebuild) has no pending shift
+        // and room at its end: the entry is simply written there.
+        if (!wide_ && stepLen_ == 0 && static_cast<uint64_t>(x) <= UINT32_MAX &&
+            n_.PushBackInPlace(static_cast<uint32_t>(x)))
+            return;
+        InsertRun(size(), x, 1);
+    }
     void Erase(std::size_t j, std::size_t n);
     void Clear() noexcept {
         n_.Clear();
@@ -282,6 +289,7 @@ public:
     std::size_t capacity() const noexcept { return items_.capacity(); }
     RowItem operator[](std::size_t i) const noexcept;
     std::string_view Text(std::size_t i) const noexcept { return items_[i].Text(); }
+    bool OwnsText(std::size_t i) const noexcept { return items_[i].OwnsText(); }
     uint32_t Attr(std::size_t i) const noexcept { return items_[i].attr; }
     uint32_t Extra(std::size_t i) const noexcept { return extraOn_ ? extra_[i] : 0; }
     int32_t Data(std::size_t i) const noexcept { return moreOn_ ? more_[i].data : 0; }

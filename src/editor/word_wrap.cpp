@@ -188,35 +188,17 @@ void TColumnCursor::MapWithTabs(int maxColumns, const uint64_t* tabs) {
         // With word wrap on a TAB stops at the wrap width.
         if (stop > wrapByte_) stop = std::max(wrapByte_, w + 1);
         stop = std::min(stop, kMaxColumns);
+#if defined(__SSE2__)
+        const __m128i at = _mm_set1_epi16(static_cast<short>(i));
+        for (int k = w; k < stop; k += 8) _mm_storeu_si128(reinterpret_cast<__m128i*>(bytes_.data() + k), at);
+        w = stop;
+#else
         while (w < stop) bytes_[static_cast<std::size_t>(w++)] = static_cast<uint16_t>(i);
+#endif
         ++i;
     }
     width_ = w;
     complete_ = i >= n;
-}
-
-std::size_t TColumnCursor::BytesThrough(int col) const noexcept {
-    if (col < 1) return 0;
-    if (col > width_) return width_ == 0 ? 0 : BytesThrough(width_);
-    const auto k = static_cast<std::size_t>(col - 1);
-    switch (KindAt(col)) {
-    case TColumnKind::DoubleLead: return StartOf(k);  // the character is not yet complete
-    case TColumnKind::DoubleTrail: return StartOf(k) + 2;
-    default: return StartOf(k) + 1;
-    }
-}
-
-std::string_view TColumnCursor::CharAt(int col) const noexcept {
-    const TColumnKind k = KindAt(col);
-    if (k == TColumnKind::None) return {};
-    const std::size_t at = StartOf(static_cast<std::size_t>(col - 1));
-    return text_.substr(at, k == TColumnKind::DoubleLead || k == TColumnKind::DoubleTrail ? 2 : 1);
-}
-
-std::string_view TColumnCursor::NextChar() const noexcept {
-    // After a double-byte character's first half comes its second half,
-    // which is the same character: the next one starts after it.
-    return CharAt(Kind() == TColumnKind::DoubleLead ? col_ + 2 : col_ + 1);
 }
 
 // ---- the wrapper ----

@@ -104,19 +104,34 @@ public:
     // The whole character at the cursor, and the one after it (empty past
     // the map).
     std::string_view Char() const noexcept { return CharAt(col_); }
-    std::string_view NextChar() const noexcept;
+    std::string_view NextChar() const noexcept {
+        // After a double-byte character's first half comes its second half,
+        // which is the same character: the next one starts after it.
+        const bool lead = col_ >= 1 && col_ <= width_ && LeadAt(ByteAt(static_cast<std::size_t>(col_ - 1)));
+        return CharAt(lead ? col_ + 2 : col_ + 1);
+    }
 
 private:
     static constexpr int kMaxColumns = 512;
-    std::size_t BytesThrough(int col) const noexcept;
-    std::string_view CharAt(int col) const noexcept;
+    // The cut asks these several times a row: they read the lead bits
+    // alone, not the whole kind.
+    std::size_t BytesThrough(int col) const noexcept {
+        if (col < 1) return 0;
+        if (col > width_) col = width_;
+        if (col < 1) return 0;
+        // A character's first half does not complete it yet.
+        const std::size_t b = ByteAt(static_cast<std::size_t>(col - 1));
+        return LeadAt(b) ? b : b + 1;
+    }
+    std::string_view CharAt(int col) const noexcept {
+        if (col < 1 || col > width_) return {};
+        const std::size_t b = ByteAt(static_cast<std::size_t>(col - 1));
+        if (LeadAt(b)) return text_.substr(b, 2);
+        if (b > 0 && LeadAt(b - 1)) return text_.substr(b - 1, 2);
+        return text_.substr(b, 1);
+    }
     // The byte a column (0-based) shows.
     std::size_t ByteAt(std::size_t k) const noexcept { return direct_ ? k : bytes_[k]; }
-    // The byte index of the character a column belongs to.
-    std::size_t StartOf(std::size_t k) const noexcept {
-        const std::size_t b = ByteAt(k);
-        return b > 0 && LeadAt(b - 1) ? b - 1 : b;
-    }
     bool LeadAt(std::size_t b) const noexcept { return (lead_[b >> 6] >> (b & 63)) & 1u; }
     // The map of a row with a TAB before the limit, from the TAB mask.
     void MapWithTabs(int maxColumns, const uint64_t* tabs);
