@@ -75,11 +75,25 @@ std::optional<std::string_view> KeptLine(const detail::RowStore& rows, std::size
 // no text, and one after edits copies only the edited lines.
 class LineViews {
 public:
-    explicit LineViews(const TEditorScreenStrings& doc) : doc_(doc) {
+    // Walks the lines once, calling first(line) for each in order (a line
+    // to be joined is joined in a scratch string for it), and then joins the
+    // lines that need it into the block: a rewrap cuts the lines in this
+    // walk, so that a loaded file's rows are walked twice in all, not three
+    // times.
+    template <class F>
+    LineViews(const TEditorScreenStrings& doc, F&& first) : doc_(doc) {
         std::size_t bytes = 0;
-        Walk([&](int first, int last, const std::optional<std::string_view>& kept) {
+        std::string scratch;
+        Walk([&](int from, int to, const std::optional<std::string_view>& kept) {
             ++lines_;
-            if (!kept) bytes += LineBytes(first, last);
+            if (kept) {
+                first(*kept);
+                return;
+            }
+            scratch.clear();
+            for (int i = from; i <= to; ++i) scratch.append(Text(i));
+            bytes += scratch.size();
+            first(std::string_view(scratch));
         });
         if (bytes == 0) return;
         block_ = std::make_unique<std::string>();
@@ -527,14 +541,13 @@ void TEditorScreenStrings::WrapAll() {
         }
         if (unchanged) return;
         const uint8_t lastAttribute = RowAttribute(n - 1);
-        LineViews lines(*this);
         // The new row array is made at its final size: cut first. The cut
         // changes nothing, so the progress hook may stop it.
         RowCuts cuts;
         const uint64_t total = Rows().TextBytes();
         uint64_t done = 0, reported = 0;
         if (OnWrapProgress) OnWrapProgress(0, total);
-        lines.Each([&](std::string_view line, int, int) {
+        LineViews lines(*this, [&](std::string_view line) {
             cuts.Cut(wrapper, line);
             done += line.size();
             if (OnWrapProgress && done - reported >= kWrapProgressBytes) {
@@ -579,7 +592,7 @@ void TEditorScreenStrings::UnwrapAll() {
     RebuildRows(*this, [&] {
         const uint8_t oldLast = RowAttribute(n - 1);
         const uint32_t lastAttribute = oldLast == rowWrapped ? uint32_t{rowEof} : uint32_t{oldLast};
-        LineViews lines(*this);
+        LineViews lines(*this, [](std::string_view) {});
         Changing();
         MutableRows().Rebuild(lines.Lines(), lines.Lines(), lines.TakeBlock(), [&](detail::RowFiller& filler) {
             lines.Each([&](std::string_view line, int first, int last) {
