@@ -289,7 +289,7 @@ bool AppendUtf8AsSjis(std::string& out, std::string_view utf8, Utf8Mode mode, TU
     const std::size_t n = utf8.size();
     constexpr std::size_t kSlack = 8;  // the widest store is eight bytes of ASCII
     std::size_t o = out.size();
-    std::size_t limit = o + (mode == Utf8Mode::Recognise ? std::min<std::size_t>(n, 1 << 20) : n) + 2;
+    std::size_t limit = o + (mode == Utf8Mode::Recognise ? std::min<std::size_t>(n, 4096) : n) + 2;
     ResizeLargeBuffer(out, limit + kSlack);
     char* p = out.data();
     std::size_t i = 0;
@@ -305,15 +305,10 @@ bool AppendUtf8AsSjis(std::string& out, std::string_view utf8, Utf8Mode mode, TU
         if (c < 0x80) {
             // Output never runs ahead of the input at one byte per byte, so
             // eight bytes of ASCII fit below the limit plus the slack.
-            if (n - i >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, s + i, 8);
-                if ((word & 0x8080808080808080ull) == 0) {
-                    std::memcpy(p + o, &word, 8);
-                    o += 8;
-                    i += 8;
-                    continue;
-                }
+            if (n - i >= 8 && CopyAsciiWord(s + i, p + o)) {
+                o += 8;
+                i += 8;
+                continue;
             }
             p[o++] = static_cast<char>(c);
             ++i;
@@ -439,6 +434,12 @@ bool IsMostlyUtf8Text(std::string_view text) {
     std::size_t multiByte = 0, malformed = 0;
     std::size_t i = 0;
     while (i < n) {
+        // Runs of ASCII go eight bytes at a time.
+        for (std::uint64_t w; i + 8 <= n; i += 8) {
+            std::memcpy(&w, s + i, 8);
+            if (w & 0x8080808080808080ull) break;
+        }
+        if (i >= n) break;
         if (s[i] < 0x80) {
             ++i;
             continue;
@@ -449,8 +450,10 @@ bool IsMostlyUtf8Text(std::string_view text) {
             ++malformed;
             ++i;
             // Settled once the rest could not make up for it, or once there
-            // are far more than a few (Shift_JIS text gets there at once).
-            if (malformed * 4 > multiByte + (n - i) / 2 || (malformed > 1000 && malformed * 4 > multiByte))
+            // are far more than a few and still more than the good ones
+            // allow (Shift_JIS text gets there within a few hundred bytes,
+            // where its kanji go wrong one after the other).
+            if (malformed * 4 > multiByte + (n - i) / 2 || (malformed > 100 && malformed * 4 > multiByte))
                 return false;
         } else {
             ++multiByte;

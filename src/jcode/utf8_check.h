@@ -7,6 +7,8 @@
 
 namespace tazel {
 
+// The check stops at the first fault, so the other facts are known only of
+// a well-formed text.
 struct TUtf8Facts {
     bool wellFormed = false;  // every sequence well formed, as Utf8SequenceAt judges
     bool multiByte = false;   // at least one byte above 7F
@@ -14,10 +16,17 @@ struct TUtf8Facts {
     bool hasZero = false;     // a zero byte somewhere
 };
 
-// Checks 16 bytes at a time where the processor can (SSSE3), else one
-// sequence at a time; both give the same answer.
+// Checks 32 bytes at a time where the processor can (AVX2), else 16
+// (SSSE3), else one sequence at a time; all give the same answer.
 TUtf8Facts CheckUtf8(std::string_view text) noexcept;
 // The one-sequence-at-a-time check, for tests and machines without SSSE3.
 TUtf8Facts CheckUtf8Plain(std::string_view text) noexcept;
+
+// Each way of checking, so that tests can hold every one the processor has
+// against the plain one.
+enum class TUtf8Kernel { Plain, Ssse3, Avx2 };
+bool Utf8KernelAvailable(TUtf8Kernel kernel) noexcept;
+// With a kernel the processor lacks, the plain check.
+TUtf8Facts CheckUtf8With(TUtf8Kernel kernel, std::string_view text) noexcept;
 
 }  // namespace tazel

@@ -161,6 +161,9 @@ std::size_t CountBreaks(std::string_view s) noexcept {
 
 bool IsBreak(char c) { return c == '\n' || c == '\r'; }
 
+// The least a plain string is looked for in one go in a sparse read.
+constexpr std::size_t kStretch = std::size_t{1} << 16;
+
 }  // namespace
 
 bool TTxtFile::ReadUtf8Sparsely(std::string_view file, std::string_view utf8Needle, std::string& text) {
@@ -171,20 +174,37 @@ bool TTxtFile::ReadUtf8Sparsely(std::string_view file, std::string_view utf8Need
     const TUtf8Facts facts = CheckUtf8(file);
     if (!facts.wellFormed || !facts.multiByte) return false;
     if (facts.hasZero && utf8Needle.find(' ') != std::string_view::npos) return false;
-    std::size_t done = 0;  // the file is in `text` up to here
-    for (std::size_t from = 0;;) {
-        const void* hit = from < file.size()
-                              ? memmem(file.data() + from, file.size() - from, utf8Needle.data(), utf8Needle.size())
-                              : nullptr;
-        if (!hit) break;
-        const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - file.data());
-        std::size_t start = at, end = at + utf8Needle.size();
-        while (start > done && !IsBreak(file[start - 1])) --start;
-        while (end < file.size() && !IsBreak(file[end])) ++end;
-        text.append(CountBreaks(file.substr(done, start - done)), '\n');
-        text += Utf8ToSjisKeepingBadBytes(file.substr(start, end - start)).Text;
-        done = from = end;
-        CheckCancel();
+    std::size_t done = 0;       // the file is in `text` up to here
+    std::size_t lineNo = 1;     // the stream's number of the line at `done`
+    std::size_t checked = 0;    // where a cancel was last looked for
+    // The string is looked for a stretch at a time, so that a big file
+    // without it can still be stopped; a stretch reaches far enough past its
+    // end to find a string that starts inside it.
+    const std::size_t stretch = std::max<std::size_t>(blockSize_, kStretch);
+    for (std::size_t from = 0; from < file.size();) {
+        const std::size_t to = std::min(file.size(), from + stretch + utf8Needle.size() - 1);
+        const void* hit = memmem(file.data() + from, to - from, utf8Needle.data(), utf8Needle.size());
+        if (!hit) {
+            from = to - std::min(to - from, utf8Needle.size() - 1);
+            if (to == file.size()) break;
+        } else {
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - file.data());
+            std::size_t start = at, end = at + utf8Needle.size();
+            while (start > done && !IsBreak(file[start - 1])) --start;
+            while (end < file.size() && !IsBreak(file[end])) ++end;
+            const std::size_t breaks = CountBreaks(file.substr(done, start - done));
+            text.append(breaks, '\n');
+            lineNo += breaks;
+            text += Utf8ToSjisKeepingBadBytes(file.substr(start, end - start)).Text;
+            // Where the line is in the file's bytes (which keep one byte of
+            // room before them), for FileLine.
+            hitLines_.push_back({static_cast<std::int32_t>(lineNo), start + 1, end + 1});
+            done = from = end;
+        }
+        if (from - checked >= blockSize_ || !hit) {
+            checked = from;
+            CheckCancel();
+        }
     }
     text.append(CountBreaks(file.substr(done)), '\n');
     return true;
@@ -201,12 +221,15 @@ void TTxtFile::ReadFile(const std::string& fileName, bool recognise, std::string
     if (!S_ISREG(st.st_mode))
         throw EFileNotFound(fileName + ": " + (S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "通常のファイルではありません"));
 
-    // The bytes go in after one byte of room for the artificial LF.
+    // The bytes go in after one byte of room for the artificial LF. The
+    // spare buffer keeps its length, so that only what a bigger file needs
+    // beyond the last one's is zero-filled before the reads overwrite it.
     std::string bytes = std::move(t_spareBuffer);
     t_spareBuffer = std::string();
-    bytes.clear();
     bytes.reserve(1 + static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) + kSlack);
-    bytes.push_back('\n');
+    if (bytes.empty()) bytes.resize(1);
+    bytes[0] = '\n';
+    std::size_t length = 1;  // of bytes, the rest being room
     // Reads ask for what the file's size says is left and one byte more
     // (which finds its end), so that a tree of small files does not
     // zero-fill a large chunk for each; at most 16 MB at a time, so that a
@@ -216,21 +239,20 @@ void TTxtFile::ReadFile(const std::string& fileName, bool recognise, std::string
     const std::size_t chunk = std::max<std::size_t>(blockSize_, std::size_t{1} << 16);
     constexpr std::size_t kMostAtOnce = std::size_t{16} << 20;
     for (;;) {
-        const std::size_t at = bytes.size();
-        const std::size_t got = at - 1;
+        const std::size_t got = length - 1;
         const std::size_t want = got < expected ? std::min(expected - got + 1, kMostAtOnce) : chunk;
-        bytes.resize(at + want);
-        ssize_t n = ::read(f.fd, bytes.data() + at, want);
+        if (bytes.size() < length + want) bytes.resize(length + want);
+        ssize_t n = ::read(f.fd, bytes.data() + length, want);
         if (n < 0) {
-            bytes.resize(at);
             if (errno == EINTR) continue;
             throw EFileNotFound(SystemError(fileName, errno));
         }
-        bytes.resize(at + static_cast<std::size_t>(n));
+        length += static_cast<std::size_t>(n);
         if (n == 0) break;
         CheckCancel();
     }
-    if (bytes.size() == 1) throw EEndOfFile();  // an empty file
+    bytes.resize(length);
+    if (length == 1) throw EEndOfFile();  // an empty file
 
     codeLabel_ = std::string(kLabelSjis);
     if (recognise && !utf8Needle.empty()) {
@@ -240,6 +262,7 @@ void TTxtFile::ReadFile(const std::string& fileName, bool recognise, std::string
             // The file's bytes stay where they were read, after the byte of room.
             fileBytes_ = std::move(bytes);
             filePos_ = 1;
+            sparse_ = true;
             bytes = std::move(sparse);
             recognise = false;
         }
@@ -355,6 +378,13 @@ void TTxtFile::GetThisLine(RE_LineInfo_t& info) {
 
 std::string TTxtFile::FileLine(std::int32_t lineNo) {
     const std::string_view s = fileBytes_;
+    if (sparse_) {
+        // Only the lines that hold the string were read; they were noted then.
+        while (nextHit_ < hitLines_.size() && hitLines_[nextHit_].lineNo < lineNo) ++nextHit_;
+        if (nextHit_ == hitLines_.size() || hitLines_[nextHit_].lineNo != lineNo) return std::string();
+        const THitLine& h = hitLines_[nextHit_];
+        return std::string(s.substr(h.start, h.end - h.start));
+    }
     const std::size_t unit = wide_ ? 2 : 1;
     auto at = [&](std::size_t i) -> unsigned {
         if (!wide_) return static_cast<unsigned char>(s[i]);

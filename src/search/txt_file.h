@@ -128,6 +128,15 @@ private:
     std::size_t nextCr_ = 0;  // the first CR at or after a position FileLine reached
     bool crKnown_ = false;
     std::int32_t fileLineNo_ = 1;
+    // A UTF-8 file read sparsely: its hit lines, ascending, as stream line
+    // numbers and places in fileBytes_, and the next one FileLine looks at.
+    struct THitLine {
+        std::int32_t lineNo;
+        std::size_t start, end;
+    };
+    bool sparse_ = false;
+    std::vector<THitLine> hitLines_;
+    std::size_t nextHit_ = 0;
 };
 
 }  // namespace tazel

@@ -196,6 +196,22 @@ TEST(Utf8, MostlyUtf8) {
         {"\x93\xFA\x96\x7B\x8C\xEA\x82\xCC"s, false},      // 日本語の in Shift_JIS
         {"\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xCE"s, false},      // in EUC-JP
         {"\xC3\xBD\xC4\xC3\xBD\xC4"s, false},              // ﾃｽﾄﾃｽﾄ in Shift_JIS
+        // Fifty stray bytes early in a long UTF-8 text, each after a few
+        // good characters.
+        {[&] {
+             std::string s;
+             for (int i = 0; i < 50; ++i) s += japanese + "\xE9";
+             for (int i = 0; i < 2000; ++i) s += japanese;
+             return s;
+         }(),
+         true},
+        // Shift_JIS text long enough to be settled before its end.
+        {[] {
+             std::string s;
+             for (int i = 0; i < 2000; ++i) s += "\x93\xFA\x96\x7B\x8C\xEA\x82\xCC abc "s;
+             return s;
+         }(),
+         false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsMostlyUtf8Text(c.text), c.mostly) << c.text;
 }

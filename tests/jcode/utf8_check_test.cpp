@@ -11,14 +11,19 @@
 namespace tazel {
 namespace {
 
+// Every kernel this processor has answers as the plain check does.
 void ExpectSame(const std::string& s) {
-    const TUtf8Facts fast = CheckUtf8(s), plain = CheckUtf8Plain(s);
-    ASSERT_EQ(fast.wellFormed, plain.wellFormed) << testing::PrintToString(s);
-    if (plain.wellFormed) {
-        ASSERT_EQ(fast.multiByte, plain.multiByte) << testing::PrintToString(s);
+    const TUtf8Facts plain = CheckUtf8Plain(s);
+    for (TUtf8Kernel kernel : {TUtf8Kernel::Ssse3, TUtf8Kernel::Avx2}) {
+        if (!Utf8KernelAvailable(kernel)) continue;
+        const TUtf8Facts fast = CheckUtf8With(kernel, s);
+        const auto where = testing::PrintToString(s) + " kernel " + std::to_string(static_cast<int>(kernel));
+        ASSERT_EQ(fast.wellFormed, plain.wellFormed) << where;
+        if (!plain.wellFormed) continue;
+        ASSERT_EQ(fast.multiByte, plain.multiByte) << where;
+        ASSERT_EQ(fast.hasCr, plain.hasCr) << where;
+        ASSERT_EQ(fast.hasZero, plain.hasZero) << where;
     }
-    ASSERT_EQ(fast.hasCr, plain.hasCr) << testing::PrintToString(s);
-    ASSERT_EQ(fast.hasZero, plain.hasZero) << testing::PrintToString(s);
 }
 
 TEST(CheckUtf8, KnownTexts) {
@@ -43,7 +48,7 @@ TEST(CheckUtf8, KnownTexts) {
     };
     for (const Case& c : cases) {
         // At every offset in a block, so that the pairs cross block edges.
-        for (std::size_t pad = 0; pad < 20; ++pad) {
+        for (std::size_t pad = 0; pad < 40; ++pad) {
             const std::string s = std::string(pad, 'x') + c.text;
             EXPECT_EQ(CheckUtf8(s).wellFormed, c.wellFormed) << testing::PrintToString(c.text) << " at " << pad;
             ExpectSame(s);
@@ -57,7 +62,7 @@ TEST(CheckUtf8, KnownTexts) {
 TEST(CheckUtf8, EveryPairAtTheBlockEdges) {
     for (int a = 0x80; a < 0x100; ++a) {
         for (int b = 0; b < 0x100; ++b) {
-            for (std::size_t pad : {13u, 14u, 15u, 30u}) {
+            for (std::size_t pad : {13u, 14u, 15u, 29u, 30u, 31u, 45u, 62u}) {
                 std::string s(pad, 'x');
                 s += static_cast<char>(a);
                 s += static_cast<char>(b);
@@ -70,6 +75,22 @@ TEST(CheckUtf8, EveryPairAtTheBlockEdges) {
     }
 }
 
+// The fast checks stop at the first fault they see at a 4 KB step: a fault
+// anywhere in a long text, before or after such a step, is still found.
+TEST(CheckUtf8, FaultsInLongTexts) {
+    std::string good;
+    while (good.size() < 10000) good += "ab\xE3\x83\x91\xF0\x9F\x98\x80 ";
+    ExpectSame(good);
+    EXPECT_TRUE(CheckUtf8(good).wellFormed);
+    for (std::size_t at : {std::size_t{0}, std::size_t{100}, std::size_t{4095}, std::size_t{4096}, std::size_t{4097},
+                           std::size_t{8200}, good.size() - 1}) {
+        std::string s = good;
+        s[at] = '\xFF';
+        EXPECT_FALSE(CheckUtf8(s).wellFormed) << at;
+        ExpectSame(s);
+    }
+}
+
 TEST(CheckUtf8, RandomTexts) {
     std::mt19937 rng(12345);
     const unsigned char pick[] = {0x00, 0x0A, 0x0D, 'a', 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1,
@@ -77,7 +98,7 @@ TEST(CheckUtf8, RandomTexts) {
     const std::string good[] = {"\xE3\x81\x82", "\xC3\xA9", "\xF0\x9F\x98\x80", "ab", "\xEF\xBD\x9E", "\xED\x9F\xBF"};
     for (int round = 0; round < 20000; ++round) {
         std::string s;
-        const int n = static_cast<int>(rng() % 80);
+        const int n = static_cast<int>(rng() % 120);
         const bool mostlyGood = rng() % 2;
         for (int i = 0; i < n; ++i) {
             if (mostlyGood && rng() % 16 != 0) s += good[rng() % std::size(good)];

@@ -388,6 +388,30 @@ TEST(Grep, PlainStringsInUtf8FilesFindWhatTheDecodedTextGives) {
     }
 }
 
+// The sparse read looks for the string 64 KB at a time: a hit across the
+// edge of such a stretch, just before or just after it, is found once, with
+// its own line number; so are hits in the stretches after.
+TEST(Grep, SparseReadFindsHitsAtTheEdgesOfItsStretches) {
+    TempDir dir;
+    const std::string needle = "パッケージ";
+    for (std::size_t k = 0; k <= needle.size() + 1; ++k) {
+        std::string text = "\xE3\x81\x82\n";
+        text += std::string(65536 - text.size() - k, 'a');
+        text += needle + "\n" + std::string(70000, 'b') + "\n" + needle + "x\n";
+        const std::string path = dir.Write("edge.txt", text).string();
+        TGrep g;
+        g.SetRegExp(Utf8ToCp932(needle));
+        g.WantFileBytes = true;
+        g.BlockSize = 4096;  // under the stretch, which is then 64 KB
+        std::vector<std::pair<int, std::string>> rows;
+        g.OnMatch = [&](TGrep&, RE_LineInfo_t& info) { rows.emplace_back(info.LineNo, info.FileBytes); };
+        g.Grep(path);
+        ASSERT_EQ(rows.size(), 2u) << k;
+        EXPECT_EQ(rows[0], std::pair(2, std::string(65536 - 4 - k, 'a') + needle)) << k;
+        EXPECT_EQ(rows[1], std::pair(4, needle + "x")) << k;
+    }
+}
+
 TEST(Grep, UnreadableMessageListsTenNamesThenTheCount) {
     std::vector<std::string> names;
     for (int i = 1; i <= 12; ++i) names.push_back("/d/f" + std::to_string(i));
