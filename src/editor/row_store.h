@@ -64,7 +64,11 @@ public:
         }
         return *this;
     }
-    ~RowSlot() { Release(); }
+    ~RowSlot() {
+        // Only a row that owns its bytes or has a record holds anything: a
+        // rebuild lets go of millions of rows that do neither.
+        if (hi_ & kHeldHigh) Release();
+    }
 
     std::string_view Text() const noexcept {
         const uint64_t w = Word();
@@ -102,6 +106,7 @@ private:
     static constexpr uint64_t kOwned = uint64_t{1} << 62;
     static constexpr uint64_t kShortMax = 0x3FFF;
     static constexpr uint64_t kPointer = (uint64_t{1} << 48) - 1;
+    static constexpr uint32_t kHeldHigh = static_cast<uint32_t>((kLong | kOwned) >> 32);
 
     uint64_t Word() const noexcept { return lo_ | (static_cast<uint64_t>(hi_) << 32); }
     void SetWord(uint64_t w) noexcept {

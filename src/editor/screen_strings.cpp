@@ -47,14 +47,7 @@ bool EndsWithBreak(std::string_view s) { return !s.empty() && (s.back() == '\n' 
 // The bytes of rows [first, last] as one view when they lie end to end in a
 // block of the store, so that the line can be cut where it lies. Bytes that a
 // row owns go with the row, so a line with any of those is not one.
-std::optional<std::string_view> KeptLine(const detail::RowStore& rows, std::size_t first, std::size_t last) {
-    if (first == last) {
-        // Most lines are one row.
-        const std::string_view t = rows.Text(first);
-        if (t.empty()) return std::string_view();
-        if (rows.OwnsText(first)) return std::nullopt;
-        return t;
-    }
+std::optional<std::string_view> KeptRows(const detail::RowStore& rows, std::size_t first, std::size_t last) {
     const char* begin = nullptr;
     const char* end = nullptr;
     for (std::size_t i = first; i <= last; ++i) {
@@ -66,6 +59,15 @@ std::optional<std::string_view> KeptLine(const detail::RowStore& rows, std::size
     }
     if (!begin) return std::string_view();
     return std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
+// The same, answered here for a line of one row (most lines are).
+inline std::optional<std::string_view> KeptLine(const detail::RowStore& rows, std::size_t first, std::size_t last) {
+    if (first != last) return KeptRows(rows, first, last);
+    const std::string_view t = rows.Text(first);
+    if (t.empty()) return std::string_view();
+    if (rows.OwnsText(first)) return std::nullopt;
+    return t;
 }
 
 // The document lines (rows of a wrapped line together), each as one view that
@@ -164,7 +166,7 @@ public:
     void Cut(const TWordWrapper& wrapper, std::string_view line, bool mayCut) {
         if (!mayCut) {
             ++rows_;
-            whole_.push_back(true);
+            PushWhole(true);
             return;
         }
         const std::size_t first = cuts_.size();
@@ -179,7 +181,7 @@ public:
         // for each beside the new rows).
         const bool whole = added == 1 && cuts_.back() == static_cast<uint32_t>(line.size());
         if (whole) cuts_.pop_back();
-        whole_.push_back(whole);
+        PushWhole(whole);
     }
     std::size_t Rows() const noexcept { return rows_; }
 
@@ -187,8 +189,10 @@ public:
     // order; the rows are views into `line`.
     template <class F>
     void Replay(std::string_view line, F&& f) {
-        if (line_ >= whole_.size()) throw std::logic_error("RowCuts: more lines than cut");
-        if (whole_[line_++]) {
+        if (line_ >= lines_) throw std::logic_error("RowCuts: more lines than cut");
+        const bool whole = (whole_[line_ >> 6] >> (line_ & 63)) & 1u;
+        ++line_;
+        if (whole) {
             f(line, false);
             return;
         }
@@ -207,8 +211,17 @@ public:
 private:
     static constexpr uint32_t kWrapped = 0x80000000u;
     static constexpr uint32_t kLength = 0x7FFFFFFFu;
+    // A bit per line, set when the line stays one row (kept as plain words:
+    // it is pushed and read once for each of millions of lines).
+    void PushWhole(bool whole) {
+        if ((lines_ & 63) == 0) whole_.push_back(0);
+        if (whole) whole_.back() |= uint64_t{1} << (lines_ & 63);
+        ++lines_;
+    }
+
     std::deque<uint32_t> cuts_;
-    std::vector<bool> whole_;
+    std::vector<uint64_t> whole_;
+    std::size_t lines_ = 0;
     std::size_t rows_ = 0;
     std::size_t next_ = 0;
     std::size_t line_ = 0;
