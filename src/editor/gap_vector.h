@@ -56,6 +56,15 @@ public:
         gapLen_ -= n;
     }
 
+    // Appends `v` when the gap lies at the end and has room, without
+    // moving or growing anything; false (and nothing done) otherwise.
+    bool PushBackInPlace(T v) noexcept {
+        if (gapLen_ == 0 || gapStart_ + gapLen_ != cap_) return false;
+        buf_[gapStart_++] = std::move(v);
+        --gapLen_;
+        return true;
+    }
+
     // Removes `n` elements from index `pos`, releasing what they hold.
     void Erase(std::size_t pos, std::size_t n) {
         if (n == 0) return;
