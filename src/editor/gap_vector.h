@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace tazel::detail {
@@ -54,6 +55,15 @@ public:
         MoveGap(pos);
         gapStart_ += n;
         gapLen_ -= n;
+    }
+
+    // Appends `value` when the gap is at the end and not empty (true), else
+    // changes nothing (false).
+    bool PushBackIfRoom(T value) noexcept(std::is_nothrow_move_assignable_v<T>) {
+        if (gapLen_ == 0 || gapStart_ + gapLen_ != cap_) return false;
+        buf_[gapStart_++] = std::move(value);
+        --gapLen_;
+        return true;
     }
 
     // Removes `n` elements from index `pos`, releasing what they hold.

@@ -876,10 +876,16 @@ void TEditorScreenStrings::SetTextRows(std::string text, const TTextStep& step) 
     step(0, total);
     RowCuts cuts;
     std::size_t lines = 0;
-    eachLine(0, [&](std::string_view line) {
-        if (wrapper) cuts.Cut(*wrapper, line);
-        ++lines;
-    });
+    if (wrapper) {
+        // TABs looked for once over the text, not in each short line.
+        TTabFinder tabs(view);
+        eachLine(0, [&](std::string_view line) {
+            cuts.Cut(*wrapper, line, !wrapper->FitsOneRow(line, tabs.In(line)));
+            ++lines;
+        });
+    } else {
+        eachLine(0, [&](std::string_view) { ++lines; });
+    }
     step(view.size(), total);
     const std::size_t rows = wrapper ? cuts.Rows() : lines;
     RebuildRows(*this, [&] {
