@@ -2,12 +2,17 @@
 #include "editor/row_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace tazel::detail {
 
@@ -69,7 +74,7 @@ void RowSlot::SetOwnedText(std::string_view s) {
     p.release();
 }
 
-void RowSlot::SetBorrowedTextSlowly(const char* p, std::size_t n) {
+void RowSlot::SetBorrowedTextSlow(const char* p, std::size_t n) {
     if (n > kMaxRowLength) throw std::length_error("行が長すぎます。");
     Set(p, n, false);
 }
@@ -158,6 +163,82 @@ void ShiftedIndex::Erase(std::size_t j, std::size_t n) {
     if (n == 0) return;
     Apply([&](auto& v) { v.Erase(j, n); });
     if (stepIdx_ > j) stepIdx_ = stepIdx_ >= j + n ? stepIdx_ - n : j;
+}
+
+namespace {
+
+// The line ends of one block from its masks of LFs and CRs, written four at
+// a time without a test for each (the places written past the last are
+// rubbish that the count leaves out).
+inline std::size_t AddLineEnds(uint64_t lf, uint64_t cr, std::size_t block, uint64_t& crBefore, std::size_t* out) noexcept {
+    // An LF right after a CR (maybe the last byte of the block before) ends
+    // no line of its own.
+    uint64_t ends = cr | (lf & ~((cr << 1) | crBefore));
+    crBefore = cr >> 63;
+    const auto found = static_cast<std::size_t>(CountBits(ends));
+    for (std::size_t k = 0; k < found; k += 4, out += 4) {
+        for (int j = 0; j < 4; ++j) {
+            out[j] = block + static_cast<std::size_t>(LowestBit(ends | (uint64_t{1} << 63)));
+            ends &= ends - 1;
+        }
+    }
+    return found;
+}
+
+std::size_t FindLineEndsBaseline(const char* s, std::size_t n, std::size_t& block, uint64_t& crBefore, std::size_t* out,
+                                 std::size_t room) noexcept {
+    std::size_t count = 0;
+    for (; count < room && n - block >= kMaskBlock; block += kMaskBlock)
+        count += AddLineEnds(MaskOf(s + block, '\n'), MaskOf(s + block, '\r'), block, crBefore, out + count);
+    if (count < room && block < n) {
+        const PaddedBlock last(s + block, n - block);
+        count += AddLineEnds(MaskOf(last.bytes, '\n'), MaskOf(last.bytes, '\r'), block, crBefore, out + count);
+        block = n;
+    }
+    return count;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same with 32 bytes compared at a time, where the processor can.
+__attribute__((target("avx2"))) std::size_t FindLineEndsAvx2(const char* s, std::size_t n, std::size_t& block,
+                                                              uint64_t& crBefore, std::size_t* out,
+                                                              std::size_t room) noexcept {
+    const __m256i lfs = _mm256_set1_epi8('\n'), crs = _mm256_set1_epi8('\r');
+    std::size_t count = 0;
+    for (; count < room && n - block >= kMaskBlock; block += kMaskBlock) {
+        const char* p = s + block;
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const uint64_t lf = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lfs)))} |
+                            uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lfs)))} << 32;
+        const uint64_t cr = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, crs)))} |
+                            uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, crs)))} << 32;
+        count += AddLineEnds(lf, cr, block, crBefore, out + count);
+    }
+    // The last bytes as the baseline reads them.
+    return count + FindLineEndsBaseline(s, n, block, crBefore, out + count, count < room ? room - count : 0);
+}
+#endif
+
+using FindLineEndsFn = std::size_t (*)(const char*, std::size_t, std::size_t&, uint64_t&, std::size_t*, std::size_t) noexcept;
+
+FindLineEndsFn ChooseFindLineEnds() noexcept {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) return FindLineEndsAvx2;
+#endif
+    return FindLineEndsBaseline;
+}
+
+std::atomic<bool> baselineOnly{false};
+
+}  // namespace
+
+void LineScanner::UseBaselineOnly(bool on) noexcept { baselineOnly = on; }
+
+std::size_t LineScanner::FindLineEnds(const char* s, std::size_t n, std::size_t& block, uint64_t& crBefore,
+                                      std::size_t* out, std::size_t room) noexcept {
+    static const FindLineEndsFn find = ChooseFindLineEnds();
+    return (baselineOnly.load(std::memory_order_relaxed) ? FindLineEndsBaseline : find)(s, n, block, crBefore, out, room);
 }
 
 RowItem RowStore::operator[](std::size_t i) const noexcept {

@@ -85,13 +85,14 @@ public:
     }
     void SetOwnedText(std::string_view s);
     void SetBorrowedText(const char* p, std::size_t n) {
-        // A rebuild fills millions of empty slots with short rows.
+        // The common case of a file's millions of rows, without a call: a
+        // short row into an empty slot.
         const auto address = reinterpret_cast<std::uintptr_t>(p);
-        if (n != 0 && n <= kShortMax && address <= kPointer && Word() == 0) {
+        if (Word() == 0 && n - 1 < kShortMax && address <= kPointer) {
             SetWord(address | (static_cast<uint64_t>(n) << 48));
             return;
         }
-        SetBorrowedTextSlowly(p, n);
+        SetBorrowedTextSlow(p, n);
     }
 
     uint32_t attr = 0;
@@ -114,7 +115,7 @@ private:
         hi_ = static_cast<uint32_t>(w >> 32);
     }
     void Set(const char* p, std::size_t n, bool owned);
-    void SetBorrowedTextSlowly(const char* p, std::size_t n);
+    void SetBorrowedTextSlow(const char* p, std::size_t n);
     void Release() noexcept;
 
     // Two halves rather than one 64-bit member: the slot stays 12 bytes.
@@ -148,10 +149,10 @@ public:
     // Inserts the values first, first+stride, ..., first+(n-1)*stride at index j.
     void InsertRun(std::size_t j, int64_t first, std::size_t n, int64_t stride = 1);
     void Append(int64_t x) {
-        // An index made afresh row by row (a rebuild) has no pending shift
-        // and room at its end: the entry is simply written there.
-        if (!wide_ && stepLen_ == 0 && static_cast<uint64_t>(x) <= UINT32_MAX &&
-            n_.PushBackInPlace(static_cast<uint32_t>(x)))
+        // At the end of an index in narrow entries with room left, as a
+        // whole text's rows are made: one store.
+        if (!wide_ && stepIdx_ <= n_.size() && x >= 0 && x <= int64_t{0xFFFFFFFF} &&
+            n_.PushBackIfRoom(static_cast<uint32_t>(x - stepLen_)))
             return;
         InsertRun(size(), x, 1);
     }
@@ -194,14 +195,17 @@ private:
 // Walks the lines of a text split at CR LF, CR and LF, in order; a final
 // break makes no extra line, an empty text has no line. The views point into
 // the text. The breaks are found 64 bytes at a time, as a mask of the CRs and
-// LFs among them: a file of millions of short lines costs a bit test per
-// line, not a call of memchr.
+// LFs among them (the LF of a CR LF taken out), and their places are written
+// out a few blocks ahead without a test per break: a file of millions of
+// short lines costs a load per line, not a call of memchr or a mispredicted
+// branch.
 class LineScanner {
 public:
     explicit LineScanner(std::string_view text) noexcept : s_(text.data()), n_(text.size()) {}
     bool Next(std::string_view& line) noexcept {
         if (p_ >= n_) return false;
-        const std::size_t e = NextBreak();
+        if (next_ == count_) Refill();
+        const std::size_t e = next_ < count_ ? ends_[next_++] : n_;
         line = std::string_view(s_ + p_, e - p_);
         p_ = e;
         if (p_ < n_) p_ += (s_[p_] == '\r' && p_ + 1 < n_ && s_[p_ + 1] == '\n') ? 2 : 1;
@@ -209,34 +213,33 @@ public:
     }
     // Bytes walked so far.
     std::size_t Position() const noexcept { return p_; }
+    // Tests: the breaks found 16 bytes at a time even where the processor
+    // could take 32.
+    static void UseBaselineOnly(bool on) noexcept;
 
 private:
-    // The first CR or LF at or after p_, or n_.
-    std::size_t NextBreak() noexcept {
-        for (;;) {
-            while (breaks_ != 0) {
-                const std::size_t e = block_ + static_cast<std::size_t>(LowestBit(breaks_));
-                breaks_ &= breaks_ - 1;
-                // The LF of a CR LF was passed with its CR.
-                if (e >= p_) return e;
-            }
-            if (started_) block_ += kMaskBlock;
-            started_ = true;
-            if (block_ >= n_) return n_;
-            if (n_ - block_ >= kMaskBlock) {
-                breaks_ = MaskOfEither(s_ + block_, '\n', '\r');
-            } else {
-                const PaddedBlock last(s_ + block_, n_ - block_);
-                breaks_ = MaskOfEither(last.bytes, '\n', '\r');
-            }
-        }
+    static constexpr std::size_t kAhead = 256;
+    // Writes the places of the next breaks to ends_, a few blocks at a time;
+    // none are left when the text has no more.
+    void Refill() noexcept {
+        next_ = 0;
+        count_ = FindLineEnds(s_, n_, block_, crBefore_, ends_, kAhead);
     }
+    // The breaks that end lines in the blocks of `s` (n bytes) from `block`
+    // on, until `room` are found or the text ends: their places go to `out`
+    // (room + 64 of them), `block` moves past the blocks looked at, and
+    // `crBefore` carries whether the byte before it is a CR. Answers how
+    // many were found.
+    static std::size_t FindLineEnds(const char* s, std::size_t n, std::size_t& block, uint64_t& crBefore,
+                                    std::size_t* out, std::size_t room) noexcept;
     const char* s_;
     std::size_t n_;
     std::size_t p_ = 0;
-    std::size_t block_ = 0;  // where the 64 bytes of breaks_ start
-    uint64_t breaks_ = 0;    // CRs and LFs there not yet passed
-    bool started_ = false;
+    std::size_t block_ = 0;   // the next block to look at
+    uint64_t crBefore_ = 0;   // 1 when the byte before block_ is a CR
+    std::size_t next_ = 0;    // the next of the breaks found
+    std::size_t count_ = 0;   // breaks found
+    std::size_t ends_[kAhead + kMaskBlock];
 };
 
 // Calls f(line) for each line of `text` split at CR LF, CR and LF, in

@@ -2,6 +2,8 @@
 #include "editor/screen_strings.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <stdexcept>
@@ -226,6 +228,79 @@ private:
     std::size_t next_ = 0;
     std::size_t line_ = 0;
 };
+
+// The first look at a whole text being opened: how many lines it has, and
+// which of them a wrap at `wrapByte` may cut (as long as that or longer, or
+// holding a TAB), handed to mayCut(line) in order. Works on 64-byte masks of
+// the CRs, LFs and TABs, without a step per line: a line that both starts
+// and ends inside one block is shorter than 64 bytes, so with a width of 64
+// or more only the line ending at a block's first break (or running to the
+// end) can be too long, and the lines of a block are looked at one by one
+// only when it holds a TAB. step(position) runs about every
+// TEditorScreenStrings::kTextStepBytes.
+template <class MayCut, class Step>
+std::size_t ScanLinesToCut(std::string_view text, std::size_t wrapByte, MayCut&& mayCut, Step&& step) {
+    const char* const s = text.data();
+    const std::size_t n = text.size();
+    std::size_t lines = 0;
+    std::size_t start = 0;      // where the current line starts
+    bool tabInLine = false;     // a TAB between start and the block
+    uint64_t crBefore = 0;      // the byte before the block is a CR
+    std::size_t nextStep = TEditorScreenStrings::kTextStepBytes;
+    // Where the line after a break at `e` starts.
+    auto after = [&](std::size_t e) { return e + ((s[e] == '\r' && e + 1 < n && s[e + 1] == '\n') ? 2 : 1); };
+    auto line = [&](std::size_t from, std::size_t to) { return std::string_view(s + from, to - from); };
+    for (std::size_t block = 0; block < n; block += kMaskBlock) {
+        uint64_t lf, cr, tab;
+        if (n - block >= kMaskBlock) {
+            lf = MaskOf(s + block, '\n');
+            cr = MaskOf(s + block, '\r');
+            tab = MaskOf(s + block, '\t');
+        } else {
+            const PaddedBlock last(s + block, n - block);
+            lf = MaskOf(last.bytes, '\n');
+            cr = MaskOf(last.bytes, '\r');
+            tab = MaskOf(last.bytes, '\t');
+        }
+        uint64_t ends = cr | (lf & ~((cr << 1) | crBefore));
+        crBefore = cr >> 63;
+        if (ends == 0) {
+            tabInLine = tabInLine || tab != 0;
+        } else {
+            const int first = LowestBit(ends);
+            const std::size_t e = block + static_cast<std::size_t>(first);
+            // The TABs before the first break belong to the line it ends.
+            const uint64_t below = first == 0 ? 0 : tab & ((uint64_t{1} << first) - 1);
+            if (e - start >= wrapByte || tabInLine || below != 0) mayCut(line(start, e));
+            start = after(e);
+            ends &= ends - 1;
+            lines += 1 + static_cast<std::size_t>(CountBits(ends));
+            const int lastBit = ends == 0 ? first : 63 - __builtin_clzll(ends);
+            if ((tab & ~below) != 0 && ends != 0) {
+                // A TAB after the first break: the block's other lines one
+                // by one.
+                for (; ends != 0; ends &= ends - 1) {
+                    const std::size_t end = block + static_cast<std::size_t>(LowestBit(ends));
+                    if (std::memchr(s + start, '\t', end - start) != nullptr) mayCut(line(start, end));
+                    start = after(end);
+                }
+            } else if (ends != 0) {
+                start = after(block + static_cast<std::size_t>(lastBit));
+            }
+            // A TAB after the last break, in the line that goes on.
+            tabInLine = lastBit < 63 && (tab >> (lastBit + 1)) != 0;
+        }
+        if (block + kMaskBlock >= nextStep) {
+            step(std::min(n, block + kMaskBlock));
+            nextStep = block + kMaskBlock + TEditorScreenStrings::kTextStepBytes;
+        }
+    }
+    if (start < n) {
+        ++lines;
+        if (n - start >= wrapByte || tabInLine) mayCut(line(start, n));
+    }
+    return lines;
+}
 
 }  // namespace
 
@@ -915,21 +990,48 @@ void TEditorScreenStrings::SetTextRows(std::string text, const TTextStep& step) 
     step(0, total);
     RowCuts cuts;
     std::size_t lines = 0;
-    eachLine(0, [&](std::string_view line) {
-        if (wrapper) cuts.Cut(*wrapper, line);
-        ++lines;
-    });
+    // The lines a wrap may cut, by where they start (most lines of a large
+    // file fit one row and are passed over without a look of their own).
+    std::vector<std::size_t> cutStarts;
+    std::size_t extraRows = 0;
+    if (!wrapper || static_cast<std::size_t>(wrapper->WrapByte()) >= kMaskBlock) {
+        const std::size_t wrapByte = wrapper ? static_cast<std::size_t>(wrapper->WrapByte()) : SIZE_MAX;
+        lines = ScanLinesToCut(
+            view, wrapByte,
+            [&](std::string_view line) {
+                if (!wrapper) return;
+                const std::size_t before = cuts.Rows();
+                cuts.Cut(*wrapper, line, !wrapper->FitsOneRow(line, false) || std::memchr(line.data(), '\t', line.size()));
+                extraRows += cuts.Rows() - before - 1;
+                cutStarts.push_back(static_cast<std::size_t>(line.data() - view.data()));
+            },
+            [&](std::size_t done) { step(done, total); });
+    } else {
+        // Rows narrower than a block: every line looked at.
+        TTabFinder tabs(view);
+        eachLine(0, [&](std::string_view line) {
+            ++lines;
+            if (wrapper->FitsOneRow(line, tabs.In(line))) return;
+            const std::size_t before = cuts.Rows();
+            cuts.Cut(*wrapper, line, true);
+            extraRows += cuts.Rows() - before - 1;
+            cutStarts.push_back(static_cast<std::size_t>(line.data() - view.data()));
+        });
+    }
     step(view.size(), total);
-    const std::size_t rows = wrapper ? cuts.Rows() : lines;
+    const std::size_t rows = lines + extraRows;
     RebuildRows(*this, [&] {
         MutableRows().Rebuild(rows, lines, std::move(block), [&](detail::RowFiller& filler) {
             std::size_t left = lines;
+            std::size_t nextCut = 0;
             eachLine(view.size(), [&](std::string_view line) {
                 const bool lastLine = --left == 0;
-                if (!wrapper) {
+                if (nextCut == cutStarts.size() ||
+                    static_cast<std::size_t>(line.data() - view.data()) != cutStarts[nextCut]) {
                     filler.Add(line, lastLine ? lastAttribute : uint32_t{rowBreak}, 0);
                     return;
                 }
+                ++nextCut;
                 cuts.Replay(line, [&](std::string_view row, bool wrapped) {
                     uint32_t attr = wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak};
                     if (!wrapped && lastLine) attr = lastAttribute;

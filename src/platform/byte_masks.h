@@ -49,6 +49,22 @@ inline uint64_t MaskOfEither(const char* p, char a, char b) noexcept {
     return mask;
 }
 
+// The bytes equal to `a` among the 64 at `p`.
+inline uint64_t MaskOf(const char* p, char a) noexcept {
+    uint64_t mask = 0;
+#if defined(__SSE2__)
+    const __m128i va = _mm_set1_epi8(a);
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        mask |= uint64_t{static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, va)))} << (16 * k);
+    }
+#else
+    for (std::size_t k = 0; k < kMaskBlock; ++k)
+        if (p[k] == a) mask |= uint64_t{1} << k;
+#endif
+    return mask;
+}
+
 // The bytes at 0x80 and above among the 64 at `p`.
 inline uint64_t MaskOfHigh(const char* p) noexcept {
     uint64_t mask = 0;
@@ -62,6 +78,15 @@ inline uint64_t MaskOfHigh(const char* p) noexcept {
         if (static_cast<unsigned char>(p[k]) >= 0x80) mask |= uint64_t{1} << k;
 #endif
     return mask;
+}
+
+// The number of set bits of a mask, without the library call a popcount
+// is on the baseline x86-64 processor.
+inline int CountBits(uint64_t m) noexcept {
+    m -= (m >> 1) & 0x5555555555555555ull;
+    m = (m & 0x3333333333333333ull) + ((m >> 2) & 0x3333333333333333ull);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>((m * 0x0101010101010101ull) >> 56);
 }
 
 // The position of the lowest set bit of a mask that is not zero.

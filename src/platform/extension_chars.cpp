@@ -6,6 +6,10 @@
 #include <mutex>
 #include <unordered_map>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "platform/sjis.h"
 
 namespace tazel {
@@ -71,6 +75,44 @@ int ExtensionIndexFor(char32_t c) {
     return GiveOut(t, c);
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+namespace {
+
+// The bytes of the 64 in `a` and `b` that lie in [lo, hi] (unsigned).
+__attribute__((target("avx2"))) inline uint64_t RangeMask64(__m256i a, __m256i b, unsigned char lo,
+                                                            unsigned char hi) noexcept {
+    const __m256i from = _mm256_set1_epi8(static_cast<char>(lo)), span = _mm256_set1_epi8(static_cast<char>(hi - lo));
+    const __m256i x = _mm256_sub_epi8(a, from), y = _mm256_sub_epi8(b, from);
+    const auto low = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(x, span), x)));
+    const auto high = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_min_epu8(y, span), y)));
+    return uint64_t{low} | uint64_t{high} << 32;
+}
+
+// The whole blocks of HasUserDefinedChars, 32 bytes compared at a time:
+// answers where it stopped (at a block holding a pair when `found`).
+__attribute__((target("avx2"))) std::size_t ScanBlocksAvx2(const char* s, std::size_t n, uint64_t& carry,
+                                                            bool& found) noexcept {
+    std::size_t i = 0;
+    for (; n - i > kMaskBlock; i += kMaskBlock) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + 32));
+        if (_mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0) {
+            carry = 0;
+            continue;
+        }
+        const uint64_t leads = RangeMask64(a, b, 0x81, 0x9F) | RangeMask64(a, b, 0xE0, 0xFC);
+        const uint64_t trails = SjisTrailMask(leads, carry);
+        if ((RangeMask64(a, b, 0xF0, 0xF9) & ~trails) != 0) {
+            found = true;
+            return i;
+        }
+    }
+    return i;
+}
+
+}  // namespace
+#endif
+
 bool HasUserDefinedChars(std::string_view sjis) noexcept {
     const char* const s = sjis.data();
     const std::size_t n = sjis.size();
@@ -80,6 +122,15 @@ bool HasUserDefinedChars(std::string_view sjis) noexcept {
     // often second bytes (of ん, for one); which bytes are is worked out for
     // the whole block at once from where the possible lead bytes lie.
     uint64_t carry = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Where the processor can, the blocks 32 bytes at a time first (the
+    // whole-file scan of every opened text).
+    if (n > kMaskBlock && __builtin_cpu_supports("avx2")) {
+        bool found = false;
+        i = ScanBlocksAvx2(s, n, carry, found);
+        if (found) return true;
+    }
+#endif
     while (n - i > kMaskBlock) {
         if (MaskOfHigh(s + i) == 0) {
             carry = 0;

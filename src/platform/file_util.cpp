@@ -83,6 +83,23 @@ std::string SystemErrorText(int err) {
     return text ? std::string(text) + " (" + system + ")" : system;
 }
 
+void PopulateForWriting(const char* p, std::size_t n) noexcept {
+#ifdef MADV_POPULATE_WRITE
+    // Only what is worth a system call, and only whole pages inside the
+    // range (the ends may be shared with other data).
+    if (n < (std::size_t{1} << 20)) return;
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + page - 1) & ~(page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + n) & ~(page - 1);
+    // An older system without it says EINVAL: the pages then come one
+    // fault at a time, as before.
+    if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)p;
+    (void)n;
+#endif
+}
+
 void ResizeLargeBuffer(std::string& buffer, std::size_t size) {
     // Reserved once at the size asked for, so the string does not double and
     // copy itself. No huge-page advice: where the system must first compact
@@ -109,17 +126,27 @@ std::string ReadFileBytes(const std::filesystem::path& path, const TReadProgress
     const int flags = ::fcntl(fd.get(), F_GETFL);
     if (flags >= 0) ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK);
     std::string bytes;
-    // Read in one go into a buffer of the file's size; a file that grows
-    // meanwhile is read in blocks to its end.
-    std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536;
-    ResizeLargeBuffer(bytes, capacity);
+    // Read into a buffer of the file's size; a file that grows meanwhile is
+    // read in blocks to its end.
+    const std::size_t capacity = st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 65536;
+    bytes.reserve(capacity);
+    // The buffer's pages are fresh: made present in one call instead of a
+    // fault for each, and filled a megabyte at a time, so that the zeros the
+    // string writes before the read lie in the cache when the read
+    // overwrites them.
+    PopulateForWriting(bytes.data(), capacity);
+    constexpr std::size_t kChunk = std::size_t{1} << 20;
     std::size_t used = 0;
     // With a progress hook, in steps small enough for the window to answer
     // between them.
     constexpr std::size_t kStep = std::size_t{16} << 20;
+    std::size_t reported = 0;
     for (;;) {
-        if (step) step(used, std::max(used, capacity));
-        if (used == bytes.size()) {
+        if (step && (used == 0 || used - reported >= kStep || used >= capacity)) {
+            step(used, std::max(used, capacity));
+            reported = used;
+        }
+        if (used >= capacity) {
             // A file read to the size it had is usually at its end. Growing
             // the string now would double its capacity and copy it, so a
             // large document would briefly take three times its size; probe
@@ -135,12 +162,15 @@ std::string ReadFileBytes(const std::filesystem::path& path, const TReadProgress
             used += static_cast<std::size_t>(n);
             continue;
         }
-        const std::size_t want = step ? std::min(kStep, bytes.size() - used) : bytes.size() - used;
+        const std::size_t want = std::min(kChunk, capacity - used);
+        bytes.resize(used + want);
         ssize_t n = ::read(fd.get(), bytes.data() + used, want);
         if (n < 0) {
+            bytes.resize(used);
             if (errno == EINTR) continue;
             throw EReadError("ファイル " + Quoted(path) + " を読めません: " + Reason(errno));
         }
+        bytes.resize(used + static_cast<std::size_t>(n));
         if (n == 0) break;
         used += static_cast<std::size_t>(n);
     }

@@ -101,6 +101,10 @@ bool FileExists(const std::filesystem::path& path);
 // save refuses, nor a dangling link, whose file a save creates.
 bool SaveWouldOverwrite(const std::filesystem::path& path);
 
+// Makes the pages of a fresh buffer of `n` bytes at `p` present and
+// writable in one go (large buffers only; nothing where the system cannot).
+void PopulateForWriting(const char* p, std::size_t n) noexcept;
+
 // Sizes `buffer` to `size` bytes, reserving exactly that much when it must
 // grow (no doubling); conversions of whole files use this for their output.
 void ResizeLargeBuffer(std::string& buffer, std::size_t size);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/row_store.h"
@@ -22,6 +23,52 @@ std::string Filled(std::size_t n, char c) {
     std::string s(n, c);
     if (n > 0) s.back() = 'z';  // the last byte shows a cut-short view
     return s;
+}
+
+// The lines of `text` found one byte at a time.
+std::vector<std::string> LinesByBytes(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST(RowLayout, LineScannerSplitsAtEveryKindOfBreakWhereverTheBlocksEnd) {
+    // Breaks around the 64-byte blocks the scanner looks at, runs of empty
+    // lines (many breaks in one block, more than it lists at a time), and
+    // texts with and without a final break.
+    std::vector<std::string> texts = {"", "a", "\n", "\r", "\r\n", "\n\r", "a\r\rb", "a\r\n\r\nb\n",
+                                      std::string(63, 'x') + "\r\nyy", std::string(63, 'x') + "\rz",
+                                      std::string(64, 'x') + "\n", std::string(127, 'x') + "\r\n",
+                                      std::string(1000, '\n'), std::string(1000, '\r'), std::string(500, 'q')};
+    std::string crlf;
+    for (int i = 0; i < 700; ++i) crlf += std::string(static_cast<std::size_t>(i % 7), 'k') + "\r\n";
+    texts.push_back(crlf);
+    std::string mixed;
+    for (int i = 0; i < 3000; ++i) mixed += std::string(static_cast<std::size_t>(i * 37 % 90), 'm') + "\n\r\r\n"[i % 3 + (i % 5 == 0)];
+    texts.push_back(mixed);
+    for (const bool baseline : {false, true})
+    for (const std::string& text : texts) {
+        detail::LineScanner::UseBaselineOnly(baseline);
+        std::vector<std::string> lines;
+        detail::LineScanner scanner(text);
+        std::string_view line;
+        while (scanner.Next(line)) {
+            lines.emplace_back(line);
+            // A line lies in the text, and the walk is past it and its break.
+            ASSERT_GE(line.data(), text.data());
+            ASSERT_LE(static_cast<std::size_t>(line.data() - text.data()) + line.size(), scanner.Position());
+        }
+        EXPECT_EQ(scanner.Position(), text.size());
+        EXPECT_EQ(lines, LinesByBytes(text)) << "text of " << text.size() << " bytes, baseline " << baseline;
+    }
+    detail::LineScanner::UseBaselineOnly(false);
 }
 
 TEST(RowLayout, RowsOfEveryLengthKeepTheirBytesWhetherBorrowedOrOwned) {

@@ -594,6 +594,36 @@ TEST_F(DocTest, SettingTextInStepsMakesTheSameRowsAndAStopLeavesTheDocument) {
     }
 }
 
+// The stepped load looks at 64-byte blocks and only at the lines a wrap may
+// cut: TABs and breaks on either side of a block's edge, long lines ending
+// at a block's first break or running to the end, and widths below, at and
+// above the block size must give the rows the one-go split gives.
+TEST_F(DocTest, SettingTextInStepsCutsTheSameLinesWhereverTabsAndBreaksFall) {
+    std::mt19937 rng(27);
+    const std::vector<std::string> pieces = {"a", "bb", " ", "\t", "\r", "\n", "\r\n", "\x82\xa0", "word "};
+    for (int round = 0; round < 120; ++round) {
+        std::string text;
+        const std::size_t size = rng() % 700;
+        while (text.size() < size) {
+            const std::string& piece = pieces[rng() % pieces.size()];
+            // Runs of plain bytes make lines long enough to wrap.
+            text += rng() % 8 == 0 ? std::string(rng() % 150, 'x') : piece;
+        }
+        for (int width : {40, 64, 80, 130}) {
+            SCOPED_TRACE(std::to_string(round) + " width " + std::to_string(width) + ": " + testing::PrintToString(text));
+            TEditorWrapOption& option = doc.WrapOption();
+            option.BeginUpdate();
+            option.SetWrapByte(width);
+            option.EndUpdate();
+            doc.SetWordWrap(true);
+            Set(text);
+            const Rows want = RowsOf(doc);
+            lines.SetText(text, [](std::size_t, std::size_t) {});
+            ASSERT_EQ(RowsOf(doc), want);
+        }
+    }
+}
+
 // A save reads the document a piece at a time: the pieces make the text, and
 // each but the last ends a line (a wrapped line is never cut).
 TEST_F(DocTest, TextPiecesEndWithLinesAndMakeTheWholeText) {
