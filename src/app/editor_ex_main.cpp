@@ -116,6 +116,10 @@ void TEditorExMain::ApplySettings(const TMainSettings& s) {
     editor_->SetUndoListMax(s.UndoMax);
     TEditorWrapOption& w = editor_->Document().WrapOption();
     try {
+        // One rewrap for all the options changed together, and none when
+        // wrap is being switched off.
+        if (!s.WordWrap) editor_->Document().SetWordWrap(false);
+        w.BeginUpdate();
         w.SetWrapByte(s.WrapByte);
         w.SetFollowPunctuation(s.FPuncOn);
         w.SetFollowRetMark(s.FRetOn);
@@ -124,6 +128,7 @@ void TEditorExMain::ApplySettings(const TMainSettings& s) {
         w.SetFollowStr(s.FollowStr);
         w.SetLeadStr(s.LeadStr);
         w.SetPunctuationStr(s.PuncStr);
+        w.EndUpdate();
         editor_->Document().SetWordWrap(s.WordWrap);
     } catch (const EWrapStopped&) {
         // Escape during the rewrap of a large document: the rows stay as

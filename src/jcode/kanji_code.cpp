@@ -305,15 +305,10 @@ bool AppendUtf8AsSjis(std::string& out, std::string_view utf8, Utf8Mode mode, TU
         if (c < 0x80) {
             // Output never runs ahead of the input at one byte per byte, so
             // eight bytes of ASCII fit below the limit plus the slack.
-            if (n - i >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, s + i, 8);
-                if ((word & 0x8080808080808080ull) == 0) {
-                    std::memcpy(p + o, &word, 8);
-                    o += 8;
-                    i += 8;
-                    continue;
-                }
+            if (n - i >= 8 && CopyAsciiWord(s + i, p + o)) {
+                o += 8;
+                i += 8;
+                continue;
             }
             p[o++] = static_cast<char>(c);
             ++i;

@@ -245,15 +245,10 @@ inline void Cp932ToUtf8Some(const Cp932Map& map, const unsigned char* s, std::si
     while (i < stop) {
         const unsigned char c = s[i];
         if (c < 0x80) {
-            if (stop - i >= 8) {
-                std::uint64_t word;
-                std::memcpy(&word, s + i, 8);
-                if ((word & 0x8080808080808080ull) == 0) {
-                    std::memcpy(p + o, &word, 8);
-                    o += 8;
-                    i += 8;
-                    continue;
-                }
+            if (stop - i >= 8 && CopyAsciiWord(s + i, p + o)) {
+                o += 8;
+                i += 8;
+                continue;
             }
             p[o++] = static_cast<char>(c);
             ++i;

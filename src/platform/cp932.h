@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -101,6 +102,17 @@ std::string Utf16LeToCp932(std::string_view bytes, std::size_t* replaced = nullp
 // as an extension character of its own (RawByteChar), which Cp932ToUtf8
 // writes back as the same byte.
 std::string Utf8ToCp932(std::string_view utf8, std::size_t* replaced = nullptr);
+
+// Copies eight bytes from `s` to `p` when all eight are ASCII (one byte
+// for one in every code here, so a converter's room for the rest of its
+// input covers the copy); false, copying nothing, otherwise.
+inline bool CopyAsciiWord(const unsigned char* s, char* p) noexcept {
+    std::uint64_t word;
+    std::memcpy(&word, s, 8);
+    if (word & 0x8080808080808080ull) return false;
+    std::memcpy(p, &word, 8);
+    return true;
+}
 
 // The well-formed UTF-8 sequence at `i` of `s` (length `n`): its length 1-4
 // and code point, or 0 when the byte at `i` does not start one (a stray

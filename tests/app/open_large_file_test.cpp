@@ -229,6 +229,33 @@ TEST_F(OpenLargeFileTest, WrappingALargeFileShowsProgressAndEscapeLeavesItAsItWa
     EXPECT_EQ(pumped, 0);
     EXPECT_EQ(host.panels[0], "hint");
     EXPECT_GT(E().Document().Count(), 3 * rows);  // 210-byte lines: four rows each at width 60
+
+    // Several wrap options changed at once rewrap the document once: the
+    // progress rises to 100% a single time.
+    M().WrapProgress().ShowAfter = std::chrono::seconds(0);
+    shown.clear();
+    host.onProcessMessages = [&] { shown.push_back(host.panels[0]); };
+    s.WrapByte = 70;
+    s.LeadOn = !s.LeadOn;
+    s.WBreakOn = !s.WBreakOn;
+    s.FPuncOn = !s.FPuncOn;
+    M().Editor1().ApplySettings(s);
+    host.onProcessMessages = nullptr;
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "折り返し中 100% (Escで中止)"), 1) << shown.size();
+    EXPECT_EQ(E().Document().WrapOption().WrapByte(), 70);
+    EXPECT_EQ(E().Document().WrapOption().WordBreak(), s.WBreakOn);
+
+    // Switching wrap off with other options changed cuts nothing on the way.
+    shown.clear();
+    host.onProcessMessages = [&] { shown.push_back(host.panels[0]); };
+    s.WordWrap = false;
+    s.WrapByte = 90;
+    M().Editor1().ApplySettings(s);
+    host.onProcessMessages = nullptr;
+    EXPECT_TRUE(shown.empty());
+    EXPECT_FALSE(E().Document().WordWrap());
+    EXPECT_EQ(E().Document().Count(), rows);
+    EXPECT_EQ(Text(), text);
 }
 
 // Kilobytes of a "Vm..." line of /proc/self/status; -1 when missing.
