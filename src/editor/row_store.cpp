@@ -74,7 +74,7 @@ void RowSlot::SetOwnedText(std::string_view s) {
     p.release();
 }
 
-void RowSlot::SetBorrowedTextSlow(const char* p, std::size_t n) {
+void RowSlot::SetBorrowedTextSlowly(const char* p, std::size_t n) {
     if (n > kMaxRowLength) throw std::length_error("行が長すぎます。");
     Set(p, n, false);
 }
@@ -502,15 +502,29 @@ std::size_t RowStore::Build(std::unique_ptr<std::string> block) {
     return rows;
 }
 
-RowFiller::RowFiller(std::size_t rows, std::size_t lineEnds) {
+RowFiller::RowFiller(std::size_t rows, std::size_t lineEnds, std::vector<Range> ranges)
+    : ranges_(std::move(ranges)), used_(ranges_.size(), false) {
     items_.Reallocate(WithSlack(rows));
     items_.InsertDefault(0, rows, GrowRows);
     if (lineEnds < rows) wraps_.Reserve(WithSlack(rows - lineEnds));
     starts_.Reserve(WithSlack(rows));
 }
 
+void RowFiller::FindBlock(std::uintptr_t p, std::size_t n) {
+    auto it = std::upper_bound(ranges_.begin(), ranges_.end(), p,
+                               [](std::uintptr_t q, const Range& x) { return q < x.begin; });
+    hit_ = it != ranges_.begin() && std::prev(it)->Holds(p, n) ? &*std::prev(it) : nullptr;
+    if (!hit_) throw std::logic_error("RowFiller: a row outside the kept text");
+    used_[static_cast<std::size_t>(hit_ - ranges_.data())] = true;
+}
+
 void RowFiller::Add(std::string_view text, uint32_t attr, uint32_t extra) {
     if (next_ >= items_.size()) throw std::logic_error("RowFiller: more rows than announced");
+    if (!text.empty()) {
+        // A row that points into none of the blocks would dangle.
+        const auto p = reinterpret_cast<std::uintptr_t>(text.data());
+        if (!(hit_ && hit_->Holds(p, text.size()))) FindBlock(p, text.size());
+    }
     RowSlot& item = items_[next_];
     item.SetBorrowedText(text.data(), text.size());
     item.attr = attr;
@@ -528,49 +542,31 @@ void RowFiller::Add(std::string_view text, uint32_t attr, uint32_t extra) {
     ++next_;
 }
 
-RowFiller RowStore::StartRebuild(std::size_t rows, std::size_t lineEnds) {
+RowFiller RowStore::StartRebuild(std::size_t rows, std::size_t lineEnds, const std::string* block) const {
     if (rows > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw std::length_error("行数が多すぎます。");
-    return RowFiller(rows, lineEnds);
-}
-void RowStore::FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> block) {
-    if (filler.next_ != filler.items_.size()) throw std::logic_error("RowFiller: fewer rows than announced");
-    // Which blocks the new rows point into: the others are let go, and a row
-    // that points into none of them would dangle.
     // Addresses compare as integers: the blocks are separate allocations.
-    struct Range {
-        std::uintptr_t begin;
-        std::uintptr_t end;
-        std::size_t index;
-        bool Holds(std::uintptr_t p, std::size_t n) const noexcept { return p >= begin && p < end && n <= end - p; }
-    };
     auto rangeOf = [](const std::string& b, std::size_t index) {
         const auto begin = reinterpret_cast<std::uintptr_t>(b.data());
-        return Range{begin, begin + b.size(), index};
+        return RowFiller::Range{begin, begin + b.size(), index};
     };
-    std::vector<Range> ranges;
+    std::vector<RowFiller::Range> ranges;
     ranges.reserve(blocks_.size() + 1);
     for (std::size_t i = 0; i < blocks_.size(); ++i) ranges.push_back(rangeOf(*blocks_[i], i));
     if (block) ranges.push_back(rangeOf(*block, blocks_.size()));
-    std::sort(ranges.begin(), ranges.end(), [](const Range& x, const Range& y) { return x.begin < y.begin; });
-    std::vector<bool> used(ranges.size(), false);
-    const Range* hit = nullptr;  // rows mostly come in runs from one block
-    for (std::size_t r = 0; r < filler.items_.size(); ++r) {
-        const std::string_view t = filler.items_[r].Text();
-        if (t.empty()) continue;
-        const auto p = reinterpret_cast<std::uintptr_t>(t.data());
-        if (hit && hit->Holds(p, t.size())) continue;
-        auto it = std::upper_bound(ranges.begin(), ranges.end(), p,
-                                   [](std::uintptr_t q, const Range& x) { return q < x.begin; });
-        hit = it != ranges.begin() && std::prev(it)->Holds(p, t.size()) ? &*std::prev(it) : nullptr;
-        if (!hit) throw std::logic_error("RowFiller: a row outside the kept text");
-        used[static_cast<std::size_t>(hit - ranges.data())] = true;
-    }
+    std::sort(ranges.begin(), ranges.end(),
+              [](const RowFiller::Range& x, const RowFiller::Range& y) { return x.begin < y.begin; });
+    return RowFiller(rows, lineEnds, std::move(ranges));
+}
+
+void RowStore::FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> block) {
+    if (filler.next_ != filler.items_.size()) throw std::logic_error("RowFiller: fewer rows than announced");
+    // The blocks no new row points into are let go.
     std::vector<std::unique_ptr<std::string>> kept;
-    kept.reserve(ranges.size());
-    for (std::size_t k = 0; k < ranges.size(); ++k) {
-        if (!used[k]) continue;
-        const std::size_t i = ranges[k].index;
+    kept.reserve(filler.ranges_.size());
+    for (std::size_t k = 0; k < filler.ranges_.size(); ++k) {
+        if (!filler.used_[k]) continue;
+        const std::size_t i = filler.ranges_[k].index;
         kept.push_back(i < blocks_.size() ? std::move(blocks_[i]) : std::move(block));
     }
     // Nothing below throws.

@@ -81,14 +81,13 @@ public:
     }
     void SetOwnedText(std::string_view s);
     void SetBorrowedText(const char* p, std::size_t n) {
-        // The common case of a file's millions of rows, without a call: a
-        // short row into an empty slot.
+        // A rebuild fills millions of empty slots with short rows.
         const auto address = reinterpret_cast<std::uintptr_t>(p);
-        if (Word() == 0 && n - 1 < kShortMax && address <= kPointer) {
+        if (n != 0 && n <= kShortMax && address <= kPointer && Word() == 0) {
             SetWord(address | (static_cast<uint64_t>(n) << 48));
             return;
         }
-        SetBorrowedTextSlow(p, n);
+        SetBorrowedTextSlowly(p, n);
     }
 
     uint32_t attr = 0;
@@ -110,7 +109,7 @@ private:
         hi_ = static_cast<uint32_t>(w >> 32);
     }
     void Set(const char* p, std::size_t n, bool owned);
-    void SetBorrowedTextSlow(const char* p, std::size_t n);
+    void SetBorrowedTextSlowly(const char* p, std::size_t n);
     void Release() noexcept;
 
     // Two halves rather than one 64-bit member: the slot stays 12 bytes.
@@ -144,10 +143,10 @@ public:
     // Inserts the values first, first+stride, ..., first+(n-1)*stride at index j.
     void InsertRun(std::size_t j, int64_t first, std::size_t n, int64_t stride = 1);
     void Append(int64_t x) {
-        // At the end of an index in narrow entries with room left, as a
-        // whole text's rows are made: one store.
-        if (!wide_ && stepIdx_ <= n_.size() && x >= 0 && x <= int64_t{0xFFFFFFFF} &&
-            n_.PushBackIfRoom(static_cast<uint32_t>(x - stepLen_)))
+        // An index made afresh row by row (a rebuild) has no pending shift
+        // and room at its end: the entry is simply written there.
+        if (!wide_ && stepLen_ == 0 && static_cast<uint64_t>(x) <= UINT32_MAX &&
+            n_.PushBackInPlace(static_cast<uint32_t>(x)))
             return;
         InsertRun(size(), x, 1);
     }
@@ -272,8 +271,24 @@ public:
 
 private:
     friend class RowStore;
-    RowFiller(std::size_t rows, std::size_t lineEnds);
+    // The text blocks rows may point into, by address: kept ones and the
+    // one handed to Rebuild (index == their count).
+    struct Range {
+        std::uintptr_t begin;
+        std::uintptr_t end;
+        std::size_t index;
+        bool Holds(std::uintptr_t p, std::size_t n) const noexcept { return p >= begin && p < end && n <= end - p; }
+    };
+    RowFiller(std::size_t rows, std::size_t lineEnds, std::vector<Range> ranges);
+    // Marks the block that holds n bytes at p as used; throws
+    // std::logic_error when none does.
+    void FindBlock(std::uintptr_t p, std::size_t n);
 
+    // Which block each row points into is found as the row comes, mostly
+    // by one test against the block of the row before.
+    std::vector<Range> ranges_;  // sorted by address
+    std::vector<bool> used_;
+    const Range* hit_ = nullptr;
     GapVector<RowSlot> items_;
     GapVector<uint32_t> extra_;  // empty until a row has a non-zero word
     ShiftedIndex wraps_;
@@ -301,6 +316,7 @@ public:
     std::size_t capacity() const noexcept { return items_.capacity(); }
     RowItem operator[](std::size_t i) const noexcept;
     std::string_view Text(std::size_t i) const noexcept { return items_[i].Text(); }
+    bool OwnsText(std::size_t i) const noexcept { return items_[i].OwnsText(); }
     uint32_t Attr(std::size_t i) const noexcept { return items_[i].attr; }
     uint32_t Extra(std::size_t i) const noexcept { return extraOn_ ? extra_[i] : 0; }
     int32_t Data(std::size_t i) const noexcept { return moreOn_ ? more_[i].data : 0; }
@@ -341,7 +357,7 @@ public:
     // was.
     template <class Fill>
     void Rebuild(std::size_t rows, std::size_t lineEnds, std::unique_ptr<std::string> block, Fill&& fill) {
-        RowFiller filler = StartRebuild(rows, lineEnds);
+        RowFiller filler = StartRebuild(rows, lineEnds, block.get());
         fill(filler);
         FinishRebuild(filler, std::move(block));
     }
@@ -408,7 +424,7 @@ private:
         std::unique_ptr<std::string> state;
     };
 
-    static RowFiller StartRebuild(std::size_t rows, std::size_t lineEnds);
+    RowFiller StartRebuild(std::size_t rows, std::size_t lineEnds, const std::string* block) const;
     void FinishRebuild(RowFiller& filler, std::unique_ptr<std::string> block);
     void UseExtra();
     void UseMore();

@@ -53,14 +53,20 @@ bool EndsWithBreak(std::string_view s) { return !s.empty() && (s.back() == '\n' 
 // The bytes of rows [first, last] as one view when they lie end to end in a
 // block of the store, so that the line can be cut where it lies. Bytes that a
 // row owns go with the row, so a line with any of those is not one.
-std::optional<std::string_view> KeptLine(const detail::RowStore& rows, int first, int last) {
+std::optional<std::string_view> KeptLine(const detail::RowStore& rows, std::size_t first, std::size_t last) {
+    if (first == last) {
+        // Most lines are one row.
+        const std::string_view t = rows.Text(first);
+        if (t.empty()) return std::string_view();
+        if (rows.OwnsText(first)) return std::nullopt;
+        return t;
+    }
     const char* begin = nullptr;
     const char* end = nullptr;
-    for (int i = first; i <= last; ++i) {
-        const detail::RowItem item = rows[static_cast<std::size_t>(i)];
-        const std::string_view t = item.Text();
+    for (std::size_t i = first; i <= last; ++i) {
+        const std::string_view t = rows.Text(i);
         if (t.empty()) continue;
-        if (item.OwnsText() || (begin && t.data() != end)) return std::nullopt;
+        if (rows.OwnsText(i) || (begin && t.data() != end)) return std::nullopt;
         if (!begin) begin = t.data();
         end = t.data() + t.size();
     }
@@ -75,11 +81,25 @@ std::optional<std::string_view> KeptLine(const detail::RowStore& rows, int first
 // no text, and one after edits copies only the edited lines.
 class LineViews {
 public:
-    explicit LineViews(const TEditorScreenStrings& doc) : doc_(doc) {
+    // Walks the lines once, calling first(line) for each in order (a line
+    // to be joined is joined in a scratch string for it), and then joins the
+    // lines that need it into the block: a rewrap cuts the lines in this
+    // walk, so that a loaded file's rows are walked twice in all, not three
+    // times.
+    template <class F>
+    LineViews(const TEditorScreenStrings& doc, F&& first) : doc_(doc) {
         std::size_t bytes = 0;
-        Walk([&](int first, int last, const std::optional<std::string_view>& kept) {
+        std::string scratch;
+        Walk([&](int from, int to, const std::optional<std::string_view>& kept) {
             ++lines_;
-            if (!kept) bytes += LineBytes(first, last);
+            if (kept) {
+                first(*kept);
+                return;
+            }
+            scratch.clear();
+            for (int i = from; i <= to; ++i) scratch.append(Text(i));
+            bytes += scratch.size();
+            first(std::string_view(scratch));
         });
         if (bytes == 0) return;
         block_ = std::make_unique<std::string>();
@@ -118,12 +138,16 @@ private:
         for (int i = first; i <= last; ++i) n += Text(i).size();
         return n;
     }
+    // Three walks go over every row of the document: the row store is read
+    // straight.
     template <class F>
     void Walk(F&& f) const {
-        const int n = doc_.Count();
-        for (int r = 0; r < n;) {
-            const int end = doc_.LineEndRow(r);
-            f(r, end, KeptLine(doc_.Rows(), r, end));
+        const detail::RowStore& rows = doc_.Rows();
+        const std::size_t n = rows.size();
+        for (std::size_t r = 0; r < n;) {
+            std::size_t end = r;
+            while (end + 1 < n && (rows.Attr(end) & detail::RowStore::kAttrMask) == rowWrapped) ++end;
+            f(static_cast<int>(r), static_cast<int>(end), KeptLine(rows, r, end));
             r = end + 1;
         }
     }
@@ -640,14 +664,13 @@ void TEditorScreenStrings::WrapAll() {
         }
         if (unchanged) return;
         const uint8_t lastAttribute = RowAttribute(n - 1);
-        LineViews lines(*this);
         // The new row array is made at its final size: cut first. The cut
         // changes nothing, so the progress hook may stop it.
         RowCuts cuts;
         const uint64_t total = Rows().TextBytes();
         uint64_t done = 0, reported = 0;
         if (OnWrapProgress) OnWrapProgress(0, total);
-        lines.Each([&](std::string_view line, int, int) {
+        LineViews lines(*this, [&](std::string_view line) {
             cuts.Cut(wrapper, line);
             done += line.size();
             if (OnWrapProgress && done - reported >= kWrapProgressBytes) {
@@ -656,6 +679,9 @@ void TEditorScreenStrings::WrapAll() {
             }
         });
         if (OnWrapProgress && total > 0) OnWrapProgress(total, total);
+        // The marks half of a row's second word, read straight from the store.
+        const detail::RowStore& rows = Rows();
+        auto marksOf = [&rows](int row) { return rows.Extra(static_cast<std::size_t>(row)) >> 16; };
         Changing();
         MutableRows().Rebuild(cuts.Rows(), lines.Lines(), lines.TakeBlock(), [&](detail::RowFiller& filler) {
             lines.Each([&](std::string_view line, int first, int last) {
@@ -667,9 +693,9 @@ void TEditorScreenStrings::WrapAll() {
                     const int old = first + made++;
                     uint32_t marks = 0;
                     if (wrapped) {
-                        if (old <= last) marks = RowMarks(old);
+                        if (old <= last) marks = marksOf(old);
                     } else {
-                        for (int i = old; i <= last; ++i) marks |= RowMarks(i);
+                        for (int i = old; i <= last; ++i) marks |= marksOf(i);
                     }
                     uint32_t attr = wrapped ? uint32_t{rowWrapped} : uint32_t{rowBreak};
                     if (!wrapped && last == n - 1) attr = lastAttribute;
@@ -689,7 +715,7 @@ void TEditorScreenStrings::UnwrapAll() {
     RebuildRows(*this, [&] {
         const uint8_t oldLast = RowAttribute(n - 1);
         const uint32_t lastAttribute = oldLast == rowWrapped ? uint32_t{rowEof} : uint32_t{oldLast};
-        LineViews lines(*this);
+        LineViews lines(*this, [](std::string_view) {});
         Changing();
         MutableRows().Rebuild(lines.Lines(), lines.Lines(), lines.TakeBlock(), [&](detail::RowFiller& filler) {
             lines.Each([&](std::string_view line, int first, int last) {

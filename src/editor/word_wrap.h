@@ -33,12 +33,23 @@ public:
 
 private:
     std::bitset<256> single_;
-    std::vector<uint16_t> pairs_;  // sorted
+    // For each first byte, 0 when no double-byte member starts with it,
+    // else 1 + the index of the set of its second bytes: a test is two
+    // lookups, and the cut makes several for every row.
+    std::array<uint16_t, 256> pairRow_{};
+    std::vector<std::bitset<256>> pairs_;
 };
 
 // A cursor over the display columns of one row: the column map of the row
-// (one TColumnKind per column), built with the word-wrap TAB rule, up to a column limit. Columns are
-// 1-based; the column after the last is the terminator.
+// (one TColumnKind per column), built with the word-wrap TAB rule, up to a
+// column limit. Columns are 1-based; the column after the last is the
+// terminator.
+//
+// The map keeps, for each column, the byte it shows (a TAB's filler shows
+// its TAB) and, for the bytes, which of them lead a double-byte character;
+// the kind of a column follows from those and the byte itself. A row is cut
+// at every wrap width of a long line, so the map is made from 64-byte masks
+// (the possible lead bytes, the TABs) instead of a test of every byte.
 class TColumnCursor {
 public:
     TColumnCursor(int tabSpaceCount, int wrapByte, const std::bitset<256>& delimiters)
@@ -58,10 +69,13 @@ public:
     TColumnKind KindAt(int col) const noexcept {
         if (col < 1 || col > width_) return TColumnKind::None;
         const auto k = static_cast<std::size_t>(col - 1);
-        if (!direct_) return kinds_[k];
-        if (LeadAt(k)) return TColumnKind::DoubleLead;
-        if (k > 0 && LeadAt(k - 1)) return TColumnKind::DoubleTrail;
-        return (*delimiters_)[static_cast<unsigned char>(text_[k])] ? TColumnKind::Delimiter : TColumnKind::Word;
+        const std::size_t b = ByteAt(k);
+        if (LeadAt(b)) return TColumnKind::DoubleLead;
+        if (b > 0 && LeadAt(b - 1)) return TColumnKind::DoubleTrail;
+        const auto c = static_cast<unsigned char>(text_[b]);
+        // Only a row with a TAB in it shows a byte in more than one column.
+        if (c == '\t') return k > 0 && ByteAt(k - 1) == b ? TColumnKind::TabFill : TColumnKind::Delimiter;
+        return (*delimiters_)[c] ? TColumnKind::Delimiter : TColumnKind::Word;
     }
     // Bytes up to and including the cursor's column (a TAB's filler counts
     // its TAB).
@@ -81,37 +95,59 @@ public:
     }
     // Moves towards column n, stopping at the terminator and at column 1.
     void MoveTo(int n) noexcept {
-        while (col_ < n && col_ <= width_) ++col_;
-        while (col_ > n && col_ > 1) --col_;
+        if (col_ < n) {
+            if (col_ <= width_) col_ = n < width_ + 1 ? n : width_ + 1;
+        } else if (col_ > n) {
+            col_ = n > 1 ? n : 1;
+        }
     }
     // The whole character at the cursor, and the one after it (empty past
     // the map).
     std::string_view Char() const noexcept { return CharAt(col_); }
-    std::string_view NextChar() const noexcept;
+    std::string_view NextChar() const noexcept {
+        // After a double-byte character's first half comes its second half,
+        // which is the same character: the next one starts after it.
+        const bool lead = col_ >= 1 && col_ <= width_ && LeadAt(ByteAt(static_cast<std::size_t>(col_ - 1)));
+        return CharAt(lead ? col_ + 2 : col_ + 1);
+    }
 
 private:
-    std::size_t BytesThrough(int col) const noexcept;
-    std::string_view CharAt(int col) const noexcept;
-    // The byte index of the character a column belongs to.
-    std::size_t StartOf(std::size_t k) const noexcept {
-        if (!direct_) return start_[k];
-        return k > 0 && LeadAt(k - 1) ? k - 1 : k;
+    static constexpr int kMaxColumns = 512;
+    // The cut asks these several times a row: they read the lead bits
+    // alone, not the whole kind.
+    std::size_t BytesThrough(int col) const noexcept {
+        if (col < 1) return 0;
+        if (col > width_) col = width_;
+        if (col < 1) return 0;
+        // A character's first half does not complete it yet.
+        const std::size_t b = ByteAt(static_cast<std::size_t>(col - 1));
+        return LeadAt(b) ? b : b + 1;
     }
-    bool LeadAt(std::size_t k) const noexcept { return (lead_[k >> 6] >> (k & 63)) & 1u; }
+    std::string_view CharAt(int col) const noexcept {
+        if (col < 1 || col > width_) return {};
+        const std::size_t b = ByteAt(static_cast<std::size_t>(col - 1));
+        if (LeadAt(b)) return text_.substr(b, 2);
+        if (b > 0 && LeadAt(b - 1)) return text_.substr(b - 1, 2);
+        return text_.substr(b, 1);
+    }
+    // The byte a column (0-based) shows.
+    std::size_t ByteAt(std::size_t k) const noexcept { return direct_ ? k : bytes_[k]; }
+    bool LeadAt(std::size_t b) const noexcept { return (lead_[b >> 6] >> (b & 63)) & 1u; }
+    // The map of a row with a TAB before the limit, from the TAB mask.
+    void MapWithTabs(int maxColumns, const uint64_t* tabs);
 
     int tab_;
     int wrapByte_;
     const std::bitset<256>* delimiters_;
     std::string_view text_;
-    // Left unfilled: a cursor is made for every line cut, and only the
-    // columns up to width_ are ever read, all written by Reset first.
-    std::array<TColumnKind, 512> kinds_;
-    std::array<uint32_t, 512> start_;  // byte index of the column's character
-    // Without a TAB in the mapped part, column n is byte n - 1: only where
-    // the double-byte characters start is kept (a bit per byte), and the
-    // kinds are read from it and the text. Most rows are cut this way.
+    // Without a TAB in the mapped part, column n shows byte n - 1 and this
+    // stays unfilled (most rows are so); else it holds the byte of each
+    // column up to width_, all written by Reset. Left unfilled on making: a
+    // cursor is made for every line cut.
     bool direct_ = false;
-    std::array<uint64_t, 8> lead_;
+    std::array<uint16_t, kMaxColumns + 8> bytes_;
+    // A bit per byte up to the limit: it leads a double-byte character.
+    std::array<uint64_t, kMaxColumns / 64> lead_;
     int width_ = 0;
     int col_ = 1;
     bool complete_ = true;

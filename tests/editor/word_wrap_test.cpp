@@ -258,5 +258,60 @@ TEST(ColumnCursor, MapsRowsWithoutATabAsAWalkOverTheCharactersDoes) {
     }
 }
 
+// The column map of rows with TABs, checked against a walk over the
+// characters with the TAB rule (a TAB fills to the next stop, but never past
+// the wrap width), for rows longer than one 64-byte block, TABs after a lead
+// byte (then they are its second byte) and every limit up to the array's.
+TEST(ColumnCursor, MapsRowsWithTabsAsAWalkWithTheTabRuleDoes) {
+    const std::string pieces[] = {"a", " ", "\t", "\t", "\x82\xa0", "\x82\t", "\x88\x9f", "\xfc\x40", "word", "\xb1", "\x81\x81"};
+    std::mt19937 rng(26);
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        const int parts = static_cast<int>(rng() % 200);
+        for (int i = 0; i < parts; ++i) text += pieces[rng() % std::size(pieces)];
+        if (rng() % 4 == 0) text += '\x83';  // a lead byte with nothing after it
+        const int tab = 1 + static_cast<int>(rng() % 8);
+        const int wrap = 20 + static_cast<int>(rng() % 231);
+        const int maxColumns = static_cast<int>(rng() % 520);
+        const int limit = std::min(maxColumns, 510);
+        struct Col {
+            TColumnKind kind;
+            std::size_t start, len;
+        };
+        std::vector<Col> cols;
+        std::size_t i = 0;
+        while (i < text.size() && static_cast<int>(cols.size()) < limit) {
+            const std::size_t len = CharLengthAt(text, i);
+            const int w = static_cast<int>(cols.size());
+            if (len == 2) {
+                cols.push_back({TColumnKind::DoubleLead, i, 2});
+                cols.push_back({TColumnKind::DoubleTrail, i, 2});
+            } else if (text[i] == '\t') {
+                int stop = (w / tab + 1) * tab;
+                if (stop > wrap) stop = std::max(wrap, w + 1);
+                cols.push_back({TColumnKind::Delimiter, i, 1});
+                while (static_cast<int>(cols.size()) < std::min(stop, 512)) cols.push_back({TColumnKind::TabFill, i, 1});
+            } else {
+                const bool delim = DefaultWordDelimiters()[static_cast<unsigned char>(text[i])];
+                cols.push_back({delim ? TColumnKind::Delimiter : TColumnKind::Word, i, 1});
+            }
+            i += len;
+        }
+        TColumnCursor c(tab, wrap, DefaultWordDelimiters());
+        c.Reset(text, maxColumns);
+        ASSERT_EQ(c.Width(), static_cast<int>(cols.size())) << round;
+        ASSERT_EQ(c.Complete(), i >= text.size()) << round;
+        for (int k = 1; k <= c.Width(); ++k) {
+            const Col& e = cols[static_cast<std::size_t>(k - 1)];
+            c.MoveTo(k);
+            ASSERT_EQ(c.Kind(), e.kind) << round << " col " << k;
+            ASSERT_EQ(c.Char(), text.substr(e.start, e.len)) << round << " col " << k;
+            const std::size_t bytes = e.kind == TColumnKind::DoubleLead ? e.start : e.start + e.len;
+            ASSERT_EQ(c.Bytes(), bytes) << round << " col " << k;
+        }
+        EXPECT_EQ(c.KindAt(c.Width() + 1), TColumnKind::None);
+    }
+}
+
 }  // namespace
 }  // namespace tazel
