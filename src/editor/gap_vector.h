@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace tazel::detail {
@@ -56,11 +57,11 @@ public:
         gapLen_ -= n;
     }
 
-    // Appends `v` when the gap lies at the end and has room, without
-    // moving or growing anything; false (and nothing done) otherwise.
-    bool PushBackInPlace(T v) noexcept {
+    // Appends `value` when the gap is at the end and not empty (true), else
+    // changes nothing (false).
+    bool PushBackIfRoom(T value) noexcept(std::is_nothrow_move_assignable_v<T>) {
         if (gapLen_ == 0 || gapStart_ + gapLen_ != cap_) return false;
-        buf_[gapStart_++] = std::move(v);
+        buf_[gapStart_++] = std::move(value);
         --gapLen_;
         return true;
     }

@@ -74,7 +74,7 @@ void RowSlot::SetOwnedText(std::string_view s) {
     p.release();
 }
 
-void RowSlot::SetBorrowedTextSlowly(const char* p, std::size_t n) {
+void RowSlot::SetBorrowedTextSlow(const char* p, std::size_t n) {
     if (n > kMaxRowLength) throw std::length_error("行が長すぎます。");
     Set(p, n, false);
 }

@@ -81,13 +81,14 @@ public:
     }
     void SetOwnedText(std::string_view s);
     void SetBorrowedText(const char* p, std::size_t n) {
-        // A rebuild fills millions of empty slots with short rows.
+        // The common case of a file's millions of rows, without a call: a
+        // short row into an empty slot.
         const auto address = reinterpret_cast<std::uintptr_t>(p);
-        if (n != 0 && n <= kShortMax && address <= kPointer && Word() == 0) {
+        if (Word() == 0 && n - 1 < kShortMax && address <= kPointer) {
             SetWord(address | (static_cast<uint64_t>(n) << 48));
             return;
         }
-        SetBorrowedTextSlowly(p, n);
+        SetBorrowedTextSlow(p, n);
     }
 
     uint32_t attr = 0;
@@ -109,7 +110,7 @@ private:
         hi_ = static_cast<uint32_t>(w >> 32);
     }
     void Set(const char* p, std::size_t n, bool owned);
-    void SetBorrowedTextSlowly(const char* p, std::size_t n);
+    void SetBorrowedTextSlow(const char* p, std::size_t n);
     void Release() noexcept;
 
     // Two halves rather than one 64-bit member: the slot stays 12 bytes.
@@ -143,10 +144,10 @@ public:
     // Inserts the values first, first+stride, ..., first+(n-1)*stride at index j.
     void InsertRun(std::size_t j, int64_t first, std::size_t n, int64_t stride = 1);
     void Append(int64_t x) {
-        // An index made afresh row by row (a rebuild) has no pending shift
-        // and room at its end: the entry is simply written there.
-        if (!wide_ && stepLen_ == 0 && static_cast<uint64_t>(x) <= UINT32_MAX &&
-            n_.PushBackInPlace(static_cast<uint32_t>(x)))
+        // At the end of an index in narrow entries with room left, as a
+        // whole text's rows are made: one store.
+        if (!wide_ && stepIdx_ <= n_.size() && x >= 0 && x <= int64_t{0xFFFFFFFF} &&
+            n_.PushBackIfRoom(static_cast<uint32_t>(x - stepLen_)))
             return;
         InsertRun(size(), x, 1);
     }

@@ -220,15 +220,6 @@ private:
     std::size_t line_ = 0;
 };
 
-// The first look at a whole text being opened: how many lines it has, and
-// which of them a wrap at `wrapByte` may cut (as long as that or longer, or
-// holding a TAB), handed to mayCut(line) in order. Works on 64-byte masks of
-// the CRs, LFs and TABs, without a step per line: a line that both starts
-// and ends inside one block is shorter than 64 bytes, so with a width of 64
-// or more only the line ending at a block's first break (or running to the
-// end) can be too long, and the lines of a block are looked at one by one
-// only when it holds a TAB. step(position) runs about every
-// TEditorScreenStrings::kTextStepBytes.
 // The masks of LFs, CRs and TABs of `blocks` whole blocks of 64 bytes at `p`.
 void BreakAndTabMasks(const char* p, std::size_t blocks, uint64_t* lf, uint64_t* cr, uint64_t* tab) noexcept {
     for (std::size_t k = 0; k < blocks; ++k, p += kMaskBlock) {
@@ -266,6 +257,15 @@ MasksFn ChooseMasks() noexcept {
     return BreakAndTabMasks;
 }
 
+// The first look at a whole text being opened: how many lines it has, and
+// which of them a wrap at `wrapByte` may cut (as long as that or longer, or
+// holding a TAB), handed to mayCut(line) in order. Works on 64-byte masks of
+// the CRs, LFs and TABs, without a step per line: a line that both starts
+// and ends inside one block is shorter than 64 bytes, so with a width of 64
+// or more only the line ending at a block's first break (or running to the
+// end) can be too long, and the lines of a block are looked at one by one
+// only when it holds a TAB. step(position) runs about every
+// TEditorScreenStrings::kTextStepBytes.
 template <class MayCut, class Step>
 std::size_t ScanLinesToCut(std::string_view text, std::size_t wrapByte, MayCut&& mayCut, Step&& step) {
     const char* const s = text.data();
