@@ -8,6 +8,10 @@
 #include <optional>
 #include <stdexcept>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "platform/file_util.h"
 
 namespace tazel {
@@ -229,6 +233,43 @@ private:
     std::size_t line_ = 0;
 };
 
+// The masks of LFs, CRs and TABs of `blocks` whole blocks of 64 bytes at `p`.
+void BreakAndTabMasks(const char* p, std::size_t blocks, uint64_t* lf, uint64_t* cr, uint64_t* tab) noexcept {
+    for (std::size_t k = 0; k < blocks; ++k, p += kMaskBlock) {
+        lf[k] = MaskOf(p, '\n');
+        cr[k] = MaskOf(p, '\r');
+        tab[k] = MaskOf(p, '\t');
+    }
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same, 32 bytes compared at a time.
+__attribute__((target("avx2"))) void BreakAndTabMasksAvx2(const char* p, std::size_t blocks, uint64_t* lf,
+                                                          uint64_t* cr, uint64_t* tab) noexcept {
+    const __m256i lfs = _mm256_set1_epi8('\n'), crs = _mm256_set1_epi8('\r'), tabs = _mm256_set1_epi8('\t');
+    for (std::size_t k = 0; k < blocks; ++k, p += kMaskBlock) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        auto both = [](__m256i lo, __m256i hi) __attribute__((always_inline, target("avx2"))) {
+            return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lo))} |
+                   uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(hi))} << 32;
+        };
+        lf[k] = both(_mm256_cmpeq_epi8(a, lfs), _mm256_cmpeq_epi8(b, lfs));
+        cr[k] = both(_mm256_cmpeq_epi8(a, crs), _mm256_cmpeq_epi8(b, crs));
+        tab[k] = both(_mm256_cmpeq_epi8(a, tabs), _mm256_cmpeq_epi8(b, tabs));
+    }
+}
+#endif
+
+using MasksFn = void (*)(const char*, std::size_t, uint64_t*, uint64_t*, uint64_t*) noexcept;
+
+MasksFn ChooseMasks() noexcept {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) return BreakAndTabMasksAvx2;
+#endif
+    return BreakAndTabMasks;
+}
+
 // The first look at a whole text being opened: how many lines it has, and
 // which of them a wrap at `wrapByte` may cut (as long as that or longer, or
 // holding a TAB), handed to mayCut(line) in order. Works on 64-byte masks of
@@ -250,18 +291,25 @@ std::size_t ScanLinesToCut(std::string_view text, std::size_t wrapByte, MayCut&&
     // Where the line after a break at `e` starts.
     auto after = [&](std::size_t e) { return e + ((s[e] == '\r' && e + 1 < n && s[e + 1] == '\n') ? 2 : 1); };
     auto line = [&](std::size_t from, std::size_t to) { return std::string_view(s + from, to - from); };
+    static const MasksFn masks = ChooseMasks();
+    // The masks of a run of blocks at a time, then a look at each block.
+    constexpr std::size_t kRun = 64;
+    uint64_t lfs[kRun], crs[kRun], tabs[kRun];
+    std::size_t run = 0, have = 0;
     for (std::size_t block = 0; block < n; block += kMaskBlock) {
-        uint64_t lf, cr, tab;
-        if (n - block >= kMaskBlock) {
-            lf = MaskOf(s + block, '\n');
-            cr = MaskOf(s + block, '\r');
-            tab = MaskOf(s + block, '\t');
-        } else {
-            const PaddedBlock last(s + block, n - block);
-            lf = MaskOf(last.bytes, '\n');
-            cr = MaskOf(last.bytes, '\r');
-            tab = MaskOf(last.bytes, '\t');
+        if (run == have) {
+            run = 0;
+            have = std::min(kRun, (n - block) / kMaskBlock);
+            if (have > 0) {
+                masks(s + block, have, lfs, crs, tabs);
+            } else {
+                const PaddedBlock last(s + block, n - block);
+                BreakAndTabMasks(last.bytes, 1, lfs, crs, tabs);
+                have = 1;
+            }
         }
+        const uint64_t lf = lfs[run], cr = crs[run], tab = tabs[run];
+        ++run;
         uint64_t ends = cr | (lf & ~((cr << 1) | crBefore));
         crBefore = cr >> 63;
         if (ends == 0) {
