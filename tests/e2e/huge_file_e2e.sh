@@ -57,6 +57,9 @@ lines=$(wc -l <"$original")
 size=$(stat -c %s "$original")
 file="$work/huge.txt"
 cp "$original" "$file"
+# Written out before the open, so that the system's writeback of the two
+# gigabytes just made does not fall into the time of the open.
+sync
 echo "made $size bytes, $lines lines in $(since "$t0") s"
 
 t0=$(now)
