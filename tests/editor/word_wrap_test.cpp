@@ -212,6 +212,26 @@ TEST(ColumnCursor, MovesOverTheMap) {
     EXPECT_EQ(c.Col(), 1);
 }
 
+// One column of an expected map: its kind and the character it belongs to.
+struct TExpectedColumn {
+    TColumnKind kind;
+    std::size_t start, len;
+};
+
+// The cursor's map of `text` is the expected one, column by column.
+void ExpectColumns(TColumnCursor& c, const std::string& text, const std::vector<TExpectedColumn>& cols, int round) {
+    ASSERT_EQ(c.Width(), static_cast<int>(cols.size())) << round;
+    for (int k = 1; k <= c.Width(); ++k) {
+        const TExpectedColumn& e = cols[static_cast<std::size_t>(k - 1)];
+        c.MoveTo(k);
+        ASSERT_EQ(c.Kind(), e.kind) << round << " col " << k;
+        ASSERT_EQ(c.Char(), text.substr(e.start, e.len)) << round << " col " << k;
+        const std::size_t bytes = e.kind == TColumnKind::DoubleLead ? e.start : e.start + e.len;
+        ASSERT_EQ(c.Bytes(), bytes) << round << " col " << k;
+    }
+    EXPECT_EQ(c.KindAt(c.Width() + 1), TColumnKind::None);
+}
+
 // The column map of rows without a TAB, checked against a plain walk over
 // the characters: single bytes, double-byte characters, a lead byte left
 // alone at the end, for every width limit.
@@ -224,11 +244,7 @@ TEST(ColumnCursor, MapsRowsWithoutATabAsAWalkOverTheCharactersDoes) {
         for (int i = 0; i < parts; ++i) text += pieces[rng() % std::size(pieces)];
         if (rng() % 4 == 0) text += '\x83';  // a lead byte with nothing after it
         const int maxColumns = 1 + static_cast<int>(rng() % 120);
-        struct Col {
-            TColumnKind kind;
-            std::size_t start, len;
-        };
-        std::vector<Col> cols;
+        std::vector<TExpectedColumn> cols;
         for (std::size_t i = 0; i < text.size() && static_cast<int>(cols.size()) < maxColumns;) {
             const std::size_t len = CharLengthAt(text, i);
             if (len == 2) {
@@ -242,19 +258,10 @@ TEST(ColumnCursor, MapsRowsWithoutATabAsAWalkOverTheCharactersDoes) {
         }
         TColumnCursor c(8, 80, DefaultWordDelimiters());
         c.Reset(text, maxColumns);
-        ASSERT_EQ(c.Width(), static_cast<int>(cols.size())) << round;
         std::size_t mapped = 0;
-        for (const Col& col : cols) mapped = col.start + col.len;
+        for (const TExpectedColumn& col : cols) mapped = col.start + col.len;
         ASSERT_EQ(c.Complete(), mapped >= text.size()) << round;
-        for (int k = 1; k <= c.Width(); ++k) {
-            const Col& e = cols[static_cast<std::size_t>(k - 1)];
-            c.MoveTo(k);
-            ASSERT_EQ(c.Kind(), e.kind) << round << " col " << k;
-            ASSERT_EQ(c.Char(), text.substr(e.start, e.len)) << round << " col " << k;
-            const std::size_t bytes = e.kind == TColumnKind::DoubleLead ? e.start : e.start + e.len;
-            ASSERT_EQ(c.Bytes(), bytes) << round << " col " << k;
-        }
-        EXPECT_EQ(c.KindAt(c.Width() + 1), TColumnKind::None);
+        ExpectColumns(c, text, cols, round);
     }
 }
 
@@ -274,11 +281,7 @@ TEST(ColumnCursor, MapsRowsWithTabsAsAWalkWithTheTabRuleDoes) {
         const int wrap = 20 + static_cast<int>(rng() % 231);
         const int maxColumns = static_cast<int>(rng() % 520);
         const int limit = std::min(maxColumns, 510);
-        struct Col {
-            TColumnKind kind;
-            std::size_t start, len;
-        };
-        std::vector<Col> cols;
+        std::vector<TExpectedColumn> cols;
         std::size_t i = 0;
         while (i < text.size() && static_cast<int>(cols.size()) < limit) {
             const std::size_t len = CharLengthAt(text, i);
@@ -299,17 +302,8 @@ TEST(ColumnCursor, MapsRowsWithTabsAsAWalkWithTheTabRuleDoes) {
         }
         TColumnCursor c(tab, wrap, DefaultWordDelimiters());
         c.Reset(text, maxColumns);
-        ASSERT_EQ(c.Width(), static_cast<int>(cols.size())) << round;
         ASSERT_EQ(c.Complete(), i >= text.size()) << round;
-        for (int k = 1; k <= c.Width(); ++k) {
-            const Col& e = cols[static_cast<std::size_t>(k - 1)];
-            c.MoveTo(k);
-            ASSERT_EQ(c.Kind(), e.kind) << round << " col " << k;
-            ASSERT_EQ(c.Char(), text.substr(e.start, e.len)) << round << " col " << k;
-            const std::size_t bytes = e.kind == TColumnKind::DoubleLead ? e.start : e.start + e.len;
-            ASSERT_EQ(c.Bytes(), bytes) << round << " col " << k;
-        }
-        EXPECT_EQ(c.KindAt(c.Width() + 1), TColumnKind::None);
+        ExpectColumns(c, text, cols, round);
     }
 }
 
