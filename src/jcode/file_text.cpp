@@ -120,7 +120,9 @@ TDecodedText Decode(std::string_view bytes, int openChoice, std::string* owned, 
                     bool sjisLeftAlone = false) {
     TDecodedText result;
     if (step) step(0, bytes.size());
-    result.ReturnLabel = ReturnLabelOf(bytes);
+    // A search has no use for the line-end label, which costs a pass over
+    // the whole of a file with LF ends.
+    if (!sjisLeftAlone) result.ReturnLabel = ReturnLabelOf(bytes);
     // Text in a Japanese code keeps its own user-defined characters.
     auto japanese = [&](std::string text, std::string_view label) {
         result.Replaced += AdoptInSteps(text, step, bytes.size());

@@ -89,9 +89,10 @@ std::string ReturnLabelOf(std::string_view bytes);
 TDecodedText DecodeFileText(std::string_view bytes, int openChoice);
 TDecodedText DecodeFileText(std::string&& bytes, int openChoice);
 // The automatic choice for a reader that searches the bytes where it can
-// (grep): a file taken as Shift_JIS as it is gets its labels and an empty
-// Text, without the copy and without taking its user-defined characters
-// into the extension table; any other code is decoded as opening does.
+// (grep): a file taken as Shift_JIS as it is gets its code label and an
+// empty Text, without the copy and without taking its user-defined
+// characters into the extension table; any other code is decoded as opening
+// does. The line-end label is left empty.
 TDecodedText DecodeFileTextUnlessSjis(std::string_view bytes);
 // The same in steps: `step(done, total)` is called before the work, about
 // every kDecodeStepBytes of the bytes and after it (done up to total, the
