@@ -13,6 +13,7 @@
 #include "jcode/file_convert.h"
 #include "jcode/file_text.h"
 #include "jcode/kanji_code.h"
+#include "jcode/utf8_check.h"
 #include "platform/cp932.h"
 
 using namespace tazel;
@@ -93,6 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The one-pass recognition and decoding agrees with the two passes.
     auto both = IsUtf8Text(bytes) ? Utf8ToSjis(bytes) : std::nullopt;
     Check(Utf8TextToSjis(bytes) == both);
+    // Every fast UTF-8 check this processor has agrees with the plain one.
+    const TUtf8Facts plain = CheckUtf8Plain(bytes);
+    for (TUtf8Kernel kernel : {TUtf8Kernel::Ssse3, TUtf8Kernel::Avx2}) {
+        if (!Utf8KernelAvailable(kernel)) continue;
+        const TUtf8Facts fast = CheckUtf8With(kernel, bytes);
+        Check(fast.wellFormed == plain.wellFormed);
+        if (plain.wellFormed)
+            Check(fast.multiByte == plain.multiByte && fast.hasCr == plain.hasCr && fast.hasZero == plain.hasZero);
+    }
     (void)DetectReturnCode(bytes);
     (void)ConvertReturnCode(bytes, static_cast<TReturnCode>(1 + choice % 3));
     (void)HanKanaToZen(bytes);
