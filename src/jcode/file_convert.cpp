@@ -15,6 +15,7 @@
 
 #include "jcode/file_text.h"
 #include "jcode/kanji_code.h"
+#include "jcode/utf8_check.h"
 #include "platform/cp932.h"
 #include "platform/extension_chars.h"
 
@@ -262,21 +263,14 @@ TFileConversion ConvertFileText(std::string_view bytes, int openChoice, int code
         } else if (starts(kUtf16Mark)) {
             c.Whole(write, ocUnicode);
         } else {
-            // Well-formed UTF-8 with a multi-byte character is known only at
-            // the last byte: the output waits until then.
-            std::vector<std::string> held;
-            const TByteSink hold = [&](std::string_view piece) { held.emplace_back(piece); };
-            if (c.Utf8(hold, 0, kLabelUtf8N, false)) {
-                for (std::string& piece : held) {
-                    write(piece);
-                    std::string().swap(piece);
-                }
+            // Well-formed UTF-8 with a multi-byte character: the fast check
+            // of the whole text comes first, so that the output streams
+            // instead of waiting for the last byte to be decoded.
+            const TUtf8Facts facts = CheckUtf8(bytes);
+            if (facts.wellFormed && facts.multiByte) {
+                c.Utf8(write, 0, kLabelUtf8N, true);
                 break;
             }
-            held.clear();
-            held.shrink_to_fit();
-            // Nothing was written: the counts start again, as DecodeFileText's do.
-            c.Counts() = TFileConversion();
             if (TDeclaredCode declared = DeclaredCodeOf(bytes); declared != dcNone && DecodesWithoutError(bytes, declared)) {
                 c.ByCode(write, declared);
             } else {

@@ -110,9 +110,8 @@ TEST(ConvertFileText, GivesWhatOpeningAndSavingGive) {
     }
 }
 
-// The output of a Shift_JIS file goes out a block at a time; that of a UTF-8
-// file under the automatic choice only once its last byte is read, and none
-// of a file that turns out not to be UTF-8.
+// The output goes out a block at a time, for a Shift_JIS file and for a
+// UTF-8 file under the automatic choice (its whole text is checked first).
 TEST(ConvertFileText, WritesInBlocks) {
     std::string sjis;
     for (int k = 0; k < 100; ++k) sjis += "\x8A\xBF\x8E\x9A\x82\xA9\x82\xC8\r\n"s;
@@ -122,6 +121,7 @@ TEST(ConvertFileText, WritesInBlocks) {
     for (int k = 0; k < 100; ++k) utf8 += kUtf8Text;
     const Result whole = Streamed(utf8, ocAuto, scSjis, srCrLf, false, false, 64);
     EXPECT_EQ(whole.counts.CodeLabel, "UTF-8N");
+    EXPECT_GT(whole.pieces, 10u);
     EXPECT_EQ(whole.bytes, OpenAndSave(utf8, ocAuto, scSjis, srCrLf, false, false).bytes);
     const Result broken = Streamed(utf8 + "\xE9"s, ocAuto, scSjis, srCrLf, false, false, 64);
     EXPECT_EQ(broken.counts.CodeLabel, "UTF-8N");
