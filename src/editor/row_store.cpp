@@ -209,11 +209,7 @@ __attribute__((target("avx2"))) std::size_t FindLineEndsAvx2(const char* s, std:
         const char* p = s + block;
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-        const uint64_t lf = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lfs)))} |
-                            uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lfs)))} << 32;
-        const uint64_t cr = uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, crs)))} |
-                            uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, crs)))} << 32;
-        count += AddLineEnds(lf, cr, block, crBefore, out + count);
+        count += AddLineEnds(EqualMask64(a, b, lfs), EqualMask64(a, b, crs), block, crBefore, out + count);
     }
     // The last bytes as the baseline reads them.
     return count + FindLineEndsBaseline(s, n, block, crBefore, out + count, count < room ? room - count : 0);

@@ -250,13 +250,9 @@ __attribute__((target("avx2"))) void BreakAndTabMasksAvx2(const char* p, std::si
     for (std::size_t k = 0; k < blocks; ++k, p += kMaskBlock) {
         const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-        auto both = [](__m256i lo, __m256i hi) __attribute__((always_inline, target("avx2"))) {
-            return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(lo))} |
-                   uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(hi))} << 32;
-        };
-        lf[k] = both(_mm256_cmpeq_epi8(a, lfs), _mm256_cmpeq_epi8(b, lfs));
-        cr[k] = both(_mm256_cmpeq_epi8(a, crs), _mm256_cmpeq_epi8(b, crs));
-        tab[k] = both(_mm256_cmpeq_epi8(a, tabs), _mm256_cmpeq_epi8(b, tabs));
+        lf[k] = EqualMask64(a, b, lfs);
+        cr[k] = EqualMask64(a, b, crs);
+        tab[k] = EqualMask64(a, b, tabs);
     }
 }
 #endif

@@ -11,7 +11,6 @@
 
 #include <cstring>
 #include <utility>
-#include <vector>
 
 #include "jcode/file_text.h"
 #include "jcode/kanji_code.h"

@@ -13,6 +13,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace tazel {
 
@@ -101,5 +104,15 @@ struct PaddedBlock {
         std::memcpy(bytes, p, n < kMaskBlock ? n : kMaskBlock);
     }
 };
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The mask of the bytes equal to those of `value` in a block held as two
+// halves of 32 bytes, for the scans that compare 32 bytes at a time where
+// the processor has AVX2 (only functions built for AVX2 may call it).
+__attribute__((target("avx2"))) inline uint64_t EqualMask64(__m256i low, __m256i high, __m256i value) noexcept {
+    return uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, value)))} |
+           uint64_t{static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, value)))} << 32;
+}
+#endif
 
 }  // namespace tazel
