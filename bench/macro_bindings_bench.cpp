@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/editor_ex_main.h"
-#include "app/macro_bindings.h"
+#include "app/macro/macro_bindings.h"
 #include "editor/editor_ex.h"
 
 namespace {

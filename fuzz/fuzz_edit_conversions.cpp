@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/edit_conversions.h"
+#include "app/edit/edit_conversions.h"
 #include "jcode/width_map.h"
 
 namespace {

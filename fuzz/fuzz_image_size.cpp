@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "app/image_size.h"
+#include "app/html/image_size.h"
 
 namespace {
 

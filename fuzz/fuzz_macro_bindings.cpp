@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/editor_ex_main.h"
-#include "app/macro_bindings.h"
+#include "app/macro/macro_bindings.h"
 #include "editor/editor_ex.h"
 #include "jcode/width_map.h"
 

@@ -14,11 +14,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/key_assign.h"
-#include "app/option_commands.h"
-#include "app/registered_items.h"
+#include "app/options/key_assign.h"
+#include "app/options/option_commands.h"
+#include "app/options/registered_items.h"
 #include "app/scripted_host.h"
-#include "app/shortcut_text.h"
+#include "app/options/shortcut_text.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
 #include "platform/ini_file.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/edit_html_form.h"
+#include "app/edit/edit_html_form.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/html_validation.h"
+#include "app/html/html_validation.h"
 #include "app/main_host.h"
 #include "app/modal_form.h"
 

@@ -16,9 +16,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/date_time_format.h"
+#include "app/edit/date_time_format.h"
 #include "app/editor_ex_main.h"
-#include "app/file_commands.h"
+#include "app/file/file_commands.h"
 #include "app/main_editor.h"
 #include "app/main_host.h"
 #include "app/main_settings.h"

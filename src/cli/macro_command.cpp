@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "app/macro_commands.h"
-#include "app/macro_form.h"
+#include "app/macro/macro_commands.h"
+#include "app/macro/macro_form.h"
 #include "app/main_host.h"
 #include "app/tazel_main.h"
 #include "cli/arguments.h"

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "app/edit_html_form.h"
+#include "app/edit/edit_html_form.h"
 
 class QCheckBox;
 class QPushButton;

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "app/file_dialog_forms.h"
+#include "app/file/file_dialog_forms.h"
 
 class QComboBox;
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/grep_form.h"
+#include "app/search/grep_form.h"
 #include "app/main_host.h"
 
 class QCheckBox;

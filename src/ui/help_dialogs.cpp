@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/about_form.h"
+#include "app/help/about_form.h"
 #include "ui/dialog_util.h"
 #include "ui/form_dialogs.h"
 

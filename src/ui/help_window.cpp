@@ -19,7 +19,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/help_file.h"
+#include "app/help/help_file.h"
 
 namespace tazel {
 

@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "app/css_form.h"
-#include "app/mail_form.h"
+#include "app/html/css_form.h"
+#include "app/html/mail_form.h"
 
 class QCheckBox;
 class QComboBox;

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "app/macro_form.h"
+#include "app/macro/macro_form.h"
 
 class QPushButton;
 class QTreeWidget;

@@ -38,12 +38,12 @@
 #include <QWheelEvent>
 
 #include "app/editor_ex_main.h"
-#include "app/grep_form.h"
-#include "app/html_commands.h"
-#include "app/help_commands.h"
+#include "app/search/grep_form.h"
+#include "app/html/html_commands.h"
+#include "app/help/help_commands.h"
 #include "app/program_folder.h"
-#include "app/search_commands.h"
-#include "app/shortcut_text.h"
+#include "app/search/search_commands.h"
+#include "app/options/shortcut_text.h"
 #include "platform/cp932.h"
 #include "ui/editor_widget.h"
 #include "ui/file_dialogs.h"

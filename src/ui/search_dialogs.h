@@ -7,9 +7,9 @@
 #include <QDialog>
 #include <QLineEdit>
 
-#include "app/com_find_form.h"
-#include "app/find_form.h"
-#include "app/go_line_form.h"
+#include "app/search/com_find_form.h"
+#include "app/search/find_form.h"
+#include "app/search/go_line_form.h"
 
 class QCheckBox;
 class QComboBox;

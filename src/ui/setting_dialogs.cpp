@@ -26,7 +26,7 @@
 #include <exception>
 
 #include "app/menu_item.h"
-#include "app/shortcut_text.h"
+#include "app/options/shortcut_text.h"
 #include "platform/cp932.h"
 #include "ui/dialog_util.h"
 #include "ui/form_dialogs.h"

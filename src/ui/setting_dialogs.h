@@ -10,8 +10,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/registered_items.h"
-#include "app/setting_form.h"
+#include "app/options/registered_items.h"
+#include "app/options/setting_form.h"
 
 class QCheckBox;
 class QLabel;

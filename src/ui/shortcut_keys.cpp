@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shortcut_text.h"
+#include "app/options/shortcut_text.h"
 
 namespace tazel {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/html_validation.h"
+#include "app/html/html_validation.h"
 
 class QLabel;
 class QTreeWidget;

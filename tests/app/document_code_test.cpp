@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/document_codes.h"
-#include "app/file_commands.h"
-#include "app/setting_form.h"
+#include "app/file/document_codes.h"
+#include "app/file/file_commands.h"
+#include "app/options/setting_form.h"
 #include "jcode/file_text.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"

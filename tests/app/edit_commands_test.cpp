@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/edit_commands.h"
+#include "app/edit/edit_commands.h"
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"

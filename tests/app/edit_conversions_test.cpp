@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/edit_conversions.h"
+#include "app/edit/edit_conversions.h"
 
 namespace tazel {
 namespace {

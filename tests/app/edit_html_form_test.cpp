@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/edit_html_form.h"
+#include "app/edit/edit_html_form.h"
 #include "platform/ini_file.h"
 #include "html_test_fixture.h"
 

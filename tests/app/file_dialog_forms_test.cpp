@@ -2,7 +2,7 @@
 // numbering, and every showing starts from the first entry.
 #include <gtest/gtest.h>
 
-#include "app/file_dialog_forms.h"
+#include "app/file/file_dialog_forms.h"
 #include "jcode/file_text.h"
 
 namespace tazel {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/grep_form.h"
+#include "app/search/grep_form.h"
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"

@@ -4,15 +4,15 @@
 
 #include <filesystem>
 
-#include "app/about_form.h"
-#include "app/edit_html_form.h"
-#include "app/find_form.h"
-#include "app/grep_form.h"
-#include "app/help_commands.h"
-#include "app/help_file.h"
-#include "app/macro_form.h"
+#include "app/help/about_form.h"
+#include "app/edit/edit_html_form.h"
+#include "app/search/find_form.h"
+#include "app/search/grep_form.h"
+#include "app/help/help_commands.h"
+#include "app/help/help_file.h"
+#include "app/macro/macro_form.h"
 #include "app/menu_item.h"
-#include "app/setting_form.h"
+#include "app/options/setting_form.h"
 #include "main_fixture.h"
 
 namespace tazel::test {

@@ -8,12 +8,12 @@
 #include <regex>
 #include <set>
 
-#include "app/edit_html_form.h"
-#include "app/find_form.h"
-#include "app/grep_form.h"
-#include "app/help_file.h"
-#include "app/macro_form.h"
-#include "app/setting_form.h"
+#include "app/edit/edit_html_form.h"
+#include "app/search/find_form.h"
+#include "app/search/grep_form.h"
+#include "app/help/help_file.h"
+#include "app/macro/macro_form.h"
+#include "app/options/setting_form.h"
 #include "platform/file_util.h"
 #include "../platform/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/html_templates.h"
+#include "app/html/html_templates.h"
 #include "app/menu_item.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"

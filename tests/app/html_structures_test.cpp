@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/css_form.h"
-#include "app/file_commands.h"
-#include "app/mail_form.h"
+#include "app/html/css_form.h"
+#include "app/file/file_commands.h"
+#include "app/html/mail_form.h"
 #include "app/menu_item.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"

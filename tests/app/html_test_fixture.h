@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/html_commands.h"
+#include "app/html/html_commands.h"
 #include "app/menu_item.h"
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/mail_form.h"
+#include "app/html/mail_form.h"
 #include "html_test_fixture.h"
 
 namespace tazel {

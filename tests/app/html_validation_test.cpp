@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/html_validation.h"
+#include "app/html/html_validation.h"
 #include "jcode/file_text.h"
 #include "jcode/kanji_code.h"
 #include "platform/file_util.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/image_size.h"
+#include "app/html/image_size.h"
 #include "../platform/temp_dir.h"
 
 namespace tazel {

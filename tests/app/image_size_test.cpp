@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/image_size.h"
+#include "app/html/image_size.h"
 #include "app/path_util.h"
 #include "platform/file_util.h"
 #include "../platform/temp_dir.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/editor_ex_main.h"
-#include "app/macro_bindings.h"
-#include "app/text_operations.h"
+#include "app/macro/macro_bindings.h"
+#include "app/edit/text_operations.h"
 #include "editor/wrap_option.h"
 #include "platform/cp932.h"
 

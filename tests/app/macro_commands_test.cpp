@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "app/macro_commands.h"
-#include "app/macro_form.h"
+#include "app/macro/macro_commands.h"
+#include "app/macro/macro_form.h"
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "app/editor_ex_main.h"
-#include "app/file_commands.h"
+#include "app/file/file_commands.h"
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/date_time_format.h"
-#include "app/preview_commands.h"
+#include "app/edit/date_time_format.h"
+#include "app/edit/preview_commands.h"
 #include "editor/editor_view.h"
 #include "html_test_fixture.h"
 #include "main_fixture.h"

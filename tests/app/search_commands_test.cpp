@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "app/com_find_form.h"
+#include "app/search/com_find_form.h"
 #include "app/editor_ex_main.h"
-#include "app/find_form.h"
-#include "app/go_line_form.h"
+#include "app/search/find_form.h"
+#include "app/search/go_line_form.h"
 #include "app/scripted_host.h"
-#include "app/search_commands.h"
+#include "app/search/search_commands.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"
 #include "main_fixture.h"

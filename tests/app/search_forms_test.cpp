@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/find_form.h"
-#include "app/search_history.h"
+#include "app/search/find_form.h"
+#include "app/search/search_history.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
 #include "../platform/temp_dir.h"

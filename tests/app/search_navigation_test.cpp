@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/com_find_form.h"
-#include "app/go_line_form.h"
+#include "app/search/com_find_form.h"
+#include "app/search/go_line_form.h"
 #include "app/scripted_host.h"
 #include "editor/editor.h"
 #include "platform/ini_file.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/find_form.h"
-#include "app/go_line_form.h"
+#include "app/search/find_form.h"
+#include "app/search/go_line_form.h"
 #include "main_fixture.h"
 
 namespace tazel {

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "../platform/temp_dir.h"
-#include "app/edit_commands.h"
+#include "app/edit/edit_commands.h"
 #include "app/menu_item.h"
 #include "ui/editor_widget.h"
 #include "ui/main_window.h"

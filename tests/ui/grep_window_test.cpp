@@ -15,7 +15,7 @@
 #include <algorithm>
 
 #include "../platform/temp_dir.h"
-#include "app/find_form.h"
+#include "app/search/find_form.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"
 #include "ui/grep_window.h"

@@ -17,7 +17,7 @@
 #include <filesystem>
 
 #include "../platform/temp_dir.h"
-#include "app/about_form.h"
+#include "app/help/about_form.h"
 #include "app/tazel_main.h"
 #include "ui/help_window.h"
 #include "ui/main_window.h"

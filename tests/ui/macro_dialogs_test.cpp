@@ -14,7 +14,7 @@
 #include <filesystem>
 
 #include "../platform/temp_dir.h"
-#include "app/macro_commands.h"
+#include "app/macro/macro_commands.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
 #include "platform/cp932.h"

@@ -23,7 +23,7 @@
 #include "../platform/temp_dir.h"
 #include "dialog_test_util.h"
 #include "app/scripted_host.h"
-#include "app/search_commands.h"
+#include "app/search/search_commands.h"
 #include "editor/editor.h"
 #include "platform/ini_file.h"
 #include "ui/main_window.h"

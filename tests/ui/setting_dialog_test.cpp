@@ -17,9 +17,9 @@
 #include <string>
 
 #include "../platform/temp_dir.h"
-#include "app/option_commands.h"
-#include "app/setting_form.h"
-#include "app/shortcut_text.h"
+#include "app/options/option_commands.h"
+#include "app/options/setting_form.h"
+#include "app/options/shortcut_text.h"
 #include "platform/ini_file.h"
 #include "ui/editor_widget.h"
 #include "ui/main_window.h"

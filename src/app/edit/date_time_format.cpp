@@ -1,5 +1,5 @@
 // Date and time texts for the date commands and the del/ins time stamps.
-#include "app/date_time_format.h"
+#include "app/edit/date_time_format.h"
 
 #include <cstdio>
 #include <algorithm>

@@ -1,17 +1,17 @@
 // TEditCommands: the Edit menu, the editor's popup menu, bookmarks, the
 // comment jump list, quoted and box paste and the text conversions.
-#include "app/edit_commands.h"
+#include "app/edit/edit_commands.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "app/edit_conversions.h"
-#include "app/edit_html_form.h"
-#include "app/help_commands.h"
+#include "app/edit/edit_conversions.h"
+#include "app/edit/edit_html_form.h"
+#include "app/help/help_commands.h"
 #include "app/menu_item.h"
 #include "app/path_util.h"
-#include "app/preview_commands.h"
+#include "app/edit/preview_commands.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
 #include "jcode/kanji_code.h"

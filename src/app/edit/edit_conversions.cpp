@@ -1,6 +1,6 @@
 // Text conversions of the Edit menu: a single walk over the bytes for the
 // case and quoting of tags, plain replacements for the references.
-#include "app/edit_conversions.h"
+#include "app/edit/edit_conversions.h"
 
 #include <vector>
 

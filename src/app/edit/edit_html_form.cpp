@@ -1,7 +1,7 @@
 // The tag-removal dialog and its removal steps.
-#include "app/edit_html_form.h"
+#include "app/edit/edit_html_form.h"
 
-#include "app/edit_conversions.h"
+#include "app/edit/edit_conversions.h"
 #include "app/main_settings.h"
 #include "editor/editor.h"
 #include "platform/ini_file.h"

@@ -1,5 +1,5 @@
 // Preview in a browser, web search, addresses in the text, date and time.
-#include "app/preview_commands.h"
+#include "app/edit/preview_commands.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <system_error>
 #include <vector>
 
-#include "app/date_time_format.h"
-#include "app/file_commands.h"
+#include "app/edit/date_time_format.h"
+#include "app/file/file_commands.h"
 #include "app/menu_item.h"
 #include "app/path_util.h"
 #include "app/tazel_main.h"

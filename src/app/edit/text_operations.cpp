@@ -1,5 +1,5 @@
 // Text operations shared by macros and menu commands.
-#include "app/text_operations.h"
+#include "app/edit/text_operations.h"
 
 #include <algorithm>
 #include <stdexcept>

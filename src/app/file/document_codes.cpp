@@ -1,5 +1,5 @@
 // Texts and choices around a document's character code.
-#include "app/document_codes.h"
+#include "app/file/document_codes.h"
 
 #include "app/path_util.h"
 #include "jcode/kanji_code.h"

@@ -1,6 +1,6 @@
 // The File menu, the document's state, reloading, recent and dropped files,
 // and the colouring set-up of each file type.
-#include "app/file_commands.h"
+#include "app/file/file_commands.h"
 
 #include <sys/stat.h>
 
@@ -11,13 +11,13 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/document_codes.h"
+#include "app/file/document_codes.h"
 #include "app/editor_ex_main.h"
-#include "app/edit_commands.h"
-#include "app/image_size.h"
+#include "app/edit/edit_commands.h"
+#include "app/html/image_size.h"
 #include "app/menu_item.h"
 #include "app/path_util.h"
-#include "app/search_commands.h"
+#include "app/search/search_commands.h"
 #include "app/tazel_main.h"
 #include "jcode/file_convert.h"
 #include "jcode/file_text.h"

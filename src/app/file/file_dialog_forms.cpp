@@ -1,6 +1,6 @@
 // The lists of the code-choice strips, in the order the decoder and encoder
 // number their choices.
-#include "app/file_dialog_forms.h"
+#include "app/file/file_dialog_forms.h"
 
 namespace tazel {
 

@@ -1,5 +1,5 @@
 // The version dialog's texts.
-#include "app/about_form.h"
+#include "app/help/about_form.h"
 
 #ifndef TAZEL_VERSION
 #define TAZEL_VERSION "0"

@@ -1,11 +1,11 @@
 // The Help menu and help topics.
-#include "app/help_commands.h"
+#include "app/help/help_commands.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "app/about_form.h"
-#include "app/help_file.h"
+#include "app/help/about_form.h"
+#include "app/help/help_file.h"
 #include "app/menu_item.h"
 #include "app/tazel_main.h"
 

@@ -1,5 +1,5 @@
 // The help pages: where they are, their titles and text, and the search.
-#include "app/help_file.h"
+#include "app/help/help_file.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The text-style dialog: its property rows, CSSRet and the rule OK writes.
-#include "app/css_form.h"
+#include "app/html/css_form.h"
 
 #include <optional>
 #include <stdexcept>
 
-#include "app/html_templates.h"
+#include "app/html/html_templates.h"
 #include "app/main_settings.h"
 #include "platform/ini_file.h"
 

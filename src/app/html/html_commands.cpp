@@ -1,14 +1,14 @@
 // THtmlCommands: the HTML tag menu, its submenus and their handlers.
-#include "app/html_commands.h"
+#include "app/html/html_commands.h"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 
-#include "app/css_form.h"
-#include "app/html_validation.h"
-#include "app/image_size.h"
-#include "app/mail_form.h"
+#include "app/html/css_form.h"
+#include "app/html/html_validation.h"
+#include "app/html/image_size.h"
+#include "app/html/mail_form.h"
 #include "app/menu_item.h"
 #include "app/path_util.h"
 #include "app/tazel_main.h"

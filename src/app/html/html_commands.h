@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/html_structures.h"
-#include "app/html_templates.h"
+#include "app/html/html_structures.h"
+#include "app/html/html_templates.h"
 
 namespace tazel {
 

@@ -1,9 +1,9 @@
 // Lists, tables, links, images and frames of the HTML tag menu.
-#include "app/html_structures.h"
+#include "app/html/html_structures.h"
 
 #include <algorithm>
 
-#include "app/text_operations.h"
+#include "app/edit/text_operations.h"
 #include "platform/text_lines.h"
 
 namespace tazel {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/html_templates.h"
-#include "app/image_size.h"
+#include "app/html/html_templates.h"
+#include "app/html/image_size.h"
 
 namespace tazel {
 

@@ -1,7 +1,7 @@
 // The texts of the HTML tag menu: wrapping, empty elements, time stamps,
 // colour codes, document type declarations, head elements and the base-tag
 // template of "Tag.ini".
-#include "app/html_templates.h"
+#include "app/html/html_templates.h"
 
 #include <algorithm>
 #include <cstdio>

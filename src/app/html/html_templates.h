@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/date_time_format.h"
+#include "app/edit/date_time_format.h"
 
 namespace tazel {
 

@@ -1,6 +1,6 @@
 // ValidateHtml: the document through the checker, its places mapped back to
 // the document and its messages in Japanese.
-#include "app/html_validation.h"
+#include "app/html/html_validation.h"
 
 #include <algorithm>
 #include <string_view>

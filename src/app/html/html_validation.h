@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/tidy_check.h"
+#include "app/html/tidy_check.h"
 
 namespace tazel {
 

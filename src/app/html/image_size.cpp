@@ -1,6 +1,6 @@
 // Image header readers: JPEG segment walk, GIF, PNG, WebP chunks, the SVG
 // root element.
-#include "app/image_size.h"
+#include "app/html/image_size.h"
 
 #include <fcntl.h>
 #include <unistd.h>

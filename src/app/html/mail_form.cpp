@@ -1,5 +1,5 @@
 // The mail dialog: the link and the random character references.
-#include "app/mail_form.h"
+#include "app/html/mail_form.h"
 
 #include <chrono>
 #include <memory>

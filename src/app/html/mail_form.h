@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/html_templates.h"
+#include "app/html/html_templates.h"
 #include "app/main_host.h"
 #include "app/modal_form.h"
 

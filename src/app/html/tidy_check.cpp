@@ -1,5 +1,5 @@
 // TidyCheck: HTML Tidy run as a checker, with nothing written anywhere.
-#include "app/tidy_check.h"
+#include "app/html/tidy_check.h"
 
 #include <tidy/tidy.h>
 #include <tidy/tidybuffio.h>

@@ -1,11 +1,11 @@
 // The macro interpreter bound to the main window's editor: host declarations
 // and the host events acting on the editor control.
-#include "app/macro_bindings.h"
+#include "app/macro/macro_bindings.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "app/text_operations.h"
+#include "app/edit/text_operations.h"
 #include "app/wrap_progress.h"
 #include "editor/editor.h"
 #include "editor/editor_view.h"

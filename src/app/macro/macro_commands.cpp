@@ -1,13 +1,13 @@
 // Macros as commands of the main window: the menu items, the macro list
 // dialog, loading and running macros, and Escape.
-#include "app/macro_commands.h"
+#include "app/macro/macro_commands.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "app/macro_bindings.h"
-#include "app/help_commands.h"
-#include "app/macro_form.h"
+#include "app/macro/macro_bindings.h"
+#include "app/help/help_commands.h"
+#include "app/macro/macro_form.h"
 #include "app/main_host.h"
 #include "app/menu_item.h"
 #include "app/tazel_main.h"

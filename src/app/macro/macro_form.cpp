@@ -1,5 +1,5 @@
 // The macro list dialog's logic: the file list, descriptions and buttons.
-#include "app/macro_form.h"
+#include "app/macro/macro_form.h"
 
 #include <algorithm>
 #include <filesystem>

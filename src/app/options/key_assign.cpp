@@ -1,10 +1,10 @@
 // Loading, listing, assigning and clearing menu shortcuts.
-#include "app/key_assign.h"
+#include "app/options/key_assign.h"
 
 #include <algorithm>
 
 #include "app/menu_item.h"
-#include "app/shortcut_text.h"
+#include "app/options/shortcut_text.h"
 #include "platform/ini_file.h"
 
 namespace tazel {

@@ -1,14 +1,14 @@
 // The settings dialog, registered tags and files, and the shortcuts of "Key.ini".
-#include "app/option_commands.h"
+#include "app/options/option_commands.h"
 
 #include <filesystem>
 
-#include "app/file_commands.h"
-#include "app/help_commands.h"
-#include "app/html_commands.h"
-#include "app/key_assign.h"
+#include "app/file/file_commands.h"
+#include "app/help/help_commands.h"
+#include "app/html/html_commands.h"
+#include "app/options/key_assign.h"
 #include "app/menu_item.h"
-#include "app/setting_form.h"
+#include "app/options/setting_form.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"
 

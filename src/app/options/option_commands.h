@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/registered_items.h"
+#include "app/options/registered_items.h"
 
 namespace tazel {
 

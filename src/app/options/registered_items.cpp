@@ -1,5 +1,5 @@
 // Registered tags and files: their settings, their menu items and dialogs.
-#include "app/registered_items.h"
+#include "app/options/registered_items.h"
 
 #include <algorithm>
 #include <set>

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/html_templates.h"
+#include "app/html/html_templates.h"
 #include "app/main_host.h"
 #include "app/modal_form.h"
 #include "app/menu_item.h"

@@ -1,6 +1,6 @@
 // The settings dialog: showing, the dependencies of its controls, colours,
 // reset and browse buttons, the tag page and OK.
-#include "app/setting_form.h"
+#include "app/options/setting_form.h"
 
 #include <unistd.h>
 
@@ -8,11 +8,11 @@
 #include <filesystem>
 
 #include "app/editor_ex_main.h"
-#include "app/file_commands.h"
-#include "app/help_file.h"
-#include "app/html_commands.h"
-#include "app/html_templates.h"
-#include "app/option_commands.h"
+#include "app/file/file_commands.h"
+#include "app/help/help_file.h"
+#include "app/html/html_commands.h"
+#include "app/html/html_templates.h"
+#include "app/options/option_commands.h"
 #include "app/tazel_main.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"

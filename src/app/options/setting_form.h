@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/key_assign.h"
+#include "app/options/key_assign.h"
 #include "app/main_host.h"
 #include "app/main_settings.h"
 #include "app/modal_form.h"
-#include "app/registered_items.h"
+#include "app/options/registered_items.h"
 
 namespace tazel {
 

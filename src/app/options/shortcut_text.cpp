@@ -1,5 +1,5 @@
 // Reading and writing the text form of menu shortcuts.
-#include "app/shortcut_text.h"
+#include "app/options/shortcut_text.h"
 
 #include "platform/ini_file.h"
 

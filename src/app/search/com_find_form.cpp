@@ -1,9 +1,9 @@
 // The comment finder's entries, jump and settings.
-#include "app/com_find_form.h"
+#include "app/search/com_find_form.h"
 
 #include <algorithm>
 
-#include "app/search_history.h"
+#include "app/search/search_history.h"
 #include "editor/editor.h"
 #include "platform/ini_file.h"
 

@@ -1,7 +1,7 @@
 // The Find and Replace dialogs' logic and their settings in "Find.ini".
-#include "app/find_form.h"
+#include "app/search/find_form.h"
 
-#include "app/search_history.h"
+#include "app/search/search_history.h"
 #include "platform/ini_file.h"
 
 namespace tazel {

@@ -1,5 +1,5 @@
 // The go-to-line dialog: the number check, both warnings and the move.
-#include "app/go_line_form.h"
+#include "app/search/go_line_form.h"
 
 #include <algorithm>
 #include <charconv>

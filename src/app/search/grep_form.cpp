@@ -1,12 +1,12 @@
 // TGrepForm1: the grep window's commands, state and settings.
-#include "app/grep_form.h"
+#include "app/search/grep_form.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
 
 #include "app/main_editor.h"
-#include "app/search_history.h"
+#include "app/search/search_history.h"
 #include "app/tazel_main.h"
 #include "platform/ini_file.h"
 #include "search/file_list_up.h"

@@ -1,19 +1,19 @@
 // TSearchCommands: the Search menu: find, replace, the comment finder,
 // go-to-line and grep.
-#include "app/search_commands.h"
+#include "app/search/search_commands.h"
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/com_find_form.h"
+#include "app/search/com_find_form.h"
 #include "app/editor_ex_main.h"
-#include "app/find_form.h"
-#include "app/go_line_form.h"
-#include "app/grep_form.h"
-#include "app/help_commands.h"
+#include "app/search/find_form.h"
+#include "app/search/go_line_form.h"
+#include "app/search/grep_form.h"
+#include "app/help/help_commands.h"
 #include "app/menu_item.h"
-#include "app/preview_commands.h"
-#include "app/search_history.h"
+#include "app/edit/preview_commands.h"
+#include "app/search/search_history.h"
 #include "app/tazel_main.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"

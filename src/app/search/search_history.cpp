@@ -1,5 +1,5 @@
 // Histories and small text helpers of the search dialogs.
-#include "app/search_history.h"
+#include "app/search/search_history.h"
 
 #include <algorithm>
 #include <cctype>
