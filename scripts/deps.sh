@@ -9,7 +9,8 @@ packages=(build-essential cmake ninja-build pkg-config
           clang libclang-rt-14-dev
           nkf manpages-ja ripgrep xvfb xauth xdotool xclip imagemagick libmagickcore-6.q16-6-extra tidy libtidy-dev ccache
           libqt6svg6 file dpkg-dev lintian desktop-file-utils appstream man-db x11-utils
-          ibus ibus-mozc mozc-server dbus-daemon manpages-ja)
+          ibus ibus-mozc mozc-server dbus-daemon manpages-ja
+          fcitx5 fcitx5-mozc fcitx5-frontend-qt6 qt6-webengine-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
