@@ -108,8 +108,14 @@ private:
             if ((static_cast<unsigned char>(s_[i]) & 0xC0) != 0x80) ++column;
         std::size_t len = 1;
         while (pos_ + len < s_.size() && (static_cast<unsigned char>(s_[pos_ + len]) & 0xC0) == 0x80) ++len;
-        throw TAbbrevError{"略記を読めません: " + std::to_string(column) + " 文字目の「" +
-                           std::string(s_.substr(pos_, len)) + "」"};
+        // A control character is named by its code, so the message stays one line.
+        const auto first = static_cast<unsigned char>(s_[pos_]);
+        std::string shown(s_.substr(pos_, len));
+        if (first < 0x20 || first == 0x7F) {
+            static const char hex[] = "0123456789ABCDEF";
+            shown = std::string("U+00") + hex[first >> 4] + hex[first & 15];
+        }
+        throw TAbbrevError{"略記を読めません: " + std::to_string(column) + " 文字目の「" + shown + "」"};
     }
 
     static bool IsNameChar(char c) {
@@ -623,7 +629,6 @@ std::string Numbered(std::string_view raw, TCounter counter) {
 
 class TUnroller {
 public:
-    explicit TUnroller(const TAbbreviationOptions& options) : options_(options) {}
 
     std::vector<TOut> Run(const TNodeList& nodes) {
         std::vector<TOut> out;
@@ -632,7 +637,6 @@ public:
     }
 
 private:
-    const TAbbreviationOptions& options_;
     std::size_t made_ = 0;
 
     void Count() {
@@ -835,7 +839,7 @@ TAbbreviationResult ExpandAbbreviation(std::string_view abbreviation, const TAbb
         if (abbreviation.empty()) throw TAbbrevError{"展開する略記がありません"};
         TNodeList nodes = TParser(abbreviation).ParseAll();
         ApplySnippets(nodes, options);
-        std::vector<TOut> tree = TUnroller(options).Run(nodes);
+        std::vector<TOut> tree = TUnroller().Run(nodes);
         return TWriter(options).Write(tree);
     } catch (const TAbbrevError& e) {
         failed.Error = e.Message;
