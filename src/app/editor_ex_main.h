@@ -3,7 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "app/html/html_typing.h"
 #include "app/main_editor.h"
 #include "editor/editor_ex.h"
 #include "editor/editor_view.h"
@@ -57,6 +59,7 @@ public:
 
 private:
     void Bind();
+    std::optional<TTypedInsertion> TypedChar(char typed);
     void ApplyViewSettings(const TMainSettings& settings);
 
     std::unique_ptr<TEditorFountain> fountain_;
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<TEditorView> ownView_;
     TEditorEx* editor_;
     TEditorView* view_;
+    THtmlTypingSwitches typing_;
 };
 
 }  // namespace tazel

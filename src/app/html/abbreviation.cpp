@@ -578,6 +578,8 @@ struct TOut {
     std::string Text;      // text node
     const TRaw* Raw = nullptr;
     std::vector<TOut> Children;
+    bool Inline = false;  // stays on its parent's line unless something breaks it
+    mutable signed char ChildOnOwnLine = -1;  // whether a child starts a line; -1: not yet known
 };
 
 struct TCounter {
@@ -638,9 +640,13 @@ public:
 
 private:
     std::size_t made_ = 0;
+    std::size_t bytes_ = 0;
 
-    void Count() {
-        if (++made_ > kMaxNodes) throw TAbbrevError{"略記の展開結果が大きすぎます"};
+    // Counts a node and the bytes it will write, so that a large result is
+    // refused before it is built.
+    void Count(std::size_t bytes = 0) {
+        bytes_ += bytes;
+        if (++made_ > kMaxNodes || bytes_ > kMaxOutput) throw TAbbrevError{"略記の展開結果が大きすぎます"};
     }
 
     static std::string ImplicitName(std::string_view parent) {
@@ -662,11 +668,12 @@ private:
                     Add(node->Children, parentName, mine, out);
                     continue;
                 }
-                Count();
                 TOut o;
                 if (const TRaw* raw = FindRaw(node->Name)) {
+                    Count(raw->Open.size() + raw->Close.size());
                     o.Kind = TOut::kRaw;
                     o.Raw = raw;
+                    o.Inline = !raw->Block;
                     if (node->Text) o.Children.push_back(TextNode(*node->Text, mine));
                     Add(node->Children, parentName, mine, o.Children);
                     out.push_back(std::move(o));
@@ -679,11 +686,15 @@ private:
                     continue;
                 }
                 o.Name = node->Name.empty() ? ImplicitName(parentName) : Numbered(node->Name, mine);
+                o.Inline = IsInlineName(o.Name);
                 for (const TAttr& a : node->Attrs) {
                     std::string value = Numbered(a.Value, mine);
                     if (value.empty() && (a.Boolean || IsBooleanAttribute(a.Name))) value = a.Name;
                     o.Attrs.emplace_back(Numbered(a.Name, mine), std::move(value));
                 }
+                std::size_t bytes = 2 * o.Name.size() + 5;
+                for (const auto& [name, value] : o.Attrs) bytes += name.size() + value.size() + 4;
+                Count(bytes);
                 if (node->Text) o.Children.push_back(TextNode(*node->Text, mine));
                 Add(node->Children, o.Name, mine, o.Children);
                 out.push_back(std::move(o));
@@ -692,10 +703,11 @@ private:
     }
 
     TOut TextNode(const std::string& raw, TCounter counter) {
-        Count();
         TOut t;
         t.Kind = TOut::kText;
+        t.Inline = true;
         t.Text = Numbered(raw, counter);
+        Count(t.Text.size());
         return t;
     }
 };
@@ -733,44 +745,54 @@ private:
         for (std::size_t i = 0; i < level; ++i) Put(options_.Indent);
     }
 
-    static bool IsInline(const TOut& n) {
-        if (n.Kind == TOut::kText) return true;
-        if (n.Kind == TOut::kRaw) return !n.Raw->Block;
-        return IsInlineName(n.Name);
-    }
-    static bool IsInlineElement(const TOut& n) { return n.Kind == TOut::kElement && IsInlineName(n.Name); }
+    static bool IsInlineElement(const TOut& n) { return n.Kind == TOut::kElement && n.Inline; }
 
-    // Whether a node starts a line of its own among its siblings.
-    static bool Formatted(const std::vector<TOut>& items, std::size_t index, bool top) {
-        if (top && index == 0) return false;
-        const TOut& node = items[index];
-        if (node.Kind == TOut::kText) {
-            const bool textBefore = index > 0 && items[index - 1].Kind == TOut::kText;
-            const bool textAfter = index + 1 < items.size() && items[index + 1].Kind == TOut::kText;
-            if (textBefore || textAfter || node.Text.find('\n') != std::string::npos) return true;
+    // Which of the siblings start a line of their own.
+    static std::vector<char> OwnLines(const std::vector<TOut>& items, bool top) {
+        const std::size_t n = items.size();
+        std::vector<char> own(n, 0);
+        if (n == 0) return own;
+        // Runs of inline elements side by side: three or more go on lines of their own.
+        std::vector<std::size_t> run(n, 0);
+        for (std::size_t i = 0; i < n;) {
+            std::size_t j = i;
+            while (j < n && IsInlineElement(items[j])) ++j;
+            for (std::size_t k = i; k < j; ++k) run[k] = j - i;
+            i = j == i ? i + 1 : j;
         }
-        if (!IsInline(node)) return true;
-        if (index == 0) {
-            for (const TOut& n : items)
-                if (!IsInline(n)) return true;
-        } else if (!IsInline(items[index - 1])) {
-            return true;
+        bool anyBlock = false;
+        for (const TOut& t : items) anyBlock = anyBlock || !t.Inline;
+        for (std::size_t i = 0; i < n; ++i) {
+            const TOut& node = items[i];
+            if (top && i == 0) continue;
+            bool mine = false;
+            if (node.Kind == TOut::kText) {
+                const bool textBefore = i > 0 && items[i - 1].Kind == TOut::kText;
+                const bool textAfter = i + 1 < n && items[i + 1].Kind == TOut::kText;
+                mine = textBefore || textAfter || node.Text.find('\n') != std::string::npos;
+            }
+            if (!mine) mine = !node.Inline || (i == 0 ? anyBlock : !items[i - 1].Inline);
+            if (!mine) mine = run[i] >= 3;
+            if (!mine) mine = ChildOnOwnLine(node);
+            own[i] = mine;
         }
-        // Three or more inline elements side by side go on lines of their own.
-        std::size_t adjacent = 1;
-        for (std::size_t i = index; i > 0 && IsInlineElement(items[i - 1]); --i) ++adjacent;
-        for (std::size_t i = index + 1; i < items.size() && IsInlineElement(items[i]); ++i) ++adjacent;
-        if (adjacent >= 3) return true;
-        for (std::size_t i = 0; i < node.Children.size(); ++i)
-            if (Formatted(node.Children, i, false)) return true;
-        return false;
+        return own;
+    }
+
+    static bool ChildOnOwnLine(const TOut& node) {
+        if (node.ChildOnOwnLine < 0) {
+            const std::vector<char> own = OwnLines(node.Children, false);
+            node.ChildOnOwnLine = std::find(own.begin(), own.end(), 1) != own.end();
+        }
+        return node.ChildOnOwnLine;
     }
 
     // Writes siblings at `level`; returns whether any went on a line of its own.
     bool WriteList(const std::vector<TOut>& items, std::size_t level, bool top, bool forceFirst) {
         bool any = false;
+        const std::vector<char> own = OwnLines(items, top);
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if ((forceFirst && i == 0) || Formatted(items, i, top)) {
+            if ((forceFirst && i == 0) || own[i]) {
                 NewLine(level);
                 any = true;
             }
