@@ -89,6 +89,13 @@ void TEditorExMain::Bind() {
     editor_->OnTypeChar = [this](char typed) { return TypedChar(typed); };
 }
 
+std::optional<TCompletion> TEditorExMain::CompletionAtCaret(TCompletionSyntax syntax) const {
+    if (editor_->Selected()) return std::nullopt;
+    const std::string text = editor_->Lines().Text();
+    const std::size_t caret = static_cast<std::size_t>(std::min<int64_t>(editor_->SelStart(), text.size()));
+    return CompletionAt(std::string_view(text).substr(0, caret), syntax);
+}
+
 std::optional<TTypedInsertion> TEditorExMain::TypedChar(char typed) {
     if (typed != '>' && typed != '/') return std::nullopt;
     if (!typing_.EndTagOnClose && !typing_.EndTagOnSlash) return std::nullopt;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/html/html_completion.h"
 #include "app/html/html_typing.h"
 #include "app/main_editor.h"
 #include "editor/editor_ex.h"
@@ -56,6 +57,8 @@ public:
     void SyncView() override { view_->Sync(); }
     void RescanColours() override;
     void ApplySettings(const TMainSettings& settings) override;
+    // The completion list at the caret (nothing with a selection).
+    std::optional<TCompletion> CompletionAtCaret(TCompletionSyntax syntax) const;
 
 private:
     void Bind();

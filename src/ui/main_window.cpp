@@ -151,6 +151,10 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder),
                                          std::make_unique<TEditorExMain>(editor_->Editor(), editor_->View()));
     editor_->SetFountain(&main_->Editor1().Fountain());
+    editor_->OnCompletion = [this]() -> std::optional<TCompletion> {
+        if (!main_) return std::nullopt;
+        return main_->Editor1().CompletionAtCaret(CompletionSyntaxOf(main_->CurrentPath()));
+    };
     connect(editor_, &TEditorWidget::FilesDropped, this, [this](const std::vector<std::string>& files) {
         // After the drop: the platform's drag must end before any question.
         QTimer::singleShot(0, this, [this, files] {
