@@ -3,6 +3,8 @@
 #include "app/editor_ex_main.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "app/main_settings.h"
 #include "app/wrap_progress.h"
@@ -85,20 +87,83 @@ void TEditorExMain::Bind() {
     editor_->OnTypeChar = [this](char typed) { return TypedChar(typed); };
 }
 
+namespace {
+
+// The typing helps read the page near the caret: whole rows back to about
+// this many bytes before it, so that a key costs the same on a page of any
+// size. A tag, a comment or a script that began further back is not seen;
+// the open elements of "</" are looked for in the whole text when the near
+// part has none.
+constexpr std::size_t kNearCaretBytes = 32 * 1024;
+
+struct TNearCaret {
+    std::string Before;
+    std::string After;        // the rest of the caret's row and the next row
+    bool FromStart = false;   // Before starts at the document's start
+};
+
+TNearCaret TextNearCaret(TEditorEx& ed, bool whole) {
+    TNearCaret near;
+    const int row = ed.Row();
+    const std::string caretRow = ed.Rows(row);
+    const std::size_t byte = std::min<std::size_t>(static_cast<std::size_t>(std::max(0, ed.ColToByte(row, ed.Col()))),
+                                                   caretRow.size());
+    if (whole) {
+        const std::string text = ed.Lines().Text();
+        const auto caret = static_cast<std::size_t>(
+            std::clamp<int64_t>(ed.Offsets().RowStart(row) + static_cast<int64_t>(byte), 0, static_cast<int64_t>(text.size())));
+        near.Before = text.substr(0, caret);
+        near.FromStart = true;
+    } else {
+        std::vector<std::string> rows;
+        std::size_t total = byte;
+        int r = row;
+        while (r > 0 && total < kNearCaretBytes) {
+            --r;
+            std::string t = ed.Rows(r);
+            if (ed.RowAttributes(r) == rowBreak) t += "\r\n";
+            total += t.size();
+            rows.push_back(std::move(t));
+        }
+        near.FromStart = r == 0;
+        near.Before.reserve(total);
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it) near.Before += *it;
+        near.Before.append(caretRow, 0, byte);
+    }
+    near.After = caretRow.substr(byte);
+    if (ed.RowAttributes(row) == rowBreak) near.After += "\r\n";
+    if (row + 1 < ed.RowCount()) near.After += ed.Rows(row + 1);
+    return near;
+}
+
+// "</" and perhaps the start of a name end the text.
+bool EndsInEndTag(std::string_view before) {
+    std::size_t i = before.size();
+    while (i > 0 && ((before[i - 1] >= 'a' && before[i - 1] <= 'z') || (before[i - 1] >= 'A' && before[i - 1] <= 'Z') ||
+                     (before[i - 1] >= '0' && before[i - 1] <= '9') || before[i - 1] == '-'))
+        --i;
+    return i >= 2 && before.substr(i - 2, 2) == "</";
+}
+
+}  // namespace
+
 std::optional<TCompletion> TEditorExMain::CompletionAtCaret(TCompletionSyntax syntax) const {
     if (editor_->Selected()) return std::nullopt;
-    const std::string text = editor_->Lines().Text();
-    const std::size_t caret = static_cast<std::size_t>(std::min<int64_t>(editor_->SelStart(), text.size()));
-    return CompletionAt(std::string_view(text).substr(0, caret), syntax);
+    const TNearCaret near = TextNearCaret(*editor_, false);
+    std::optional<TCompletion> c = CompletionAt(near.Before, syntax);
+    if (!c && !near.FromStart && syntax == TCompletionSyntax::Html && EndsInEndTag(near.Before))
+        c = CompletionAt(TextNearCaret(*editor_, true).Before, syntax);
+    return c;
 }
 
 std::optional<TTypedInsertion> TEditorExMain::TypedChar(char typed) {
     if (typed != '>' && typed != '/') return std::nullopt;
     if (!typing_.EndTagOnClose && !typing_.EndTagOnSlash) return std::nullopt;
-    const std::string text = editor_->Lines().Text();
-    const std::size_t caret = static_cast<std::size_t>(std::min<int64_t>(editor_->SelStart(), text.size()));
-    const std::string_view all(text);
-    return EndTagForTyped(typed, all.substr(0, caret), all.substr(caret), typing_);
+    const TNearCaret near = TextNearCaret(*editor_, false);
+    std::optional<TTypedInsertion> t = EndTagForTyped(typed, near.Before, near.After, typing_);
+    if (!t && typed == '/' && !near.FromStart && !near.Before.empty() && near.Before.back() == '<')
+        t = EndTagForTyped(typed, TextNearCaret(*editor_, true).Before, near.After, typing_);
+    return t;
 }
 
 void TEditorExMain::BindFountain(TEditorFountain& fountain) {

@@ -159,5 +159,34 @@ TEST(HtmlTyping, TypingInTheEditor) {
     EXPECT_EQ(main.GetText(), "<p>");
 }
 
+// The helps read the page near the caret; on a long page an element opened
+// far above is still found for "</".
+TEST(HtmlTyping, LongPage) {
+    TEditorExMain main;
+    TEditorInput input(main.View());
+    TMainSettings settings;
+    settings.WordWrap = false;
+    main.ApplySettings(settings);
+    std::string text = "<div>\r\n";
+    for (int i = 0; i < 3000; ++i) text += "<p>some text of the page</p>\r\n";
+    main.SetText(text);
+    main.SetRowCol(3001, 0);
+    input.TypeText("<b");
+    input.TypeText(">");
+    EXPECT_EQ(main.GetText(), text + "<b></b>");
+    main.SetRowCol(3001, 7);
+    input.TypeText("</");
+    EXPECT_EQ(main.GetText(), text + "<b></b></div>");
+
+    settings.EndTagOnSlash = false;
+    main.ApplySettings(settings);
+    main.SetText(text);
+    main.SetRowCol(3001, 0);
+    input.TypeText("</");
+    const std::optional<TCompletion> c = main.CompletionAtCaret(TCompletionSyntax::Html);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Items[0].Label, "div");
+}
+
 }  // namespace
 }  // namespace tazel
