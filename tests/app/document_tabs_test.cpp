@@ -425,18 +425,23 @@ TEST_F(TabsTest, WithoutTabsTheDocumentIsReplacedAfterTheQuestion) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"新規作成"}));
 }
 
-TEST_F(TabsTest, TheSettingIsKeptInTheSettingsFile) {
-    openInTabs = true;
-    Start();
-    EXPECT_TRUE(TMainSettings().TabOpen) << "on by default";
+TEST_F(TabsTest, TheSettingIsReadFromTheSettingsFileAndOnByDefault) {
+    auto started = [&] {
+        TScriptedHost plain;
+        TTazelMain m(plain, home.path().string() + "/");
+        m.FormCreate();
+        return m.OpenInTabs();
+    };
+    EXPECT_TRUE(started()) << "no settings file";
     TIniFile(home / "Tazel.ini").WriteBool("Editor", "TabOpen", false);
-    EXPECT_FALSE(ReadMainSettings(TIniFile(home / "Tazel.ini")).TabOpen);
+    EXPECT_FALSE(started());
 }
 
 // ---------------------------------------------------------------- handing files over
 
 TEST(Handoff, RequestsSurviveTheWireAndBadBytesAreRefused) {
-    const THandoffRequest request{"/home/u/作業", {"a.html", "dir with\nline break/b.css", std::string("\xff\xfe", 2), ""}};
+    const THandoffRequest request{
+        "/home/u/作業", {"a.html", "dir with\nline break/b.css", std::string("\xff\xfe", 2), ""}, 1765700000123};
     const std::string bytes = EncodeHandoff(request);
     bool bad = true;
     auto back = DecodeHandoff(bytes, bad);
@@ -444,14 +449,15 @@ TEST(Handoff, RequestsSurviveTheWireAndBadBytesAreRefused) {
     EXPECT_FALSE(bad);
     EXPECT_EQ(back->folder, request.folder);
     EXPECT_EQ(back->files, request.files);
+    EXPECT_EQ(back->deadlineMs, request.deadlineMs);
     // Any cut short of the whole waits for more.
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         EXPECT_FALSE(DecodeHandoff(std::string_view(bytes).substr(0, n), bad)) << n;
         EXPECT_FALSE(bad) << n;
     }
-    for (const std::string& wrong : {std::string("GET / HTTP/1.0\r\n"), bytes + "x", std::string("TAZEL-OPEN 1\n0\n"),
-                                     std::string("TAZEL-OPEN 1\n1\n-3\n"), std::string("TAZEL-OPEN 1\n1\n99999999999\n"),
-                                     std::string("TAZEL-OPEN 1\n1\n1\n\0", 18)}) {
+    for (const std::string& wrong : {std::string("GET / HTTP/1.0\r\n"), bytes + "x", std::string("TAZEL-OPEN 1\n5\n0\n"),
+                                     std::string("TAZEL-OPEN 1\n5\n1\n-3\n"), std::string("TAZEL-OPEN 1\n5\n1\n99999999999\n"),
+                                     std::string("TAZEL-OPEN 1\n-5\n"), std::string("TAZEL-OPEN 1\n5\n1\n1\n\0", 20)}) {
         EXPECT_FALSE(DecodeHandoff(wrong, bad));
         EXPECT_TRUE(bad) << wrong;
     }
