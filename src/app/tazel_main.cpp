@@ -260,7 +260,11 @@ void TTazelMain::OpenArguments(const std::vector<std::string>& args, const std::
         fs::path full = fs::absolute(given, ec);
         std::string path = ec ? given.string() : full.lexically_normal().string();
         if (fs::is_regular_file(path, ec)) {
-            RunCommand([&] { files_->OpenFile(path, 0); });
+            // Without tabs a file handed to a running window replaces its
+            // document: not before the save question.
+            RunCommand([&] {
+                if (files_->MayOpenFile()) files_->OpenFile(path, 0);
+            });
         } else if (!fs::exists(fs::symlink_status(path, ec))) {
             // "tazel newpage.html": a page to be written, as other editors do.
             RunCommand([&] { files_->NewNamedDocument(path); });

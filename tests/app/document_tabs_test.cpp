@@ -3,6 +3,7 @@
 // request another start of the program hands to the running window.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -277,6 +278,28 @@ TEST_F(TabsTest, SettingsChangedElsewhereReachADocumentWhenItIsShown) {
     EXPECT_EQ(E().RowCount(), rows);
 }
 
+TEST_F(TabsTest, AFileChangedOutsideIsAskedAboutInItsOwnTab) {
+    const std::string a = Doc("a.txt", "a"), b = Doc("b.txt", "b"), c = Doc("c.txt", "c");
+    Start();
+    for (const std::string& p : {a, b, c}) OpenTab(p);
+    SwitchTo(0);
+    for (const char* name : {"b.txt", "c.txt"}) {
+        docs.Write(name, std::string("new ") + name);
+        fs::last_write_time(docs / name, fs::last_write_time(docs / name) + std::chrono::seconds(5));
+    }
+    // Yes for b.txt, No for c.txt: each question with its document shown.
+    std::vector<std::string> shown;
+    host.onMessage = [&](const TMessageBoxRequest&) { shown.push_back(CurrentName()); };
+    host.answers = {TModalResult::mrYes, TModalResult::mrNo};
+    M().FileCommands().ApplicationEvents1Activate();
+    EXPECT_EQ(shown, (std::vector<std::string>{"b.txt", "c.txt"}));
+    SwitchTo(1);
+    EXPECT_EQ(M().Editor1().GetText(), "new b.txt");
+    SwitchTo(2);
+    EXPECT_EQ(M().Editor1().GetText(), "c");
+    EXPECT_EQ(Names().size(), 3u);
+}
+
 // ---------------------------------------------------------------- closing
 
 TEST_F(TabsTest, ClosingATabAsksOnlyWhenItChanged) {
@@ -423,6 +446,16 @@ TEST_F(TabsTest, WithoutTabsTheDocumentIsReplacedAfterTheQuestion) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"b.html"}));
     Click("New1");
     EXPECT_EQ(Names(), (std::vector<std::string>{"新規作成"}));
+
+    // A file handed over by another start of the program asks too.
+    Type("y");
+    host.answers = {TModalResult::mrCancel};
+    M().OpenArguments({"a.html"}, docs.path().string());
+    EXPECT_EQ(Questions(), 2u);
+    EXPECT_EQ(M().Editor1().GetText(), "y");
+    host.answers = {TModalResult::mrNo};
+    M().OpenArguments({"a.html"}, docs.path().string());
+    EXPECT_EQ(M().CurrentPath(), a);
 }
 
 TEST_F(TabsTest, TheSettingIsReadFromTheSettingsFileAndOnByDefault) {
