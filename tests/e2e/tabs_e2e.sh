@@ -94,6 +94,12 @@ name="Ctrl+PgUp goes back to one.html"
 key ctrl+Prior
 if wait_title "$win" '^one\.html - Tazel$' 5; then pass "$name"; else fail "$name" "title: $(title)"; fi
 
+name="Ctrl+Shift+Tab goes back around to the last tab, Ctrl+PgDn forward again"
+key ctrl+shift+Tab
+okb=$(wait_title "$win" '^third\.html - Tazel$' 5 && echo yes)
+key ctrl+Next
+if [ -n "$okb" ] && wait_title "$win" '^one\.html - Tazel$' 5; then pass "$name"; else fail "$name" "title: $(title)"; fi
+
 name="Alt+2 from the window menu shows the second tab, Alt+1 the first"
 key alt+2
 ok2=$(wait_title "$win" '^third\.html - Tazel$' 5 && echo yes)
