@@ -241,6 +241,53 @@ TEST_F(TabsTest, EveryCommandActsOnTheDocumentShown) {
     EXPECT_EQ(host.messages.size(), boxes + 1) << "not found, said once";
 }
 
+TEST_F(TabsTest, MenuCommandsReachOnlyTheDocumentShown) {
+    // Each command run in either of two documents of different codes and
+    // kinds: the one shown changes as the command says, the other not at all.
+    struct Command {
+        const char* item;
+        std::function<void()> before;  // selection and the like
+        // Checks the document shown after the command; `name` is its file.
+        std::function<void(const std::string& name)> check;
+    };
+    const std::vector<Command> commands = {
+        {"HTMLLtoU1", [this] { Click("SelectAll1"); },
+         [this](const std::string&) { EXPECT_NE(M().Editor1().GetText().find("<P>"), std::string::npos); }},
+        {"Delete1", [this] { Click("SelectAll1"); }, [this](const std::string&) { EXPECT_EQ(M().Editor1().GetText(), ""); }},
+        {"Save1", [this] { Type("z"); },
+         [this](const std::string& name) {
+             // Each in its own code and line ends.
+             EXPECT_EQ(docs.Read(name), name == "page.html" ? "z<p>\x82\xa0</p>\r\n" : "z<p>{}\n/* \xe3\x81\x82 */\n");
+             EXPECT_FALSE(M().CurrentDocument().Modified);
+         }},
+        {"Property1", [] {},
+         [this](const std::string& name) {
+             ASSERT_FALSE(host.properties.empty());
+             EXPECT_EQ(host.properties.back().name, name);
+         }},
+    };
+    const std::string page = "<p>\x82\xa0</p>\r\n", style = "<p>{}\n/* \xe3\x81\x82 */\n";
+    for (const Command& c : commands)
+        for (int shown = 0; shown < 2; ++shown) {
+            const std::string a = Doc("page.html", page), b = Doc("style.css", style);
+            Start();
+            OpenTab(a);
+            OpenTab(b);
+            SwitchTo(static_cast<std::size_t>(1 - shown));
+            const std::string otherText = M().Editor1().GetText();
+            SwitchTo(static_cast<std::size_t>(shown));
+            E().SetRowCol(0, 0);
+            c.before();
+            Click(c.item);
+            SCOPED_TRACE(std::string(c.item) + " in " + (shown ? "style.css" : "page.html"));
+            c.check(shown ? "style.css" : "page.html");
+            EXPECT_EQ(docs.Read(shown ? "page.html" : "style.css"), shown ? page : style);
+            SwitchTo(static_cast<std::size_t>(1 - shown));
+            EXPECT_EQ(M().Editor1().GetText(), otherText);
+            EXPECT_FALSE(M().CurrentDocument().Modified);
+        }
+}
+
 TEST_F(TabsTest, SwitchingKeepsTheColouringAndBookmarksOfEachDocument) {
     std::string big;
     for (int i = 0; i < 3000; ++i) big += "<p class=\"a\">" + std::to_string(i) + "</p>\r\n";
