@@ -175,9 +175,14 @@ std::string_view TFileCommands::NewDocumentCodeLabel() const {
     return main_.Settings().NewCode == kNewCodeUtf8N ? kLabelUtf8N : std::string_view();
 }
 
+void TFileCommands::MarkSaved() {
+    modified_ = false;
+    main_.Editor1().Control().Document().UndoObj().MarkSaved();
+}
+
 void TFileCommands::FormCreate() {
     path_ = std::string(UntitledName);
-    modified_ = false;
+    MarkSaved();
     main_.SetPanel(5, NewDocumentCodeLabel());
     LoadRecentFiles();
 }
@@ -246,7 +251,7 @@ void TFileCommands::New1Click() {
     replacedOnOpen_ = 0;
     main_.SetPanel(5, NewDocumentCodeLabel());
     main_.SetPanel(6, "");
-    modified_ = false;
+    MarkSaved();
     main_.RefreshStatus();
     main_.ShowCaretPosition();
     ApplyFileTypeView(UntitledName);
@@ -342,7 +347,7 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
     ApplyFileTypeView(path);
     ShowFromTop();
     path_ = path;
-    modified_ = false;
+    MarkSaved();
     replacedOnOpen_ = decoded.Replaced;
     main_.RefreshStatus();
     main_.Editor1().ClearFindString();
@@ -410,7 +415,7 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     if (main_.Settings().CTmSp) fileTime_ = FileTimeOf(path);
     ApplyFileTypeView(path);
     path_ = path;
-    modified_ = false;
+    MarkSaved();
     replacedOnOpen_ = 0;
     main_.RefreshStatus();
     AddRecentFile(path);

@@ -131,6 +131,9 @@ public:
     const std::string& CurrentPath() const noexcept { return path_; }
     bool Modified() const noexcept { return modified_; }
     void SetModified(bool value) noexcept { modified_ = value; }
+    // The text now is the one on disk (opened, saved, or a new empty one):
+    // unmodified, and undoing back to this text makes it unmodified again.
+    void MarkSaved();
     const std::string& ReadOnlySuffix() const noexcept { return readOnlySuffix_; }
     double StoredFileTime() const noexcept { return fileTime_; }
     const std::array<std::string, kRecentCount>& RecentFiles() const noexcept { return recent_; }
