@@ -150,6 +150,9 @@ void TTazelMain::RunCommand(const std::function<void()>& command) {
         if (editor_->Row() != row || editor_->Col() != col || edits_ != edits) editor_->ScrollCaret();
         editor_->SyncView();
         RefreshStatus();
+        // A command may have changed any item (enabled, checked, captions,
+        // items added or taken away): the menus on screen follow the tree.
+        if (commandDepth_ == 0) host_.MenuChanged(mainMenu_);
     } catch (...) {
         // The status bar is only a view; a failure to fill it must not
         // take the program down.
@@ -504,8 +507,9 @@ void TTazelMain::Editor1SelectionModeChange() {
     const bool box = editor_->SelectionMode();
     // The user's own free-caret choice stays whatever the mode.
     if (!settings_.FreeCaret) editor_->SetFreeCaret(box);
-    for (const char* name : {"BoxSelectMode1", "BoxSelectMode2"})
-        if (TMenuItem* item = mainMenu_.Find(name)) {
+    // The Edit menu's item and the context menu's one show the same mode.
+    for (TMenuItem* item : {mainMenu_.Find("BoxSelectMode1"), popupMenu_.Find("BoxSelectMode2")})
+        if (item) {
             item->Checked = box;
             host_.MenuChanged(*item);
         }
@@ -625,7 +629,8 @@ void TTazelMain::Editor1UnmappableInput(int count) {
 
 void TTazelMain::Editor1Change() {
     ++edits_;
-    SetModified(true);
+    // Undoing or redoing back to the text on disk leaves nothing to save.
+    SetModified(!editor_->Control().Document().UndoObj().AtSavedState());
     if (commandDepth_ > 0 || refreshPosted_) return;
     refreshPosted_ = true;
     host_.Post([this] {

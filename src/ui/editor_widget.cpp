@@ -230,6 +230,10 @@ void TEditorWidget::UpdateScrollBars() {
     horizontalScrollBar()->setRange(h.Min, std::max(h.Min, h.Max - h.Page + 1));
     horizontalScrollBar()->setPageStep(std::max(1, h.Page));
     horizontalScrollBar()->setValue(h.Pos);
+    const Qt::ScrollBarPolicy horizontal =
+        View().ShowsHorizontalScrollBar() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    // The viewport's new size comes back through the resize event.
+    if (horizontalScrollBarPolicy() != horizontal) setHorizontalScrollBarPolicy(horizontal);
     updatingBars_ = false;
 }
 
@@ -522,8 +526,11 @@ void TEditorWidget::DragSelection() {
     data->setText(FromCp932(dragDrop_->StartDrag()));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    dragDrop_->DragFinished();
+    // Escape or the right button cancels (IgnoreAction).
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    dragDrop_->DragFinished(done == Qt::MoveAction   ? TDropEffect::Move
+                            : done == Qt::CopyAction ? TDropEffect::Copy
+                                                     : TDropEffect::None);
     AfterEvent();
 }
 

@@ -175,9 +175,14 @@ std::string_view TFileCommands::NewDocumentCodeLabel() const {
     return main_.Settings().NewCode == kNewCodeUtf8N ? kLabelUtf8N : std::string_view();
 }
 
+void TFileCommands::MarkSaved() {
+    Doc().Modified = false;
+    main_.Editor1().Control().Document().UndoObj().MarkSaved();
+}
+
 void TFileCommands::FormCreate() {
     Doc().Path = std::string(UntitledName);
-    Doc().Modified = false;
+    MarkSaved();
     main_.SetPanel(5, NewDocumentCodeLabel());
     LoadRecentFiles();
 }
@@ -267,7 +272,7 @@ void TFileCommands::ResetDocument() {
     Doc().ReplacedOnOpen = 0;
     main_.SetPanel(5, NewDocumentCodeLabel());
     main_.SetPanel(6, "");
-    Doc().Modified = false;
+    MarkSaved();
     main_.RefreshStatus();
     main_.ShowCaretPosition();
     ApplyFileTypeView(UntitledName);
@@ -388,7 +393,7 @@ bool TFileCommands::LoadDocument(const std::string& path, int choice) {
     ApplyFileTypeView(path);
     ShowFromTop();
     Doc().Path = path;
-    Doc().Modified = false;
+    MarkSaved();
     Doc().ReplacedOnOpen = decoded.Replaced;
     main_.RefreshStatus();
     main_.Editor1().ClearFindString();
@@ -457,7 +462,7 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     if (main_.Settings().CTmSp) Doc().FileTime = FileTimeOf(path);
     ApplyFileTypeView(path);
     Doc().Path = path;
-    Doc().Modified = false;
+    MarkSaved();
     Doc().ReplacedOnOpen = 0;
     main_.RefreshStatus();
     AddRecentFile(path);

@@ -143,6 +143,9 @@ public:
     const std::string& CurrentPath() const noexcept;
     bool Modified() const noexcept;
     void SetModified(bool value) noexcept;
+    // The text now is the one on disk (opened, saved, or a new empty one):
+    // unmodified, and undoing back to this text makes it unmodified again.
+    void MarkSaved();
     const std::string& ReadOnlySuffix() const noexcept;
     double StoredFileTime() const noexcept;
     const std::array<std::string, kRecentCount>& RecentFiles() const noexcept { return recent_; }
