@@ -54,10 +54,11 @@ public:
     void SyncView() override { view_->Sync(); }
     void RescanColours() override;
     void ApplySettings(const TMainSettings& settings) override;
+    // Only what is drawn (colours, marks, bars, margins): no rewrap.
+    void ApplyViewSettings(const TMainSettings& settings);
 
 private:
     void Bind();
-    void ApplyViewSettings(const TMainSettings& settings);
 
     std::unique_ptr<TEditorFountain> fountain_;
     std::unique_ptr<TEditorEx> ownEditor_;

@@ -161,6 +161,12 @@ void TTazelMain::MenuPopup(TMenuItem& item) {
     if (item.OnPopup) RunCommand([&item] { item.OnPopup(item); });
 }
 
+void TTazelMain::DesktopColorsChanged() {
+    if (!settings_.SysColorOn) return;
+    editor_->ApplyViewSettings(ShownSettings());
+    files_->ApplyFileTypeView(CurrentPath());
+}
+
 // ---------------------------------------------------------------- start-up
 
 void TTazelMain::FormCreate() {
@@ -185,7 +191,7 @@ void TTazelMain::FormCreate() {
         f();
     };
     editor_->Control().Document().OnWrapProgress = [this](uint64_t done, uint64_t total) { wrapProgress_(done, total); };
-    editor_->ApplySettings(settings_);
+    editor_->ApplySettings(ShownSettings());
     if (settings_.Ins) {
         editor_->SetOverWrite(true);
         MenuItem("OverWrite1").Checked = true;
