@@ -31,7 +31,7 @@ ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
 if [ -x "$root/build-test/src/ui/tazel" ]; then
   echo "== end-to-end test under Xvfb"
   "$root/tests/e2e/run_e2e.sh" "$root/build-test/src/ui/tazel"
-  echo "== Japanese input through IBus and Mozc under Xvfb"
+  echo "== Japanese input through Mozc with IBus and with fcitx5 under Xvfb"
   "$root/tests/e2e/ime_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== dragging text with the mouse under Xvfb"
   "$root/tests/e2e/drag_e2e.sh" "$root/build-test/src/ui/tazel"
@@ -39,6 +39,8 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/preview_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== several documents in tabs, files handed to the running window, under Xvfb"
   "$root/tests/e2e/tabs_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== colours on a dark desktop under Xvfb"
+  "$root/tests/e2e/theme_e2e.sh" "$root/build-test/src/ui/tazel"
   # The Debian package is made from the tree just built (scripts/package.sh
   # makes the Release one), so CI compiles everything once.
   echo "== Debian package: lintian, desktop entry, metadata, manual pages, first start"

@@ -64,11 +64,12 @@ public:
     void SyncView() override { view_->Sync(); }
     void RescanColours() override;
     void ApplySettings(const TMainSettings& settings) override;
+    // Only what is drawn (colours, marks, bars, margins): no rewrap.
+    void ApplyViewSettings(const TMainSettings& settings);
 
 private:
     void Bind();
     static void BindFountain(TEditorFountain& fountain);
-    void ApplyViewSettings(const TMainSettings& settings);
 
     std::shared_ptr<TEditorFountain> fountain_;
     std::unique_ptr<TEditorEx> ownEditor_;

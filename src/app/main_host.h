@@ -186,8 +186,14 @@ public:
     // The editor's font (family in UTF-8, size in points). A host without
     // a screen has none to set.
     virtual void SetEditorFont(std::string_view /*family*/, int /*pointSize*/) {}
-    // The installed font families with a fixed pitch (UTF-8).
+    // The installed font families whose Latin letters all have one width
+    // (UTF-8), emoji and symbol fonts left out.
     virtual std::vector<std::string> FixedPitchFontFamilies() const { return {}; }
+    // The family the editor draws with (the stored one may be missing and
+    // another taken in its place); empty when there is none.
+    virtual std::string EditorFontFamily() const { return {}; }
+    // The desktop's palette is a dark one (light text on a dark window).
+    virtual bool DesktopIsDark() const { return false; }
     // Runs `task` once the event being handled is over; a host without an
     // event loop runs it at once.
     virtual void Post(std::function<void()> task) { task(); }

@@ -167,6 +167,14 @@ void TTazelMain::MenuPopup(TMenuItem& item) {
     if (item.OnPopup) RunCommand([&item] { item.OnPopup(item); });
 }
 
+void TTazelMain::DesktopColorsChanged() {
+    if (!settings_.SysColorOn) return;
+    editor_->ApplyViewSettings(ShownSettings());
+    files_->ApplyFileTypeView(CurrentPath());
+    // The other documents' colours are set again when they are shown.
+    SettingsApplied();
+}
+
 // ---------------------------------------------------------------- start-up
 
 void TTazelMain::FormCreate() {
@@ -191,7 +199,7 @@ void TTazelMain::FormCreate() {
         f();
     };
     HookDocument(editor_->Control().Document());
-    editor_->ApplySettings(settings_);
+    editor_->ApplySettings(ShownSettings());
     CurrentDocument().SettingsApplied = settingsGeneration_;
     if (settings_.Ins) {
         editor_->SetOverWrite(true);
@@ -331,7 +339,7 @@ void TTazelMain::SwitchTo(TDocument& doc) {
         // Settings changed while another document was shown.
         doc.SettingsApplied = settingsGeneration_;
         try {
-            editor_->ApplySettings(settings_);
+            editor_->ApplySettings(ShownSettings());
         } catch (const EWrapStopped&) {
         }
         files_->ApplyFileTypeView(doc.Path);

@@ -177,6 +177,11 @@ public:
     TPreviewCommands& PreviewCommands() noexcept { return *preview_; }
     const TMainSettings& Settings() const noexcept { return settings_; }
     TMainSettings& Settings() noexcept { return settings_; }
+    // The settings with the colours the document is drawn in (the desktop's
+    // light or dark set when they follow it).
+    TMainSettings ShownSettings() const { return WithShownColors(settings_, host_.DesktopIsDark()); }
+    // The desktop's palette changed: colours that follow it are drawn anew.
+    void DesktopColorsChanged();
     const std::string& ProgramFolder() const noexcept { return programFolder_; }
     std::string MainSettingsFileName() const;
     // The document's path and modified flag (kept by TFileCommands).

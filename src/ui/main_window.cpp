@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPalette>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QColorDialog>
@@ -16,6 +17,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -50,6 +52,7 @@
 #include "platform/cp932.h"
 #include "ui/editor_widget.h"
 #include "ui/file_dialogs.h"
+#include "ui/font_families.h"
 #include "ui/form_dialogs.h"
 #include "ui/grep_window.h"
 #include "ui/validation_window.h"
@@ -245,6 +248,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::Start() {
     main_->FormCreate();
+    started_ = true;
     const TMainSettings& s = main_->Settings();
     editor_->SetEditorFont(QString::fromStdString(Cp932ToUtf8(s.FontName)), s.FontSize);
     MenuChanged(main_->MainMenu());
@@ -424,6 +428,8 @@ bool MainWindow::event(QEvent* e) {
         panels_[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
+    // The desktop's theme changed: colours that follow it change with it.
+    if (e->type() == QEvent::ApplicationPaletteChange && main_ && started_) main_->DesktopColorsChanged();
     return QMainWindow::event(e);
 }
 
@@ -882,13 +888,15 @@ void MainWindow::SetEditorFont(std::string_view family, int pointSize) {
     editor_->viewport()->update();
 }
 
-std::vector<std::string> MainWindow::FixedPitchFontFamilies() const {
-    std::vector<std::string> out;
-    for (const QString& family : QFontDatabase::families())
-        if (QFontDatabase::isFixedPitch(family) && !family.startsWith(QLatin1Char('@')))
-            out.push_back(family.toStdString());
-    return out;
+bool MainWindow::DesktopIsDark() const {
+    // Light text on a darker window: a dark theme, whatever its name.
+    const QPalette p = QApplication::palette();
+    return p.color(QPalette::WindowText).lightness() > p.color(QPalette::Window).lightness();
 }
+
+std::vector<std::string> MainWindow::FixedPitchFontFamilies() const { return EditorFontFamilies(); }
+
+std::string MainWindow::EditorFontFamily() const { return QFontInfo(editor_->EditorFont()).family().toStdString(); }
 
 void MainWindow::Post(std::function<void()> task) {
     // The logic goes before the window: a task still queued then is dropped.

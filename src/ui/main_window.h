@@ -93,6 +93,8 @@ public:
     void ProcessMessages() override;
     void SetEditorFont(std::string_view family, int pointSize) override;
     std::vector<std::string> FixedPitchFontFamilies() const override;
+    bool DesktopIsDark() const override;
+    std::string EditorFontFamily() const override;
     void Post(std::function<void()> task) override;
 
 protected:
@@ -147,6 +149,7 @@ private:
     std::map<std::string, std::string> shortcutItems_;
     bool shortcutItemsStale_ = true;
     bool closing_ = false;
+    bool started_ = false;  // the logic has made its window (FormCreate)
     GrepWindow* grep_ = nullptr;  // deleted on close
     ValidationWindow* validation_ = nullptr;  // deleted on close
     // Deleted on close; a top-level window of its own (or, while a modal

@@ -397,6 +397,10 @@ QWidget* SettingDialog::WrapColorPage() {
     cg->addWidget(list);
     cg->addWidget(swatch_);
     cg->addWidget(new QLabel(U("クリックして色を選択"), color));
+    // After the list and the swatch, so that they keep their places in the
+    // tab order. Choosing a colour clears it (the chosen colour shows).
+    QCheckBox* follow = Check(color, "システムの配色に従う", v.SysColorOn, "SysColorBox1");
+    cg->addWidget(follow);
 
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(wrap, 1);

@@ -153,6 +153,36 @@ TEST_F(EditorWidgetTest, PaintsTextInTheFont) {
     EXPECT_EQ(red, 0);    // every pixel was painted
 }
 
+// At twice the pixels (a scale of 2), the ruler's numbers and a bookmark's
+// framed number are drawn at the device's resolution: a picture blown up
+// would make every aligned two-by-two block of device pixels one colour.
+TEST_F(EditorWidgetTest, RulerDigitsAndBookmarksAtTheDevicesResolution) {
+    w.View().Ruler.SetVisible(true);
+    w.View().Leftbar.SetVisible(true);
+    w.View().Imagebar.SetVisible(true);
+    w.Editor().Lines().SetText("abc\r\ndef");
+    w.Editor().SetRowMarks(0, 1u << 3);  // bookmark 3
+    w.View().Sync();
+    QImage img(w.viewport()->size() * 2, QImage::Format_RGB32);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::white);
+    w.Render(img);
+    auto fineBlocks = [&img](int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top * 2; y + 1 < bottom * 2; y += 2)
+            for (int x = left * 2; x + 1 < right * 2; x += 2) {
+                const QRgb c = img.pixel(x, y);
+                if (img.pixel(x + 1, y) != c || img.pixel(x, y + 1) != c || img.pixel(x + 1, y + 1) != c) ++n;
+            }
+        return n;
+    };
+    const TEditorView& v = w.View();
+    ASSERT_GT(v.RulerHeight(), 0);
+    ASSERT_GT(v.ImagebarWidth(), 0);
+    EXPECT_GT(fineBlocks(v.TextLeft(), 0, w.viewport()->width(), v.RulerHeight()), 0) << "ruler";
+    EXPECT_GT(fineBlocks(0, v.TextTop(), v.ImagebarWidth(), v.TextTop() + v.RowHeight()), 0) << "bookmark";
+}
+
 TEST_F(EditorWidgetTest, MouseClickMovesTheCaret) {
     w.Editor().Lines().SetText("abcdef\r\nxyz");
     TEditorView& v = w.View();

@@ -191,7 +191,7 @@ void TFileCommands::FormCreate() {
 
 void TFileCommands::ApplyFileTypeView(std::string_view path) {
     const TFileType& type = FileTypeOf(path);
-    const TMainSettings& s = main_.Settings();
+    const TMainSettings s = main_.ShownSettings();
     TEditorFountain& f = main_.Editor1().Fountain();
 
     f.Colors().Reserve().SetColor(s.ClTag);
