@@ -169,6 +169,8 @@ void TTazelMain::FormCreate() {
     for (const char* name : kKeywordFiles) keywords_[name];
 
     // The main settings file: a missing or unreadable file gives the defaults.
+    std::error_code ec;
+    firstStart_ = !fs::exists(MainSettingsFileName(), ec) && !ec;
     try {
         settings_ = ReadMainSettings(TIniFile(MainSettingsFileName()));
     } catch (const std::exception&) {
@@ -234,17 +236,45 @@ const std::vector<std::string>& TTazelMain::KeywordList(std::string_view name) c
     return it == keywords_.end() ? kNoWords : it->second;
 }
 
+std::string TTazelMain::DocumentFolder() const {
+    return CurrentPath() == UntitledName ? std::string() : ExtractFileDir(CurrentPath());
+}
+
 std::string TTazelMain::DialogFolder() const {
-    return settings_.DftDirOn ? settings_.DftDir : std::string();
+    if (settings_.DftDirOn) return settings_.DftDir;
+    // The files a page links to, and the pages beside it, are mostly in its
+    // own folder. An untitled document, or one whose folder has gone, leaves
+    // the choice to the dialog.
+    const std::string folder = DocumentFolder();
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(folder, ec) ? folder : std::string();
+}
+
+std::string NotOpenedFilesText(const std::vector<std::string>& rest) {
+    constexpr std::size_t kNamed = 3;
+    std::string names;
+    for (std::size_t i = 0; i < rest.size() && i < kNamed; ++i) {
+        if (i > 0) names += ", ";
+        names += ExtractFileName(rest[i]);
+    }
+    if (rest.size() > kNamed) names += " ほか" + std::to_string(rest.size() - kNamed) + "個";
+    return "開いていないファイル: " + names + " (一度に開ける文書は1つです)";
 }
 
 void TTazelMain::FormShow(const std::vector<std::string>& args) {
     host_.FocusEditor();
     if (args.empty()) return;
+    OpenFromCommandLine(args[0]);
+    // Only the first file opens; the user is told about the others rather
+    // than left to wonder where they went.
+    if (args.size() > 1) SetPanel(0, NotOpenedFilesText({args.begin() + 1, args.end()}));
+}
+
+void TTazelMain::OpenFromCommandLine(const std::string& arg) {
     std::error_code ec;
     // The document and the recent-file list keep full paths.
-    fs::path full = fs::absolute(args[0], ec);
-    std::string path = ec ? args[0] : full.lexically_normal().string();
+    fs::path full = fs::absolute(arg, ec);
+    std::string path = ec ? arg : full.lexically_normal().string();
     if (fs::is_regular_file(path, ec)) {
         RunCommand([&] { files_->LoadDocument(path, 0); });
     } else if (!fs::exists(fs::symlink_status(path, ec))) {
@@ -256,6 +286,7 @@ void TTazelMain::FormShow(const std::vector<std::string>& args) {
 void TTazelMain::WriteSettings(const std::function<void()>& write) {
     try {
         write();
+        KeepFirstStartDefaults();
     } catch (const EInOutError& e) {
         // The file named is the one the error is about; one report each.
         const std::string what = e.what();
@@ -263,6 +294,18 @@ void TTazelMain::WriteSettings(const std::function<void()>& write) {
         host_.Beep(TBeepKind::Exclamation);
         Ask(TMsgDlgType::mtWarning, "設定ファイルに書き込めないため、設定は保存されません。\n" + what, mbOK);
     }
+}
+
+void TTazelMain::KeepFirstStartDefaults() {
+    if (!firstStart_) return;
+    std::error_code ec;
+    if (!fs::exists(MainSettingsFileName(), ec)) return;
+    firstStart_ = false;
+    // The file the first start has just made would otherwise read as an
+    // older one, whose missing keys mean Shift_JIS and CR LF.
+    TIniFile ini(MainSettingsFileName());
+    if (!ini.ValueExists("Editor", "NewCode")) ini.WriteInteger("Editor", "NewCode", settings_.NewCode);
+    if (!ini.ValueExists("Editor", "NewReturn")) ini.WriteInteger("Editor", "NewReturn", settings_.NewReturn);
 }
 
 void TTazelMain::FormClose() {

@@ -60,6 +60,10 @@ inline constexpr std::array<TStatusPanelLayout, 8> kStatusPanels{{
     {50, TPanelAlign::Left, true, true},
 }};
 
+// The status bar's note when the command line names more files than the one
+// the window opens: the names of the `rest` (the first three, then a count).
+std::string NotOpenedFilesText(const std::vector<std::string>& rest);
+
 // The caret position as the status bar shows it: "%5d:%4d".
 std::string FormatCaretPosition(int line, int column);
 
@@ -149,7 +153,11 @@ public:
     // The keyword list of a file name such as "HTML.KWD" (empty when missing).
     const std::vector<std::string>& KeywordList(std::string_view name) const;
     bool FreeCaretChoice() const noexcept { return settings_.FreeCaret; }
+    // The folder the file dialogs start in: DftDir when DftDirOn, else the
+    // current document's folder (empty: the dialog's own choice).
     std::string DialogFolder() const;
+    // The folder of the current document; empty while it is untitled.
+    std::string DocumentFolder() const;
     // The local date and time the date commands and time stamps use, with
     // the zone's offset; tests set a fixed clock and zone.
     TLocalTime Now() const { return clock_(); }
@@ -167,13 +175,21 @@ public:
 private:
     void BuildMenus();
     void ReadKeywordLists();
+    // A file named on the command line: opened when it exists, a new page
+    // of that name when nothing is there.
+    void OpenFromCommandLine(const std::string& arg);
     void ShowError(std::string_view message);
     void KeepCaretInView();
+    // After the first write of a first start: the new-document keys go into
+    // the file, so that the next start reads the same defaults.
+    void KeepFirstStartDefaults();
 
     MainHost& host_;
     std::string programFolder_;
     // The settings files whose write failure has been reported.
     std::set<std::string> unwritableSettings_;
+    // There was no main settings file at start-up, and none written since.
+    bool firstStart_ = false;
     std::unique_ptr<TEditorExMain> editor_;
     TMainSettings settings_;
     TMenuItem mainMenu_;

@@ -175,10 +175,20 @@ std::string_view TFileCommands::NewDocumentCodeLabel() const {
     return main_.Settings().NewCode == kNewCodeUtf8N ? kLabelUtf8N : std::string_view();
 }
 
+std::string_view TFileCommands::NewDocumentReturnLabel() const {
+    // The empty label saves with CR LF, as it always did.
+    switch (main_.Settings().NewReturn) {
+        case kNewReturnCr: return kLabelCr;
+        case kNewReturnLf: return kLabelLf;
+        default: return {};
+    }
+}
+
 void TFileCommands::FormCreate() {
     path_ = std::string(UntitledName);
     modified_ = false;
     main_.SetPanel(5, NewDocumentCodeLabel());
+    main_.SetPanel(6, NewDocumentReturnLabel());
     LoadRecentFiles();
 }
 
@@ -245,7 +255,7 @@ void TFileCommands::New1Click() {
     readOnlySuffix_.clear();
     replacedOnOpen_ = 0;
     main_.SetPanel(5, NewDocumentCodeLabel());
-    main_.SetPanel(6, "");
+    main_.SetPanel(6, NewDocumentReturnLabel());
     modified_ = false;
     main_.RefreshStatus();
     main_.ShowCaretPosition();

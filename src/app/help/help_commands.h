@@ -15,7 +15,7 @@ inline constexpr std::string_view kHelpMissingText = "ヘルプファイルが�
 
 class THelpCommands {
 public:
-    explicit THelpCommands(TTazelMain& main) : main_(main) {}
+    explicit THelpCommands(TTazelMain& main);
 
     // Help1's items.
     void BuildMenu(TMenuItem& help);
@@ -31,8 +31,15 @@ public:
     // ShowTopic as a dialog's help button calls it.
     std::function<void(std::string_view)> TopicOpener();
 
+    // The installed data folder whose "HELP" stands in for a program folder
+    // without one (the running program's ../share/tazel by default).
+    void SetInstalledDataFolder(std::string folder) { installedData_ = std::move(folder); }
+    // Where the help is read from now.
+    std::string HelpFolder() const;
+
 private:
     TTazelMain& main_;
+    std::string installedData_;
 };
 
 }  // namespace tazel

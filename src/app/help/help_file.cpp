@@ -151,6 +151,14 @@ std::string HelpTopicPath(const std::string& programFolder, std::string_view top
     return HelpFolder(programFolder) + std::string(topic) + ".html";
 }
 
+std::string ResolveHelpFolder(const std::string& programFolder, const std::string& installedData) {
+    const std::string own = HelpFolder(programFolder);
+    std::error_code ec;
+    if (fs::is_directory(own, ec) || installedData.empty()) return own;
+    const std::string installed = HelpFolder(installedData);
+    return fs::is_directory(installed, ec) ? installed : own;
+}
+
 std::string HelpPageTitle(std::string_view html) {
     const std::string lower = LowerAscii(html);
     const std::size_t open = lower.find("<title");
