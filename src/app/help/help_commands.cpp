@@ -12,8 +12,10 @@
 
 namespace tazel {
 
-THelpCommands::THelpCommands(TTazelMain& main)
-    : main_(main), installedData_(CurrentProgramFolderSources().dataDir.string()) {}
+THelpCommands::THelpCommands(TTazelMain& main) : main_(main) {
+    const TProgramFolderSources sources = CurrentProgramFolderSources();
+    installedData_ = {sources.dataDir.string(), sources.exeDir.string()};
+}
 
 std::string THelpCommands::HelpFolder() const { return ResolveHelpFolder(main_.ProgramFolder(), installedData_); }
 

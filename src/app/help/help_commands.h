@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tazel {
 
@@ -31,15 +32,16 @@ public:
     // ShowTopic as a dialog's help button calls it.
     std::function<void(std::string_view)> TopicOpener();
 
-    // The installed data folder whose "HELP" stands in for a program folder
-    // without one (the running program's ../share/tazel by default).
-    void SetInstalledDataFolder(std::string folder) { installedData_ = std::move(folder); }
+    // The installed folder whose "HELP" stands in for a program folder
+    // without one (by default the running program's ../share/tazel, then its
+    // own folder, where a build or an unpacked copy keeps it).
+    void SetInstalledDataFolder(std::string folder) { installedData_ = {std::move(folder)}; }
     // Where the help is read from now.
     std::string HelpFolder() const;
 
 private:
     TTazelMain& main_;
-    std::string installedData_;
+    std::vector<std::string> installedData_;
 };
 
 }  // namespace tazel

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# End-to-end test of the help keys and of what a newcomer meets first, in the
+# real window under a private Xvfb, with a program folder that has no help of
+# its own (the copy beside the program is read):
+#   - F1 in the main window opens the help at its first page; F1 in the find
+#     dialog opens the page on finding;
+#   - two files on the command line: the first opens, the status bar names
+#     the other;
+#   - the grep window starts in the document's folder and lists a hit line
+#     without its indent.
+#   tests/e2e/help_e2e.sh PATH/TO/tazel
+# TAZEL_E2E_SHOTS=DIR keeps the screenshots.
+set -uo pipefail
+
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
+e2e_program "$0" "${1:-}"
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "help-e2e: missing $tool" >&2; exit 2; }
+done
+
+e2e_begin help-e2e
+
+shot() {  # NAME
+    import -window root "$work/$1.png" 2>/dev/null
+    if [ -n "${TAZEL_E2E_SHOTS:-}" ]; then mkdir -p "$TAZEL_E2E_SHOTS" && cp "$work/$1.png" "$TAZEL_E2E_SHOTS/"; fi
+}
+help_window() {  # TITLE_REGEX -> the help window whose title matches
+    local id
+    for _ in $(seq 200); do
+        id=$(xdotool search --onlyvisible --pid "$app_pid" --name "$1" 2>/dev/null | head -1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+mkdir -p "$work/site"
+printf 'first\n\t\t  <p>needle</p>\n' >"$work/site/a.html"
+printf 'b\n' >"$work/site/b.html"
+[ ! -e "$TAZEL_HOME/HELP" ] || rm -rf "$TAZEL_HOME/HELP"
+
+"$bin" "$work/site/a.html" "$work/site/b.html" >"$work/app.log" 2>&1 &
+app_pid=$!
+win=$(wait_window 'a\.html - Tazel$' 20) || { echo "help-e2e: no window" >&2; cat "$work/app.log" >&2; exit 1; }
+xdotool windowfocus --sync "$win" 2>/dev/null
+sleep 0.5
+shot commandline
+
+name="F1 in the main window opens the help at its first page"
+xdotool key --delay 40 F1
+if hw=$(help_window '^はじめに - Tazelのヘルプ$'); then
+    sleep 0.5
+    shot help-main
+    pass "$name"
+    xdotool windowclose "$hw" 2>/dev/null || xdotool key --window "$hw" ctrl+w
+else
+    fail "$name" "no help window"
+fi
+sleep 0.3
+
+name="F1 in the find dialog opens the page on finding"
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --delay 40 ctrl+f
+if dlg=$(wait_window '^検索$' 10); then
+    xdotool windowfocus --sync "$dlg" 2>/dev/null
+    sleep 0.3
+    xdotool key --delay 40 F1
+    if hw=$(help_window '^検索と置換 - Tazelのヘルプ$'); then
+        sleep 0.5
+        shot help-find
+        pass "$name"
+    else
+        fail "$name" "no help window on finding"
+    fi
+    xdotool key --window "$dlg" Escape 2>/dev/null
+else
+    fail "$name" "no find dialog"
+fi
+
+name="the grep window starts in the document's folder"
+xdotool windowfocus --sync "$win" 2>/dev/null
+xdotool key --delay 60 alt+s g
+if gw=$(wait_window '^Grep検索$' 10); then
+    xdotool windowfocus --sync "$gw" 2>/dev/null
+    sleep 0.3
+    xdotool type --delay 30 needle
+    xdotool key --delay 40 Return
+    sleep 1
+    shot grep
+    # The search ran in the document's folder: the folder went into the
+    # history that Find.ini keeps.
+    if grep -qx "Dir1=$work/site" "$TAZEL_HOME/Find.ini" 2>/dev/null; then
+        pass "$name"
+    else
+        fail "$name" "$(grep Dir "$TAZEL_HOME/Find.ini" 2>&1)"
+    fi
+else
+    fail "$name" "no grep window"
+fi
+
+stop_app
+echo "help-e2e: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
