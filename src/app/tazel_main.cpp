@@ -183,6 +183,8 @@ void TTazelMain::FormCreate() {
     for (const char* name : kKeywordFiles) keywords_[name];
 
     // The main settings file: a missing or unreadable file gives the defaults.
+    std::error_code ec;
+    firstStart_ = !fs::exists(MainSettingsFileName(), ec) && !ec;
     try {
         settings_ = ReadMainSettings(TIniFile(MainSettingsFileName()));
     } catch (const std::exception&) {
@@ -249,8 +251,29 @@ const std::vector<std::string>& TTazelMain::KeywordList(std::string_view name) c
     return it == keywords_.end() ? kNoWords : it->second;
 }
 
+std::string TTazelMain::DocumentFolder() const {
+    return CurrentPath() == UntitledName ? std::string() : ExtractFileDir(CurrentPath());
+}
+
 std::string TTazelMain::DialogFolder() const {
-    return settings_.DftDirOn ? settings_.DftDir : std::string();
+    if (settings_.DftDirOn) return settings_.DftDir;
+    // The files a page links to, and the pages beside it, are mostly in its
+    // own folder. An untitled document, or one whose folder has gone, leaves
+    // the choice to the dialog.
+    const std::string folder = DocumentFolder();
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(folder, ec) ? folder : std::string();
+}
+
+std::string NotOpenedFilesText(const std::vector<std::string>& rest) {
+    constexpr std::size_t kNamed = 3;
+    std::string names;
+    for (std::size_t i = 0; i < rest.size() && i < kNamed; ++i) {
+        if (i > 0) names += ", ";
+        names += ExtractFileName(rest[i]);
+    }
+    if (rest.size() > kNamed) names += " ほか" + std::to_string(rest.size() - kNamed) + "個";
+    return "開いていないファイル: " + names + " (一度に開ける文書は1つです)";
 }
 
 void TTazelMain::FormShow(const std::vector<std::string>& args) {
@@ -281,11 +304,15 @@ void TTazelMain::OpenArguments(const std::vector<std::string>& args, const std::
             RunCommand([&] { files_->NewNamedDocument(path); });
         }
     }
+    // Without tabs only the first file opens; the user is told about the
+    // others rather than left to wonder where they went.
+    if (count < args.size()) SetPanel(0, NotOpenedFilesText({args.begin() + static_cast<std::ptrdiff_t>(count), args.end()}));
 }
 
 void TTazelMain::WriteSettings(const std::function<void()>& write) {
     try {
         write();
+        KeepFirstStartDefaults();
     } catch (const EInOutError& e) {
         // The file named is the one the error is about; one report each.
         const std::string what = e.what();
@@ -293,6 +320,18 @@ void TTazelMain::WriteSettings(const std::function<void()>& write) {
         host_.Beep(TBeepKind::Exclamation);
         Ask(TMsgDlgType::mtWarning, "設定ファイルに書き込めないため、設定は保存されません。\n" + what, mbOK);
     }
+}
+
+void TTazelMain::KeepFirstStartDefaults() {
+    if (!firstStart_) return;
+    std::error_code ec;
+    if (!fs::exists(MainSettingsFileName(), ec)) return;
+    firstStart_ = false;
+    // The file the first start has just made would otherwise read as an
+    // older one, whose missing keys mean Shift_JIS and CR LF.
+    TIniFile ini(MainSettingsFileName());
+    if (!ini.ValueExists("Editor", "NewCode")) ini.WriteInteger("Editor", "NewCode", settings_.NewCode);
+    if (!ini.ValueExists("Editor", "NewReturn")) ini.WriteInteger("Editor", "NewReturn", settings_.NewReturn);
 }
 
 void TTazelMain::FormClose() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QPalette>
@@ -130,6 +131,47 @@ QString Caption(const TMenuItem& item) {
     return item.Caption.empty() ? QStringLiteral(" ") : Q(item.Caption);
 }
 
+// F1 in a window other than the main one (whose menu item has F1 as its
+// shortcut): a window with a help button opens its own topic through it,
+// any other dialog the help's first topic. The help window itself keeps the
+// key for its own use.
+class HelpKeyFilter : public QObject {
+public:
+    HelpKeyFilter(QWidget& mainWindow, std::function<void()> openHelp)
+        : QObject(&mainWindow), mainWindow_(mainWindow), openHelp_(std::move(openHelp)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        QWidget* window = widget->window();
+        if (window == &mainWindow_ || qobject_cast<HelpWindow*>(window)) return false;
+        // The main window's F1 (its menu item's shortcut) must not take the
+        // key from a dialog: the key comes here as a key press instead.
+        if (e->type() == QEvent::ShortcutOverride) {
+            key->accept();
+            return true;
+        }
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>(QStringLiteral("HelpBtn1"))) {
+            if (b->isVisible() && b->isEnabled() && b->window() == window) {
+                // After the key's event: the topic may come up in a window
+                // that the dialog's own modality lets through.
+                QTimer::singleShot(0, b, &QAbstractButton::click);
+                return true;
+            }
+        }
+        QTimer::singleShot(0, &mainWindow_, openHelp_);
+        return true;
+    }
+
+private:
+    QWidget& mainWindow_;
+    std::function<void()> openHelp_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow(parent) {
@@ -158,6 +200,9 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     setCentralWidget(central);
     editor_->installEventFilter(this);
     editor_->viewport()->installEventFilter(this);
+    qApp->installEventFilter(new HelpKeyFilter(*this, [this] {
+        if (main_) main_->MenuClick(main_->MenuItem("TazelHelp1"));
+    }));
 
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         const TStatusPanelLayout& panel = kStatusPanels[i];
@@ -632,7 +677,7 @@ void MainWindow::ShowGrepWindow(std::string_view selectedText) {
     }
     // A window already open keeps its lists and its search: it only comes
     // to the front.
-    if (!grep_->isVisible()) grep_->ShowWith(selectedText);
+    if (!grep_->isVisible()) grep_->ShowWith(selectedText, main_->DocumentFolder());
     grep_->show();
     grep_->raise();
     grep_->activateWindow();

@@ -633,6 +633,18 @@ QWidget* SettingDialog::OtherPage() {
     newCodeRow->addWidget(newCode);
     newCodeRow->addStretch();
     og->addLayout(newCodeRow);
+    auto* newReturn = new QComboBox(other);
+    newReturn->setObjectName(QStringLiteral("NewReturnComboBox1"));
+    for (std::string_view c : TSettingForm1::kNewReturns) newReturn->addItem(U(c));
+    newReturn->setCurrentIndex(v.NewReturn);
+    connect(newReturn, &QComboBox::currentIndexChanged, this, [&v](int i) { v.NewReturn = i; });
+    auto* newReturnLabel = new QLabel(U("新規作成時の改行コード"), other);
+    newReturnLabel->setBuddy(newReturn);
+    auto* newReturnRow = new QHBoxLayout;
+    newReturnRow->addWidget(newReturnLabel);
+    newReturnRow->addWidget(newReturn);
+    newReturnRow->addStretch();
+    og->addLayout(newReturnRow);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(other);
     layout->addStretch();

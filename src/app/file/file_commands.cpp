@@ -180,10 +180,20 @@ void TFileCommands::MarkSaved() {
     main_.Editor1().Control().Document().UndoObj().MarkSaved();
 }
 
+std::string_view TFileCommands::NewDocumentReturnLabel() const {
+    // The empty label saves with CR LF, as it always did.
+    switch (main_.Settings().NewReturn) {
+        case kNewReturnCr: return kLabelCr;
+        case kNewReturnLf: return kLabelLf;
+        default: return {};
+    }
+}
+
 void TFileCommands::FormCreate() {
     Doc().Path = std::string(UntitledName);
     MarkSaved();
     main_.SetPanel(5, NewDocumentCodeLabel());
+    main_.SetPanel(6, NewDocumentReturnLabel());
     LoadRecentFiles();
 }
 
@@ -271,7 +281,7 @@ void TFileCommands::ResetDocument() {
     Doc().ReadOnlySuffix.clear();
     Doc().ReplacedOnOpen = 0;
     main_.SetPanel(5, NewDocumentCodeLabel());
-    main_.SetPanel(6, "");
+    main_.SetPanel(6, NewDocumentReturnLabel());
     MarkSaved();
     main_.RefreshStatus();
     main_.ShowCaretPosition();

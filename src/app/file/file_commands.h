@@ -132,6 +132,8 @@ public:
     bool SaveDocument(const std::string& path, int returnChoice, int codeChoice);
     // The code label a new document starts with ("新規作成時の文字コード").
     std::string_view NewDocumentCodeLabel() const;
+    // The line-end label it starts with ("新規作成時の改行コード"; empty: CR LF).
+    std::string_view NewDocumentReturnLabel() const;
     // Sets up the colouring for the file type of `path`.
     void ApplyFileTypeView(std::string_view path);
 
