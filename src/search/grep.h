@@ -69,6 +69,7 @@ private:
     void Scan(const std::string& fileName);
     template <bool kString>
     std::size_t FindStart(const unsigned char* b, std::size_t from, std::size_t len) const;
+    void ScanLines(TTxtFile& f);
     Run MatchAt(const unsigned char* b, std::size_t q, std::size_t len, bool atEnd);
     Run StringAt(const unsigned char* b, std::size_t q, std::size_t len, bool atEnd) const;
     std::unique_ptr<TTxtFile> Open(const std::string& fileName);
