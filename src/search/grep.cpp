@@ -82,11 +82,11 @@ void TGrep::SetRegExp(std::string_view pattern) {
         // A string with a character that has no Unicode form, a "?" (what a
         // character becomes when the extension table is full) or a line
         // break is only looked for in the decoded text.
-        utf8Needle_.clear();
+        utf8Needle_ = TRequiredLiteral();
         if (useString_ && !needle_.empty() && needle_.find_first_of("?\n\r") == std::string::npos) {
             std::size_t replaced = 0;
             std::string utf8 = SjisToUtf8(needle_, &replaced);
-            if (replaced == 0) utf8Needle_ = std::move(utf8);
+            if (replaced == 0) utf8Needle_ = TRequiredLiteral(std::move(utf8));
         }
     };
     try {
@@ -215,8 +215,9 @@ std::unique_ptr<TTxtFile> TGrep::Open(const std::string& fileName) {
     codeLabel_.clear();
     std::unique_ptr<TTxtFile> f;
     try {
+        const TRequiredLiteral* lines = useString_ ? &utf8Needle_ : &Required().Ascii();
         f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize, RecogniseCodes,
-                                       SparseUtf8 ? std::string_view(utf8Needle_) : std::string_view());
+                                       SparseUtf8 ? lines : nullptr);
     } catch (const EEndOfFile&) {
         return nullptr;  // an empty file
     }

@@ -19,6 +19,7 @@
 #include <bitset>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tazel {
@@ -31,6 +32,8 @@ public:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     TRequiredLiteral() = default;
+    // A plain string with nothing known around it.
+    explicit TRequiredLiteral(std::string literal) : literal_(std::move(literal)), atCharStart_(true) {}
     // The requirement of a parsed pattern (nothing when it has none).
     static TRequiredLiteral Of(const TREParseTree& tree);
 
