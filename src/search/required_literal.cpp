@@ -2,7 +2,12 @@
 #include "search/required_literal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "search/re_parse_tree.h"
 
@@ -261,20 +266,67 @@ bool TRequiredLiteral::ContextAt(const unsigned char* b, std::size_t lo, std::si
     return true;
 }
 
+namespace {
+
+// How common a byte is in Japanese text, roughly (lower is rarer): the lead
+// byte of kana and most kanji in UTF-8 (and of kana in Shift_JIS) and the
+// blank are everywhere, ASCII letters often, the other bytes of UTF-8
+// characters spread over 64 values.
+int Commonness(unsigned char c) {
+    if (c == 0xE3 || c == ' ') return 9;
+    if (c >= 0x81 && c <= 0x83) return 8;  // Shift_JIS kana and signs
+    if (c >= 0xE4 && c <= 0xE9) return 7;
+    if (c >= 'a' && c <= 'z') return 6;
+    if (c < 0x80) return 4;
+    if (c < 0xC0) return 2;
+    return 5;
+}
+
+}  // namespace
+
 std::size_t TRequiredLiteral::Find(const unsigned char* b, std::size_t lo, std::size_t from, std::size_t limit,
                                    std::size_t hi) const {
     const std::size_t m = literal_.size();
     if (m == 0) return kNone;
     limit = std::min(limit, hi >= m ? hi - m + 1 : 0);
-    while (from < limit) {
-        const void* f;
-        if (m == 1) f = std::memchr(b + from, literal_[0], limit - from);
-        else f = memmem(b + from, limit - from + m - 1, literal_.data(), m);
-        if (!f) return kNone;
-        const auto q = static_cast<std::size_t>(static_cast<const unsigned char*>(f) - b);
-        if (ContextAt(b, lo, q, hi)) return q;
-        from = q + 1;
+    if (m == 1) {
+        while (from < limit) {
+            const void* f = std::memchr(b + from, literal_[0], limit - from);
+            if (!f) return kNone;
+            const auto q = static_cast<std::size_t>(static_cast<const unsigned char*>(f) - b);
+            if (ContextAt(b, lo, q, hi)) return q;
+            from = q + 1;
+        }
+        return kNone;
     }
+    // Two bytes of the literal at once, 16 places at a time: the last one
+    // and the rarest of the others; the places where both stand are checked
+    // whole.
+    const std::size_t second = m - 1;
+    std::size_t first = 0;
+    for (std::size_t i = 1; i < second; ++i)
+        if (Commonness(static_cast<unsigned char>(literal_[i])) < Commonness(static_cast<unsigned char>(literal_[first])))
+            first = i;
+    auto whole = [&](std::size_t q) {
+        return std::memcmp(b + q, literal_.data(), m) == 0 && ContextAt(b, lo, q, hi);
+    };
+    std::size_t q = from;
+#if defined(__SSE2__)
+    const __m128i v1 = _mm_set1_epi8(literal_[first]), v2 = _mm_set1_epi8(literal_[second]);
+    for (; q + 16 <= limit; q += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + q + first));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + q + second));
+        auto mask = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, v1), _mm_cmpeq_epi8(c, v2))));
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t at = q + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (whole(at)) return at;
+        }
+    }
+#endif
+    for (; q < limit; ++q)
+        if (b[q + first] == static_cast<unsigned char>(literal_[first]) &&
+            b[q + second] == static_cast<unsigned char>(literal_[second]) && whole(q))
+            return q;
     return kNone;
 }
 

@@ -109,5 +109,22 @@ TEST(RequiredLiteral, FindChecksTheSetsWithinTheBounds) {
     EXPECT_EQ(g.Required().Find(b2, 0, 0, t2.size(), 7), TRequiredLiteral::kNone);
 }
 
+// A literal of several bytes is looked for 16 places at a time: at every
+// place in a buffer, among near misses (all but its last byte), and never
+// past the bounds.
+TEST(RequiredLiteral, FindsALongLiteralAtEveryPlace) {
+    const TRequiredLiteral r(Sjis("検索") + "ab");
+    const std::size_t m = r.Literal().size();
+    for (std::size_t at = 0; at + m <= 100; ++at) {
+        std::string text(100, 'x');
+        for (std::size_t k = 0; k + m <= text.size(); k += 7) text.replace(k, m - 1, r.Literal().substr(0, m - 1));
+        text.replace(at, m, r.Literal());
+        const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+        EXPECT_EQ(r.Find(b, 0, 0, text.size(), text.size()), at) << at;
+        EXPECT_EQ(r.Find(b, 0, 0, at, text.size()), TRequiredLiteral::kNone) << at;
+        EXPECT_EQ(r.Find(b, 0, at, text.size(), at + m - 1), TRequiredLiteral::kNone) << at;
+    }
+}
+
 }  // namespace
 }  // namespace tazel
