@@ -214,7 +214,12 @@ TRequiredLiteral TRequiredLiteral::Of(const TREParseTree& tree) {
 }
 
 TRequiredLiteral TRequiredLiteral::FromRun(const std::vector<Element>& seq, bool asciiOnly) {
-    auto usable = [asciiOnly](const Element& e) { return !asciiOnly || e.ascii; };
+    // In a UTF-8 file only ASCII characters stand for themselves; a "?" may
+    // be what a character without a place in the extension table became,
+    // and line breaks end the lines the file is read by.
+    auto usable = [asciiOnly](const Element& e) {
+        return !asciiOnly || (e.ascii && !e.set.test('?') && !e.set.test('\r') && !e.set.test('\n'));
+    };
     std::size_t best = 0, run = 0, at = 0;
     for (std::size_t i = 0; i < seq.size(); ++i) {
         run = seq[i].set.count() == 1 && usable(seq[i]) ? run + 1 : 0;

@@ -159,8 +159,6 @@ std::size_t CountBreaks(std::string_view s) noexcept {
     return lf + cr - pairs;
 }
 
-bool IsBreak(char c) { return c == '\n' || c == '\r'; }
-
 // The least a plain string is looked for in one go in a sparse read.
 constexpr std::size_t kStretch = std::size_t{1} << 16;
 
@@ -188,9 +186,15 @@ bool TTxtFile::ReadUtf8Sparsely(std::string_view file, const TRequiredLiteral& u
         if (!hit) {
             from = to;
         } else {
-            std::size_t start = at, end = at + utf8Lines.Literal().size();
-            while (start > done && !IsBreak(file[start - 1])) --start;
-            while (end < file.size() && !IsBreak(file[end])) ++end;
+            // The line around the hit: after the last LF or CR before it
+            // (not before `done`), up to the first one after it.
+            std::size_t start = done, end = file.size();
+            const char* f = file.data();
+            if (const void* lf = memrchr(f + done, '\n', at - done)) start = static_cast<std::size_t>(static_cast<const char*>(lf) - f) + 1;
+            if (const void* cr = memrchr(f + start, '\r', at - start)) start = static_cast<std::size_t>(static_cast<const char*>(cr) - f) + 1;
+            const std::size_t after = at + utf8Lines.Literal().size();
+            if (const void* lf = std::memchr(f + after, '\n', file.size() - after)) end = static_cast<std::size_t>(static_cast<const char*>(lf) - f);
+            if (const void* cr = std::memchr(f + after, '\r', end - after)) end = static_cast<std::size_t>(static_cast<const char*>(cr) - f);
             const std::size_t breaks = CountBreaks(file.substr(done, start - done));
             text.append(breaks, '\n');
             lineNo += breaks;

@@ -30,7 +30,7 @@ std::vector<std::string> Members(const std::vector<TRequiredLiteral::ByteSet>& s
 const std::string kDigits = "0123456789";
 
 struct Case {
-    const char* pattern;
+    std::string pattern;
     bool fuzzy;
     std::string literal;  // empty: grep may not pass over any line
     std::vector<std::string> before, after;
@@ -49,8 +49,11 @@ TEST(RequiredLiteral, WhatEveryMatchHolds) {
         {"[0-9]\\.$", false, ".", {kDigits}, {}, "."},
         // A kanji is two bytes of the stream; a UTF-8 file holds other
         // bytes for it, so only ASCII serves there.
-        {"[0-9]+検索", false, ken + sakuIchi, {kDigits}, {}, ""},
-        {"x[0-9]検", false, ken, {kDigits, "x"}, {}, "x"},
+        {"[0-9]+" + ken + sakuIchi, false, ken + sakuIchi, {kDigits}, {}, ""},
+        {"x[0-9]" + ken, false, ken, {kDigits, "x"}, {}, "x"},
+        // A "?" in the text may stand for a character of a UTF-8 file that
+        // had no code to take: it is no ASCII to look for there.
+        {"[0-9]+\\?ab", false, "?ab", {kDigits}, {}, "ab"},
         // Nothing every match holds.
         {"[0-9]+", false, "", {}, {}, ""},
         {"a|b", false, "", {}, {}, ""},
@@ -80,7 +83,7 @@ TEST(RequiredLiteral, LiteralOnATrailByteIsNotAtACharacterStart) {
     TGrep g;
     // Both katakana end in 'a' (0x61): every match holds "a" where a trail
     // byte stands, so a hit there must not be taken for a character.
-    g.SetRegExp("(\\x83a|\\x82a)b");
+    g.SetRegExp("(\\x83\\x61|\\x82\\x61)b");
     EXPECT_EQ(g.Required().Literal(), "ab");
     EXPECT_FALSE(g.Required().AtCharStart());
     g.SetRegExp("a[0-9]");
