@@ -61,7 +61,10 @@ TEST(RequiredLiteral, WhatEveryMatchHolds) {
         {"", false, "", {}, {}, ""},
         // A match may run over a line break: no line can be passed over.
         {"a\\nb", false, "", {}, {}, ""},
-        {"[^a]bc", false, "", {}, {}, ""},
+        {"a\\n?b", false, "", {}, {}, ""},
+        // A negated class leaves out LF; it is one or two bytes, so it ends
+        // the run.
+        {"[^a]bc", false, "bc", {}, {}, "bc"},
         // The fuzzy dictionary turns characters into classes of both widths
         // and cases: the literal stands aside.
         {"abc", true, "", {}, {}, ""},
@@ -81,9 +84,10 @@ TEST(RequiredLiteral, WhatEveryMatchHolds) {
 
 TEST(RequiredLiteral, LiteralOnATrailByteIsNotAtACharacterStart) {
     TGrep g;
-    // Both katakana end in 'a' (0x61): every match holds "a" where a trail
-    // byte stands, so a hit there must not be taken for a character.
-    g.SetRegExp("(\\x83\\x61|\\x82\\x61)b");
+    // Both characters (katakana and full-width) end in 'a' (0x61): every
+    // match holds "a" where a trail byte stands, so a hit there must not be
+    // taken for a character.
+    g.SetRegExp("(\x83\x61|\x82\x61)b");
     EXPECT_EQ(g.Required().Literal(), "ab");
     EXPECT_FALSE(g.Required().AtCharStart());
     g.SetRegExp("a[0-9]");
