@@ -37,6 +37,8 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/drag_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== preview in a browser, web search and addresses under Xvfb"
   "$root/tests/e2e/preview_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== several documents in tabs, files handed to the running window, under Xvfb"
+  "$root/tests/e2e/tabs_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== grep window and saving LF files under Xvfb"
   "$root/tests/e2e/grep_save_e2e.sh" "$root/build-test/src/ui/tazel"
   # The Debian package is made from the tree just built (scripts/package.sh
