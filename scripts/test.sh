@@ -45,6 +45,8 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/help_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== grep window and saving LF files under Xvfb"
   "$root/tests/e2e/grep_save_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== end tags, abbreviations and the completion list typed under Xvfb"
+  "$root/tests/e2e/html_typing_e2e.sh" "$root/build-test/src/ui/tazel"
   # The Debian package is made from the tree just built (scripts/package.sh
   # makes the Release one), so CI compiles everything once.
   echo "== Debian package: lintian, desktop entry, metadata, manual pages, first start"

@@ -116,6 +116,8 @@ const std::vector<TKey>& Keys() {
         {"Browser", "IEPath", &S::IEPath},
         {"Browser", "MozPath", &S::MozPath},
         {"Html", "XhtmlOn", &S::XhtmlOn},
+        {"Html", "EndTagOnClose", &S::EndTagOnClose},
+        {"Html", "EndTagOnSlash", &S::EndTagOnSlash},
         {"Html", "DelSpt", &S::DelSpt, false},
         {"Html", "DelSyl", &S::DelSyl, false},
         {"Html", "DelCom", &S::DelCom, false},

@@ -110,6 +110,9 @@ struct TMainSettings {
     std::string MozPath;
     // Html
     bool XhtmlOn = false;
+    // Typing writes end tags: after the ">" of a start tag, and on "</".
+    bool EndTagOnClose = true;
+    bool EndTagOnSlash = true;
     bool DelSpt = false, DelSyl = false, DelCom = false, DelIm1 = false, DelIm2 = false, DelAn2 = false,
          DelOth = false;
     // Prg

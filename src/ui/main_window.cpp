@@ -219,6 +219,10 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder),
                                          std::make_unique<TEditorExMain>(editor_->Editor(), editor_->View()));
     editor_->SetFountain(&main_->Editor1().Fountain());
+    editor_->OnCompletion = [this]() -> std::optional<TCompletion> {
+        if (!main_) return std::nullopt;
+        return main_->Editor1().CompletionAtCaret(CompletionSyntaxOf(main_->CurrentPath()));
+    };
     // Each document colours with its own fountain; a switch hands it over.
     main_->Editor1().OnFountainChange = [this](TEditorFountain& fountain) { editor_->SetFountain(&fountain); };
     documentsListener_ = main_->Documents().AddListener([this](TDocumentEvent, TDocument&) { SyncTabs(); });

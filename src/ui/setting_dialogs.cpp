@@ -452,6 +452,8 @@ QWidget* SettingDialog::HtmlPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(base, 1);
     layout->addWidget(Check(page, "XHTML1.0モード", form_.Values.XhtmlOn, "XhtmlBox1"));
+    layout->addWidget(Check(page, "開始タグの「>」で終了タグを補う", form_.Values.EndTagOnClose, "EndTagOnCloseBox1"));
+    layout->addWidget(Check(page, "「</」で終了タグを補う", form_.Values.EndTagOnSlash, "EndTagOnSlashBox1"));
     return page;
 }
 

@@ -27,6 +27,7 @@
 #include "app/options/shortcut_text.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
+#include "editor/editor_input.h"
 #include "editor/wrap_option.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
@@ -172,7 +173,7 @@ TEST_F(OptionTest, OKWritesEveryKeyButTheExcludedOnes) {
                     "SrhWd1", "SrhWd2", "QuotStr", "CSVOn", "NewCode", "NewReturn", "DftDirOn", "DftDir", "TabOpen"}},
         {"Font", {"Name", "Size"}},
         {"Browser", {"IEPath", "MozPath"}},
-        {"Html", {"XhtmlOn"}},
+        {"Html", {"XhtmlOn", "EndTagOnClose", "EndTagOnSlash"}},
         {"Prg", {"PrgLh0", "PrgPath0"}},
     };
     // Win is written at close, File by the recent list; nothing else.
@@ -267,6 +268,19 @@ TEST_F(OptionTest, OKAppliesAndWritesEachValue) {
         {"Editor", "SrhWd2", [](auto& f) { f.Values.SrhWd2 = "&x=1"; }, "&x=1", [&](auto& m) { return m.Settings().SrhWd2 == "&x=1"; }},
         {"Editor", "CTmSp", [](auto& f) { f.Values.CTmSp = false; }, "0", [&](auto& m) { return !m.Settings().CTmSp; }},
         {"Editor", "CSVOn", [](auto& f) { f.Values.CSVOn = false; }, "0", [&](auto& m) { return !m.Settings().CSVOn; }},
+        // Typing in the editor shows them: no end tag comes with ">" or "</".
+        {"Html", "EndTagOnClose", [](auto& f) { f.Values.EndTagOnClose = false; }, "0", [&](auto& m) {
+             m.Editor1().SetText("<p");
+             m.Editor1().SetSelStart(2);
+             TEditorInput(m.Editor1().View()).TypeText(">");
+             return m.Editor1().GetText() == "<p>";
+         }},
+        {"Html", "EndTagOnSlash", [](auto& f) { f.Values.EndTagOnSlash = false; }, "0", [&](auto& m) {
+             m.Editor1().SetText("<p>");
+             m.Editor1().SetSelStart(3);
+             TEditorInput(m.Editor1().View()).TypeText("</");
+             return m.Editor1().GetText() == "<p></";
+         }},
     };
     SettingsOK([&](TSettingForm1& f) {
         for (const Row& r : rows) r.edit(f);
