@@ -57,7 +57,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
       macro_(std::make_unique<TMacroCommands>(*this)),
       option_(std::make_unique<TOptionCommands>(*this)),
       help_(std::make_unique<THelpCommands>(*this)),
-      preview_(std::make_unique<TPreviewCommands>(*this)) {
+      preview_(std::make_unique<TPreviewCommands>(*this)),
+      recovery_(std::make_unique<TDocumentRecovery>(*this)) {
     if (!editor_) editor_ = std::make_unique<TEditorExMain>();
     if (!programFolder_.empty() && programFolder_.back() != '/') programFolder_.push_back('/');
     editor_->OnChange = [this] { Editor1Change(); };
@@ -69,6 +70,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
 }
 
 TTazelMain::~TTazelMain() {
+    // The journal lets go of the document before the editor goes.
+    recovery_.reset();
     editor_->OnChange = nullptr;
     editor_->OnSelectionModeChange = nullptr;
     editor_->OnTopRowChange = nullptr;
@@ -240,6 +243,13 @@ std::string TTazelMain::DialogFolder() const {
 
 void TTazelMain::FormShow(const std::vector<std::string>& args) {
     host_.FocusEditor();
+    OpenArguments(args);
+    // Edits a program that ended without saving left behind come after the
+    // file named: they may be its own.
+    recovery_->RecoverAtStart();
+}
+
+void TTazelMain::OpenArguments(const std::vector<std::string>& args) {
     if (args.empty()) return;
     std::error_code ec;
     // The document and the recent-file list keep full paths.
@@ -267,6 +277,7 @@ void TTazelMain::WriteSettings(const std::function<void()>& write) {
 
 void TTazelMain::FormClose() {
     macro_->FormClose();
+    recovery_->Close();
     WriteSettings([this] {
         TIniFile ini(MainSettingsFileName());
         if (!host_.WindowIsNormal()) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/edit/date_time_format.h"
+#include "app/file/document_recovery.h"
 #include "app/editor_ex_main.h"
 #include "app/file/file_commands.h"
 #include "app/main_editor.h"
@@ -135,6 +136,8 @@ public:
     TOptionCommands& OptionCommands() noexcept { return *option_; }
     THelpCommands& HelpCommands() noexcept { return *help_; }
     TPreviewCommands& PreviewCommands() noexcept { return *preview_; }
+    // The edit journal of the document and the recovery at start.
+    TDocumentRecovery& Recovery() noexcept { return *recovery_; }
     const TMainSettings& Settings() const noexcept { return settings_; }
     TMainSettings& Settings() noexcept { return settings_; }
     const std::string& ProgramFolder() const noexcept { return programFolder_; }
@@ -166,6 +169,7 @@ public:
 
 private:
     void BuildMenus();
+    void OpenArguments(const std::vector<std::string>& args);
     void ReadKeywordLists();
     void ShowError(std::string_view message);
     void KeepCaretInView();
@@ -188,6 +192,7 @@ private:
     std::unique_ptr<TOptionCommands> option_;
     std::unique_ptr<THelpCommands> help_;
     std::unique_ptr<TPreviewCommands> preview_;
+    std::unique_ptr<TDocumentRecovery> recovery_;
     TLocalClock clock_ = LocalNow;
 
     std::array<std::string, 8> panels_;

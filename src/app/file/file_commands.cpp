@@ -33,6 +33,19 @@ namespace {
 
 bool IsUntitled(std::string_view path) { return path == UntitledName; }
 
+// The open choice that reads a file saved under `codeChoice` as it was written.
+int OpenChoiceOfSaved(int codeChoice) {
+    switch (codeChoice) {
+        case scSjis: return ocSjis;
+        case scJis: return ocJis;
+        case scEuc: return ocEuc;
+        case scUtf8N: return ocUtf8N;
+        case scUnicode: return ocUnicode;
+        case scUtf8: return ocUtf8;
+        default: return ocAuto;
+    }
+}
+
 // Raised from the reading's progress hook when Escape stopped it.
 struct ELoadStopped {};
 
@@ -247,6 +260,7 @@ void TFileCommands::New1Click() {
     main_.SetPanel(5, NewDocumentCodeLabel());
     main_.SetPanel(6, "");
     modified_ = false;
+    main_.Recovery().DocumentReset(0, false);
     main_.RefreshStatus();
     main_.ShowCaretPosition();
     ApplyFileTypeView(UntitledName);
@@ -265,7 +279,19 @@ void TFileCommands::NewNamedDocument(const std::string& path) {
     }
     New1Click();
     path_ = path;
+    main_.Recovery().DocumentReset(0, false);
     ApplyFileTypeView(path);
+    main_.RefreshStatus();
+}
+
+void TFileCommands::RestoredDocument(const std::string& path, std::string_view codeLabel, std::string_view returnLabel) {
+    path_ = path.empty() ? std::string(UntitledName) : path;
+    readOnlySuffix_ = !path.empty() && FileExists(path) && IsReadOnlyFile(path) ? std::string(kReadOnlySuffix) : std::string();
+    main_.SetPanel(5, codeLabel);
+    main_.SetPanel(6, returnLabel);
+    ApplyFileTypeView(path_);
+    ShowFromTop();
+    modified_ = true;
     main_.RefreshStatus();
 }
 
@@ -344,6 +370,7 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
     path_ = path;
     modified_ = false;
     replacedOnOpen_ = decoded.Replaced;
+    main_.Recovery().DocumentReset(choice, true);
     main_.RefreshStatus();
     main_.Editor1().ClearFindString();
     main_.EditCommands().DocumentReset();
@@ -412,6 +439,7 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     path_ = path;
     modified_ = false;
     replacedOnOpen_ = 0;
+    main_.Recovery().DocumentReset(OpenChoiceOfSaved(codeChoice), true);
     main_.RefreshStatus();
     AddRecentFile(path);
     StoreRecentFiles();

@@ -120,6 +120,9 @@ public:
     bool SaveDocument(const std::string& path, int returnChoice, int codeChoice);
     // The code label a new document starts with ("新規作成時の文字コード").
     std::string_view NewDocumentCodeLabel() const;
+    // A document restored from its journal: named `path` (untitled when
+    // empty), with these labels, modified.
+    void RestoredDocument(const std::string& path, std::string_view codeLabel, std::string_view returnLabel);
     // Sets up the colouring for the file type of `path`.
     void ApplyFileTypeView(std::string_view path);
 
