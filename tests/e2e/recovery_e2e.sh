@@ -15,7 +15,7 @@ for tool in Xvfb xdotool od; do
 done
 
 e2e_begin recovery-e2e
-export XDG_STATE_HOME="$work/state"
+
 
 keys() { xdotool key --delay 40 "$@"; }
 shot() { [ -n "$shots" ] && command -v import >/dev/null && import -window root "$shots/$1.png" 2>/dev/null; }
@@ -23,36 +23,43 @@ hex() { od -An -tx1 "$1" | tr -d ' \n'; }
 journals() { find "$XDG_STATE_HOME/tazel/recovery" -maxdepth 1 -name '*.tzj' 2>/dev/null | wc -l; }
 
 start() {  # [FILE]
+    launch "$@" || return 1
+    xdotool windowfocus --sync "$win" 2>/dev/null
+    sleep 0.4
+}
+# Starts the program without moving the focus: the restore question takes it.
+launch() {  # [FILE]
     "$bin" "$@" >>"$work/app.log" 2>&1 &
     app_pid=$!
     win=$(wait_window 'Tazel$' 20) || { echo "recovery-e2e: no window" >&2; cat "$work/app.log" >&2; return 1; }
-    xdotool windowfocus --sync "$win" 2>/dev/null
-    sleep 0.4
 }
 kill9() {
     kill -9 "$app_pid" 2>/dev/null
     wait "$app_pid" 2>/dev/null
     app_pid=""
 }
-# Waits for the restore question, shows it, answers with Enter.
+# Waits for the restore question, shows it, answers with Enter (the box has
+# the focus as it opens at start).
 answer_question() {  # SHOT
-    local box
-    box=$(wait_window '^確認$' 10) || return 1
+    wait_focus 確認 || return 1
     sleep 0.3
     shot "$1"
-    xdotool windowfocus --sync "$box" 2>/dev/null
     keys Return
     sleep 0.4
 }
+wait_focus() {  # TITLE
+    for _ in $(seq 50); do
+        [ "$(xdotool getwindowfocus getwindowname 2>/dev/null)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# Quits through the File menu, answering No to the save question.
 quit_no() {
     keys alt+f
     sleep 0.3
     keys x
-    local box
-    if box=$(wait_window '^警告$' 3); then
-        xdotool windowfocus --sync "$box" 2>/dev/null
-        keys alt+n
-    fi
+    wait_focus 警告 && keys alt+n
     for _ in $(seq 100); do
         kill -0 "$app_pid" 2>/dev/null || { app_pid=""; return 0; }
         sleep 0.1
@@ -68,7 +75,7 @@ if start "$f"; then
     xdotool type --delay 30 'typed '
     sleep 2
     kill9
-    if [ "$(journals)" -eq 1 ] && start "$f" && answer_question file-question; then
+    if [ "$(journals)" -eq 1 ] && launch "$f" && answer_question file-question; then
         wait_title "$win" '^\*' 5
         shot file-restored
         keys ctrl+s
@@ -93,7 +100,7 @@ if start; then
     xdotool type --delay 30 'two'
     sleep 2
     kill9
-    if start && answer_question untitled-question; then
+    if launch && answer_question untitled-question; then
         wait_title "$win" '^\*' 5
         shot untitled-restored
         keys ctrl+s
@@ -119,8 +126,11 @@ name="after a normal exit nothing is offered"
 if start "$f"; then
     xdotool type --delay 30 'not kept '
     sleep 1.5
-    quit_no
-    if [ "$(journals)" -eq 0 ] && start "$f" && ! wait_window '^確認$' 2 >/dev/null; then
+    [ "$(journals)" -eq 1 ] || fail "$name" "no journal while typing"
+    quit_no || fail "$name" "did not quit"
+    # Looked for by the focus: a search by this name here also matched a
+    # window without a title.
+    if [ "$(journals)" -eq 0 ] && launch "$f" && ! wait_focus 確認; then
         pass "$name"
     else
         fail "$name" "journals: $(journals)"
