@@ -38,6 +38,8 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/drag_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== preview in a browser, web search and addresses under Xvfb"
   "$root/tests/e2e/preview_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== several documents in tabs, files handed to the running window, under Xvfb"
+  "$root/tests/e2e/tabs_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== edits kept through kill -9 and restored at the next start under Xvfb"
   "$root/tests/e2e/recovery_e2e.sh" "$root/build-test/src/ui/tazel"
   # The Debian package is made from the tree just built (scripts/package.sh

@@ -23,6 +23,8 @@ class QPoint;
 
 class QLabel;
 class QMenu;
+class QShortcut;
+class QTabBar;
 
 namespace tazel {
 
@@ -47,6 +49,11 @@ public:
     QLabel* StatusPanel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }
     QAction* ActionOf(const TMenuItem& item) const;
     TEditorWidget* EditorWidget() const { return editor_; }
+    // The tab bar of the open documents (hidden while there is one).
+    QTabBar* DocumentTabs() const { return tabs_; }
+    // Files handed over by another start of the program: opened in tabs,
+    // relative names taken from `folder`, and the window raised.
+    void OpenHandedFiles(const std::vector<std::string>& files, const std::string& folder);
 
     // MainHost
     void Beep(TBeepKind kind) override;
@@ -109,8 +116,16 @@ private:
     // Runs the opening handlers of the menus above the main-menu item that
     // has the pressed key as its shortcut.
     void PrepareShortcut(const QKeyEvent& event);
+    // The tabs follow the open documents.
+    void SyncTabs();
 
-    TEditorWidget* editor_ = nullptr;  // owned by the window as its central widget
+    TEditorWidget* editor_ = nullptr;  // owned by the window, under the tab bar
+    QTabBar* tabs_ = nullptr;
+    // Ctrl+PgDn and Ctrl+PgUp beside the window menu's Ctrl+Tab, while there are tabs.
+    QShortcut* nextTab_ = nullptr;
+    QShortcut* prevTab_ = nullptr;
+    int documentsListener_ = 0;
+    bool syncingTabs_ = false;
     std::unique_ptr<TTazelMain> main_;
     std::array<QLabel*, 8> panels_{};
     std::map<const TMenuItem*, Binding> bindings_;

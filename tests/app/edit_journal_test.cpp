@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "app/document.h"
 #include "app/file/edit_journal.h"
 #include "editor/editor_ex.h"
-#include "jcode/file_text.h"
 #include "main_fixture.h"
 #include "platform/cp932.h"
 #include "platform/extension_chars.h"
@@ -617,6 +617,47 @@ TEST_F(RecoveryTest, AFileChangedSinceTheJournalIsNotMergedSilently) {
     EXPECT_NE(host.messages.back().text.find("復元できません"), std::string::npos);
     std::error_code ec;
     EXPECT_FALSE(fs::is_empty(Folder() + "/discarded", ec));
+}
+
+}  // namespace
+}  // namespace tazel
+
+namespace tazel {
+namespace {
+
+// With tabs every open document has a journal of its own, and each one
+// restored comes back in a tab of its own.
+TEST_F(RecoveryTest, EveryOpenDocumentIsJournalledAndRestoredInItsOwnTab) {
+    const std::string path = docs.Write("a.txt", "file\n").string();
+    StartWithJournal({path});
+    ASSERT_TRUE(M().OpenInTabs());
+    Type("typed ");
+    Click("New1");
+    ASSERT_EQ(M().Documents().Count(), 2u);
+    Type("untitled text");
+    M().Recovery().Tick();
+    EXPECT_EQ(Journals().size(), 2u);
+    Crash();
+
+    main_.reset();
+    host = test::PumpingHost();
+    host.answers = {TModalResult::mrYes, TModalResult::mrYes};
+    main_ = std::make_unique<TTazelMain>(host, home.path().string() + "/");
+    main_->FormCreate();
+    main_->Recovery().Enable(Folder());
+    main_->FormShow({});
+    std::multiset<std::string> texts;
+    M().Documents().ForEach([&](TDocument& d) {
+        texts.insert(d.Text().GetText());
+        EXPECT_TRUE(d.Modified);
+    });
+    EXPECT_EQ(texts, (std::multiset<std::string>{"typed file\r\n", "untitled text"}));
+    EXPECT_NE(M().Documents().FindFile(path), nullptr);
+
+    // Closing a restored tab without saving lets its journal go.
+    host.answers = {TModalResult::mrNo};
+    M().RunCommand([&] { M().CloseDocument(M().CurrentDocument()); });
+    EXPECT_EQ(Journals().size(), 1u);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "app/document.h"
 #include "app/file/file_commands.h"
 #include "app/tazel_main.h"
 #include "platform/file_util.h"
@@ -22,10 +23,41 @@ int64_t NowMs() {
 
 }  // namespace
 
+TDocumentRecovery::~TDocumentRecovery() {
+    if (listener_) main_.Documents().RemoveListener(listener_);
+}
+
 void TDocumentRecovery::Enable(const std::string& folder) {
+    if (listener_) return;
     folder_ = folder;
-    journal_ = std::make_unique<TDocumentJournal>(main_.Editor1().Control().Lines().Document(), folder);
-    DocumentReset(0, false);
+    listener_ = main_.Documents().AddListener([this](TDocumentEvent event, TDocument& doc) {
+        if (event == TDocumentEvent::Opened) {
+            Attach(doc);
+        } else if (event == TDocumentEvent::Closing) {
+            // Closed by the user's choice (saved, or its edits declined).
+            auto it = journals_.find(&doc);
+            if (it == journals_.end()) return;
+            it->second->Discard();
+            journals_.erase(it);
+        }
+    });
+    main_.Documents().ForEach([this](TDocument& doc) { Attach(doc); });
+}
+
+void TDocumentRecovery::Attach(TDocument& doc) {
+    auto journal = std::make_unique<TDocumentJournal>(doc.Text(), folder_);
+    TJournalHeader h;
+    if (doc.Untitled()) h.Untitled = doc.UntitledNumber;
+    else h.Path = doc.Path;
+    h.CodeLabel = doc.CodeLabel;
+    h.ReturnLabel = doc.ReturnLabel;
+    journal->Reset(h);
+    journals_[&doc] = std::move(journal);
+}
+
+TDocumentJournal* TDocumentRecovery::Journal(const TDocument& doc) {
+    auto it = journals_.find(&doc);
+    return it == journals_.end() ? nullptr : it->second.get();
 }
 
 void TDocumentRecovery::Report(const std::string& text) {
@@ -34,30 +66,36 @@ void TDocumentRecovery::Report(const std::string& text) {
 }
 
 void TDocumentRecovery::Tick() {
-    if (!journal_) return;
-    journal_->Tick(NowMs());
-    const std::string problem = journal_->TakeProblem();
+    std::string problem;
+    const int64_t now = NowMs();
+    for (auto& [doc, journal] : journals_) {
+        journal->Tick(now);
+        const std::string p = journal->TakeProblem();
+        if (problem.empty()) problem = p;
+    }
     if (!problem.empty()) Report(problem);
 }
 
 void TDocumentRecovery::DocumentReset(int openChoice, bool fromFile) {
-    if (!journal_) return;
+    TDocument& doc = main_.CurrentDocument();
+    TDocumentJournal* journal = Journal(doc);
+    if (!journal) return;
     TJournalHeader h;
-    const std::string& path = main_.CurrentPath();
-    if (path != UntitledName) h.Path = path;
-    else h.Untitled = ++untitled_;
+    const std::string& path = doc.Path;
+    if (!doc.Untitled()) h.Path = path;
+    else h.Untitled = doc.UntitledNumber;
     h.CodeLabel = main_.Panel(5);
     h.ReturnLabel = main_.Panel(6);
     h.OpenChoice = openChoice;
     if (fromFile) {
         h.Original = StatFingerprint(path);
-        h.BaseLength = main_.Editor1().Control().Lines().Document().GetTextLen();
+        h.BaseLength = doc.Text().GetTextLen();
     }
-    journal_->Reset(h);
+    journal->Reset(h);
 }
 
 void TDocumentRecovery::Close() {
-    if (journal_) journal_->Discard();
+    for (auto& [doc, journal] : journals_) journal->Discard();
 }
 
 void TDocumentRecovery::RecoverAtStart() {
@@ -104,7 +142,7 @@ void TDocumentRecovery::RecoverAtStart() {
             f.File->MoveTo(discarded);
             continue;
         }
-        if (Restore(f, base)) break;
+        if (Restore(f, base) && !main_.OpenInTabs()) break;
     }
 }
 
@@ -115,13 +153,22 @@ bool TDocumentRecovery::Restore(TFoundJournal& found, TRecoveryBase base) {
     std::string text;
     bool ok = true;
     main_.RunCommand([&] {
+        // With tabs a restored document gets one of its own, unless the
+        // window shows nothing yet.
+        if (main_.OpenInTabs() && !files.CurrentIsBlank()) {
+            if (TDocument* open = base == TRecoveryBase::SnapshotUntitled ? nullptr : main_.Documents().FindFile(h.Path);
+                open && !open->Modified)
+                main_.SwitchTo(*open);
+            else
+                main_.NewDocument();
+        }
         if (base == TRecoveryBase::File) {
             files.LoadDocument(h.Path, h.OpenChoice);
             const TEditorScreenStrings& doc = main_.Editor1().Control().Lines().Document();
             ok = main_.CurrentPath() == h.Path && doc.GetTextLen() == h.BaseLength;
             if (ok) text = doc.GetText();
         } else {
-            files.New1Click();
+            files.ResetDocument();
             text = c.Snapshot;
         }
         ok = ok && ApplyJournalChanges(text, c.Changes);
@@ -129,7 +176,7 @@ bool TDocumentRecovery::Restore(TFoundJournal& found, TRecoveryBase base) {
         main_.Editor1().Control().Lines().SetText(std::move(text));
         const std::string path = base == TRecoveryBase::SnapshotUntitled ? std::string() : h.Path;
         files.RestoredDocument(path, h.CodeLabel, h.ReturnLabel);
-        journal_->Adopt(std::move(found.File), c);
+        if (TDocumentJournal* journal = Journal(main_.CurrentDocument())) journal->Adopt(std::move(found.File), c);
     });
     if (!ok) {
         // The text it was written against is not the one found: kept as it is.
