@@ -111,6 +111,7 @@ const std::vector<TKey>& Keys() {
         {"Editor", "DftDir", &S::DftDir},
         {"Editor", "CSSRet", &S::CSSRet, false},
         {"Editor", "TabOpen", &S::TabOpen},
+        {"Editor", "LastSession", &S::LastSession},
         {"Font", "Name", &S::FontName},
         {"Font", "Size", &S::FontSize},
         {"Browser", "IEPath", &S::IEPath},

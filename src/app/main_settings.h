@@ -102,6 +102,9 @@ struct TMainSettings {
     bool CSSRet = true;
     // Files open in tabs of their own ("タブで開く").
     bool TabOpen = true;
+    // A start without a file named reopens the files of the last normal
+    // exit ("前回開いていたファイルを開く").
+    bool LastSession = false;
     // Font
     std::string FontName = "FixedSys";
     int FontSize = 9;

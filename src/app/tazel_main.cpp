@@ -12,6 +12,7 @@
 
 #include "app/edit/edit_commands.h"
 #include "app/file/file_commands.h"
+#include "app/file/last_session.h"
 #include "app/editor_ex_main.h"
 #include "app/help/help_commands.h"
 #include "app/html/html_commands.h"
@@ -57,7 +58,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
       macro_(std::make_unique<TMacroCommands>(*this)),
       option_(std::make_unique<TOptionCommands>(*this)),
       help_(std::make_unique<THelpCommands>(*this)),
-      preview_(std::make_unique<TPreviewCommands>(*this)) {
+      preview_(std::make_unique<TPreviewCommands>(*this)),
+      recovery_(std::make_unique<TDocumentRecovery>(*this)) {
     if (!editor_) editor_ = std::make_unique<TEditorExMain>();
     if (!programFolder_.empty() && programFolder_.back() != '/') programFolder_.push_back('/');
     editor_->OnChange = [this] { Editor1Change(); };
@@ -71,6 +73,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
 }
 
 TTazelMain::~TTazelMain() {
+    // The journal lets go of the document before the editor goes.
+    recovery_.reset();
     editor_->OnChange = nullptr;
     editor_->OnSelectionModeChange = nullptr;
     editor_->OnTopRowChange = nullptr;
@@ -278,7 +282,11 @@ std::string NotOpenedFilesText(const std::vector<std::string>& rest) {
 
 void TTazelMain::FormShow(const std::vector<std::string>& args) {
     host_.FocusEditor();
+    if (args.empty() && settings_.LastSession) OpenLastSession();
     OpenArguments(args);
+    // Edits a program that ended without saving left behind come after the
+    // files named: they may be their own.
+    recovery_->RecoverAtStart();
 }
 
 void TTazelMain::OpenArguments(const std::vector<std::string>& args, const std::string& folder) {
@@ -334,8 +342,41 @@ void TTazelMain::KeepFirstStartDefaults() {
     if (!ini.ValueExists("Editor", "NewReturn")) ini.WriteInteger("Editor", "NewReturn", settings_.NewReturn);
 }
 
+void TTazelMain::OpenLastSession() {
+    std::vector<TSessionFile> files;
+    try {
+        files = ReadLastSession(TIniFile(MainSettingsFileName()));
+    } catch (const std::exception&) {
+        return;
+    }
+    // One document without tabs: the first file, as a file named would be.
+    if (!OpenInTabs() && files.size() > 1) files.resize(1);
+    for (const TSessionFile& f : files) {
+        std::error_code ec;
+        if (!fs::is_regular_file(f.Path, ec)) continue;  // gone since: nothing to say
+        RunCommand([&] {
+            if (!files_->OpenFile(f.Path, 0) || CurrentDocument().Path != f.Path) return;
+            editor_->SetRowCol(std::min(f.Row, std::max(editor_->Control().Lines().Document().Count() - 1, 0)), f.Col);
+            editor_->ScrollCaret();
+        });
+    }
+}
+
 void TTazelMain::FormClose() {
     macro_->FormClose();
+    recovery_->Close();
+    if (settings_.LastSession) {
+        std::vector<TSessionFile> files;
+        documents_.ForEach([&](TDocument& d) {
+            if (d.Untitled() || !FileExists(d.Path)) return;
+            const bool shown = &d == &CurrentDocument();
+            files.push_back({d.Path, shown ? editor_->Row() : d.Place.Row, shown ? editor_->Col() : d.Place.Col});
+        });
+        WriteSettings([&] {
+            TIniFile ini(MainSettingsFileName());
+            WriteLastSession(ini, files);
+        });
+    }
     WriteSettings([this] {
         TIniFile ini(MainSettingsFileName());
         if (!host_.WindowIsNormal()) {

@@ -128,6 +128,7 @@ void TEditorUndoObj::Apply(TUndoItem item, bool undoing) {
         // the text modified.
         const int rescan = doc.RescanStates(item.FirstRow, true);
         doc.SetChange(item.FirstRow, k, inserted, rescan);
+        doc.TellTextChange(item.FirstRow, taken, inserted);
 
         // 5. The opposite item.
         if (undoing) {

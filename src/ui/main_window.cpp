@@ -39,10 +39,14 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+
+#include <cstdlib>
+#include <optional>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "app/file/document_recovery.h"
 #include "app/editor_ex_main.h"
 #include "app/search/grep_form.h"
 #include "app/html/html_commands.h"
@@ -298,6 +302,17 @@ MainWindow::~MainWindow() {
 void MainWindow::Start() {
     main_->FormCreate();
     started_ = true;
+    // The edit journal: what is typed reaches the disk on this timer, not
+    // on every key.
+    main_->Recovery().Enable(RecoveryFolderPath([](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }));
+    auto* journalTimer = new QTimer(this);
+    connect(journalTimer, &QTimer::timeout, this, [this] {
+        if (main_) main_->Recovery().Tick();
+    });
+    journalTimer->start(TDocumentRecovery::kTickMs);
     const TMainSettings& s = main_->Settings();
     editor_->SetEditorFont(QString::fromStdString(Cp932ToUtf8(s.FontName)), s.FontSize);
     MenuChanged(main_->MainMenu());

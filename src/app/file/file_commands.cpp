@@ -33,6 +33,19 @@ namespace {
 
 bool IsUntitled(std::string_view path) { return path == UntitledName; }
 
+// The open choice that reads a file saved under `codeChoice` as it was written.
+int OpenChoiceOfSaved(int codeChoice) {
+    switch (codeChoice) {
+        case scSjis: return ocSjis;
+        case scJis: return ocJis;
+        case scEuc: return ocEuc;
+        case scUtf8N: return ocUtf8N;
+        case scUnicode: return ocUnicode;
+        case scUtf8: return ocUtf8;
+        default: return ocAuto;
+    }
+}
+
 // Raised from the reading's progress hook when Escape stopped it.
 struct ELoadStopped {};
 
@@ -318,6 +331,7 @@ void TFileCommands::ResetDocument() {
     main_.SetPanel(5, NewDocumentCodeLabel());
     main_.SetPanel(6, NewDocumentReturnLabel());
     MarkSaved();
+    main_.Recovery().DocumentReset(0, false);
     main_.RefreshStatus();
     main_.ShowCaretPosition();
     ApplyFileTypeView(UntitledName);
@@ -340,7 +354,20 @@ void TFileCommands::NewNamedDocument(const std::string& path) {
         return;
     ResetDocument();
     Doc().Path = path;
+    main_.Recovery().DocumentReset(0, false);
     ApplyFileTypeView(path);
+    main_.RefreshStatus();
+}
+
+void TFileCommands::RestoredDocument(const std::string& path, std::string_view codeLabel, std::string_view returnLabel) {
+    Doc().Path = path.empty() ? std::string(UntitledName) : path;
+    Doc().ReadOnlySuffix =
+        !path.empty() && FileExists(path) && IsReadOnlyFile(path) ? std::string(kReadOnlySuffix) : std::string();
+    main_.SetPanel(5, codeLabel);
+    main_.SetPanel(6, returnLabel);
+    ApplyFileTypeView(Doc().Path);
+    ShowFromTop();
+    Doc().Modified = true;
     main_.RefreshStatus();
 }
 
@@ -440,6 +467,7 @@ bool TFileCommands::LoadDocument(const std::string& path, int choice) {
     Doc().Path = path;
     MarkSaved();
     Doc().ReplacedOnOpen = decoded.Replaced;
+    main_.Recovery().DocumentReset(choice, true);
     main_.RefreshStatus();
     main_.Editor1().ClearFindString();
     main_.EditCommands().DocumentReset();
@@ -510,6 +538,7 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     Doc().Path = path;
     MarkSaved();
     Doc().ReplacedOnOpen = 0;
+    main_.Recovery().DocumentReset(OpenChoiceOfSaved(codeChoice), true);
     main_.RefreshStatus();
     AddRecentFile(path);
     StoreRecentFiles();
