@@ -38,8 +38,13 @@ void TEditorExMain::Bind() {
     c.SetLockScroll(false);
     c.SetTokenEndStop(false);
     c.SetStyle(TEditorCaretStyle::csDefault);
+    // A selection is dragged through the desktop's drag and drop, so that
+    // it can leave the window for another one or another program.
+    c.SetSelDragMode(TDragMode::dmManual);
 
     TEditorView& v = *view_;
+    // A hit found is shown by a block caret over it, from its start.
+    v.SetHitStyle(TEditorHitStyle::hsCaret);
     v.Imagebar.SetVisible(true);
     v.Imagebar.SetDigitWidth(7);
     v.Imagebar.SetLeftMargin(1);

@@ -67,6 +67,8 @@ public:
     void SyncView() override { view_->Sync(); }
     void RescanColours() override;
     void ApplySettings(const TMainSettings& settings) override;
+    // Only what is drawn (colours, marks, bars, margins): no rewrap.
+    void ApplyViewSettings(const TMainSettings& settings);
     // The completion list at the caret (nothing with a selection).
     std::optional<TCompletion> CompletionAtCaret(TCompletionSyntax syntax) const;
 
@@ -74,7 +76,6 @@ private:
     void Bind();
     std::optional<TTypedInsertion> TypedChar(char typed);
     static void BindFountain(TEditorFountain& fountain);
-    void ApplyViewSettings(const TMainSettings& settings);
 
     std::shared_ptr<TEditorFountain> fountain_;
     std::unique_ptr<TEditorEx> ownEditor_;

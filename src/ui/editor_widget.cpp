@@ -232,6 +232,10 @@ void TEditorWidget::UpdateScrollBars() {
     horizontalScrollBar()->setRange(h.Min, std::max(h.Min, h.Max - h.Page + 1));
     horizontalScrollBar()->setPageStep(std::max(1, h.Page));
     horizontalScrollBar()->setValue(h.Pos);
+    const Qt::ScrollBarPolicy horizontal =
+        View().ShowsHorizontalScrollBar() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    // The viewport's new size comes back through the resize event.
+    if (horizontalScrollBarPolicy() != horizontal) setHorizontalScrollBarPolicy(horizontal);
     updatingBars_ = false;
 }
 
@@ -388,16 +392,28 @@ bool TEditorWidget::focusNextPrevChild(bool next) {
 
 namespace {
 
-// How a format of the input method shows: a background or a text colour of
-// its own, or any underline but the plain one, marks the clause the
-// candidates are for; a plain underline a clause.
-TCompositionFormat FormatOf(const QTextCharFormat& f) {
+// A format of the input method as the mapping to clauses needs it.
+TImeTextFormat ImeFormatOf(const QInputMethodEvent::Attribute& a) {
+    const QTextCharFormat f = qvariant_cast<QTextFormat>(a.value).toCharFormat();
     const QTextCharFormat::UnderlineStyle u = f.underlineStyle();
-    if (f.background().style() != Qt::NoBrush || f.hasProperty(QTextFormat::ForegroundBrush) ||
-        (u != QTextCharFormat::NoUnderline && u != QTextCharFormat::SingleUnderline))
-        return TCompositionFormat::Focused;
-    if (u == QTextCharFormat::SingleUnderline) return TCompositionFormat::Clause;
-    return TCompositionFormat::Input;
+    TImeTextFormat out{a.start, a.length, TImeTextFormat::None, false};
+    if (u == QTextCharFormat::SingleUnderline)
+        out.Underline = TImeTextFormat::Single;
+    else if (u != QTextCharFormat::NoUnderline)
+        out.Underline = TImeTextFormat::Other;
+    out.Highlight = f.background().style() != Qt::NoBrush || f.hasProperty(QTextFormat::ForegroundBrush);
+    return out;
+}
+
+// The framework behind Qt's input-method module: Qt picks the module by
+// these variables (the first of the list in QT_IM_MODULES).
+TInputMethodFramework CurrentFramework() {
+    static const TInputMethodFramework framework = [] {
+        QString name = qEnvironmentVariable("QT_IM_MODULES").section(QLatin1Char(';'), 0, 0);
+        if (name.isEmpty()) name = qEnvironmentVariable("QT_IM_MODULE");
+        return InputMethodFrameworkOf(name.toStdString());
+    }();
+    return framework;
 }
 
 }  // namespace
@@ -432,13 +448,13 @@ void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
         input_->ImeCommit(text, e->replacementStart(), e->replacementLength());
         if (replaced > 0) Q_EMIT UnmappableInput(static_cast<int>(replaced));
     }
-    std::vector<TUnitSpan> spans;
+    std::vector<TImeTextFormat> formats;
     // Unless the input method says otherwise, the cursor stands at the end.
     int cursor = static_cast<int>(e->preeditString().size());
     for (const QInputMethodEvent::Attribute& a : e->attributes()) {
         switch (a.type) {
         case QInputMethodEvent::TextFormat:
-            spans.push_back({a.start, a.length, FormatOf(qvariant_cast<QTextFormat>(a.value).toCharFormat())});
+            formats.push_back(ImeFormatOf(a));
             break;
         case QInputMethodEvent::Cursor: cursor = a.length > 0 ? a.start : -1; break;
         case QInputMethodEvent::Selection: input_->SelectInSurroundingText(a.start, a.length); break;
@@ -446,7 +462,8 @@ void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
         }
     }
     preedit_ = e->preeditString();
-    View().SetComposition(MakeComposition(preedit_.toStdU16String(), spans, cursor));
+    View().SetComposition(
+        MakeComposition(preedit_.toStdU16String(), CompositionSpansOf(formats, CurrentFramework()), cursor));
     View().ScrollComposition();
     AfterEvent();
     e->accept();
@@ -466,10 +483,15 @@ void TEditorWidget::CommitComposition() {
     const QString shown = preedit_;
     QGuiApplication::inputMethod()->commit();
     if (View().Composing()) {
-        // No input method took the request: what is shown goes in.
+        // No input method took the request (fcitx5's Qt module leaves it
+        // to us): what is shown goes in, and the engine is told to drop
+        // its composition, or the next key would go on composing it.
         QInputMethodEvent commit;
         commit.setCommitString(shown);
         inputMethodEvent(&commit);
+        echo_ = shown;
+        echoClock_.start();
+        QGuiApplication::inputMethod()->reset();
         return;
     }
     // Qt's IBus plugin commits the text it shows and resets the engine;
@@ -534,8 +556,11 @@ void TEditorWidget::DragSelection() {
     data->setText(FromCp932(dragDrop_->StartDrag()));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    dragDrop_->DragFinished();
+    // Escape or the right button cancels (IgnoreAction).
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    dragDrop_->DragFinished(done == Qt::MoveAction   ? TDropEffect::Move
+                            : done == Qt::CopyAction ? TDropEffect::Copy
+                                                     : TDropEffect::None);
     AfterEvent();
 }
 

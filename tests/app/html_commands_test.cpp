@@ -32,9 +32,10 @@ const std::string kBuiltIn =
     "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=Shift_JIS\">\r\n"
     "<title></title>\r\n</head>\r\n<body>\r\n";
 
-// The HTML5 page up to the body's empty line, for a new document (Shift_JIS).
+// The HTML5 page up to the body's empty line, for a new document of a first
+// start (UTF-8).
 const std::string kHtml5Head =
-    "<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n<head>\r\n<meta charset=\"Shift_JIS\"{XH}>\r\n"
+    "<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n<head>\r\n<meta charset=\"UTF-8\"{XH}>\r\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"{XH}>\r\n<title></title>\r\n"
     "</head>\r\n<body>\r\n";
 
