@@ -39,6 +39,12 @@ struct TMainSettings {
     TSettingColor ClRuler = 0;
     TSettingColor ClRulerMk = 0;
     TSettingColor VerLineColor = 0;  // Color/VerLine
+    // Color/SysColorOn: the document is drawn in the light or the dark set
+    // below, whichever the desktop's palette is, instead of the colours
+    // above (which stay stored for when it is turned off). A settings file
+    // without the key follows the desktop only when it has no colours of
+    // its own yet, so colours chosen before the key existed are kept.
+    bool SysColorOn = false;
     // Editor
     bool WordWrap = true;
     bool LeftBar = true;
@@ -96,6 +102,9 @@ struct TMainSettings {
     bool CSSRet = true;
     // Files open in tabs of their own ("タブで開く").
     bool TabOpen = true;
+    // A start without a file named reopens the files of the last normal
+    // exit ("前回開いていたファイルを開く").
+    bool LastSession = false;
     // Font
     std::string FontName = "FixedSys";
     int FontSize = 9;
@@ -104,6 +113,9 @@ struct TMainSettings {
     std::string MozPath;
     // Html
     bool XhtmlOn = false;
+    // Typing writes end tags: after the ">" of a start tag, and on "</".
+    bool EndTagOnClose = true;
+    bool EndTagOnSlash = true;
     bool DelSpt = false, DelSyl = false, DelCom = false, DelIm1 = false, DelIm2 = false, DelAn2 = false,
          DelOth = false;
     // Prg
@@ -131,6 +143,13 @@ TMainSettings ReadMainSettings(const TIniFile& ini);
 // Editor/Ins, Editor/CSSRet and the tag-removal keys of Html, which their
 // own commands write. Texts are written in double quotes.
 void WriteMainSettings(TIniFile& ini, const TMainSettings& settings);
+
+// Puts the light set (the program's own colours) or the dark one in place
+// of the seventeen colours.
+void UseColorSet(TMainSettings& settings, bool dark);
+// The settings with the colours the document is drawn in: the user's own,
+// or the set of the desktop's kind when they follow it.
+TMainSettings WithShownColors(const TMainSettings& settings, bool darkDesktop);
 
 // The choices of Editor/NewCode.
 inline constexpr int kNewCodeSjis = 0;

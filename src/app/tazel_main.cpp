@@ -12,6 +12,7 @@
 
 #include "app/edit/edit_commands.h"
 #include "app/file/file_commands.h"
+#include "app/file/last_session.h"
 #include "app/editor_ex_main.h"
 #include "app/help/help_commands.h"
 #include "app/html/html_commands.h"
@@ -57,7 +58,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
       macro_(std::make_unique<TMacroCommands>(*this)),
       option_(std::make_unique<TOptionCommands>(*this)),
       help_(std::make_unique<THelpCommands>(*this)),
-      preview_(std::make_unique<TPreviewCommands>(*this)) {
+      preview_(std::make_unique<TPreviewCommands>(*this)),
+      recovery_(std::make_unique<TDocumentRecovery>(*this)) {
     if (!editor_) editor_ = std::make_unique<TEditorExMain>();
     if (!programFolder_.empty() && programFolder_.back() != '/') programFolder_.push_back('/');
     editor_->OnChange = [this] { Editor1Change(); };
@@ -71,6 +73,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
 }
 
 TTazelMain::~TTazelMain() {
+    // The journal lets go of the document before the editor goes.
+    recovery_.reset();
     editor_->OnChange = nullptr;
     editor_->OnSelectionModeChange = nullptr;
     editor_->OnTopRowChange = nullptr;
@@ -150,6 +154,9 @@ void TTazelMain::RunCommand(const std::function<void()>& command) {
         if (editor_->Row() != row || editor_->Col() != col || edits_ != edits) editor_->ScrollCaret();
         editor_->SyncView();
         RefreshStatus();
+        // A command may have changed any item (enabled, checked, captions,
+        // items added or taken away): the menus on screen follow the tree.
+        if (commandDepth_ == 0) host_.MenuChanged(mainMenu_);
     } catch (...) {
         // The status bar is only a view; a failure to fill it must not
         // take the program down.
@@ -162,6 +169,14 @@ void TTazelMain::MenuClick(TMenuItem& item) {
 
 void TTazelMain::MenuPopup(TMenuItem& item) {
     if (item.OnPopup) RunCommand([&item] { item.OnPopup(item); });
+}
+
+void TTazelMain::DesktopColorsChanged() {
+    if (!settings_.SysColorOn) return;
+    editor_->ApplyViewSettings(ShownSettings());
+    files_->ApplyFileTypeView(CurrentPath());
+    // The other documents' colours are set again when they are shown.
+    SettingsApplied();
 }
 
 // ---------------------------------------------------------------- start-up
@@ -190,7 +205,7 @@ void TTazelMain::FormCreate() {
         f();
     };
     HookDocument(editor_->Control().Document());
-    editor_->ApplySettings(settings_);
+    editor_->ApplySettings(ShownSettings());
     CurrentDocument().SettingsApplied = settingsGeneration_;
     if (settings_.Ins) {
         editor_->SetOverWrite(true);
@@ -267,7 +282,11 @@ std::string NotOpenedFilesText(const std::vector<std::string>& rest) {
 
 void TTazelMain::FormShow(const std::vector<std::string>& args) {
     host_.FocusEditor();
+    if (args.empty() && settings_.LastSession) OpenLastSession();
     OpenArguments(args);
+    // Edits a program that ended without saving left behind come after the
+    // files named: they may be their own.
+    recovery_->RecoverAtStart();
 }
 
 void TTazelMain::OpenArguments(const std::vector<std::string>& args, const std::string& folder) {
@@ -283,7 +302,11 @@ void TTazelMain::OpenArguments(const std::vector<std::string>& args, const std::
         fs::path full = fs::absolute(given, ec);
         std::string path = ec ? given.string() : full.lexically_normal().string();
         if (fs::is_regular_file(path, ec)) {
-            RunCommand([&] { files_->OpenFile(path, 0); });
+            // Without tabs a file handed to a running window replaces its
+            // document: not before the save question.
+            RunCommand([&] {
+                if (files_->MayOpenFile()) files_->OpenFile(path, 0);
+            });
         } else if (!fs::exists(fs::symlink_status(path, ec))) {
             // "tazel newpage.html": a page to be written, as other editors do.
             RunCommand([&] { files_->NewNamedDocument(path); });
@@ -319,8 +342,41 @@ void TTazelMain::KeepFirstStartDefaults() {
     if (!ini.ValueExists("Editor", "NewReturn")) ini.WriteInteger("Editor", "NewReturn", settings_.NewReturn);
 }
 
+void TTazelMain::OpenLastSession() {
+    std::vector<TSessionFile> files;
+    try {
+        files = ReadLastSession(TIniFile(MainSettingsFileName()));
+    } catch (const std::exception&) {
+        return;
+    }
+    // One document without tabs: the first file, as a file named would be.
+    if (!OpenInTabs() && files.size() > 1) files.resize(1);
+    for (const TSessionFile& f : files) {
+        std::error_code ec;
+        if (!fs::is_regular_file(f.Path, ec)) continue;  // gone since: nothing to say
+        RunCommand([&] {
+            if (!files_->OpenFile(f.Path, 0) || CurrentDocument().Path != f.Path) return;
+            editor_->SetRowCol(std::min(f.Row, std::max(editor_->Control().Lines().Document().Count() - 1, 0)), f.Col);
+            editor_->ScrollCaret();
+        });
+    }
+}
+
 void TTazelMain::FormClose() {
     macro_->FormClose();
+    recovery_->Close();
+    if (settings_.LastSession) {
+        std::vector<TSessionFile> files;
+        documents_.ForEach([&](TDocument& d) {
+            if (d.Untitled() || !FileExists(d.Path)) return;
+            const bool shown = &d == &CurrentDocument();
+            files.push_back({d.Path, shown ? editor_->Row() : d.Place.Row, shown ? editor_->Col() : d.Place.Col});
+        });
+        WriteSettings([&] {
+            TIniFile ini(MainSettingsFileName());
+            WriteLastSession(ini, files);
+        });
+    }
     WriteSettings([this] {
         TIniFile ini(MainSettingsFileName());
         if (!host_.WindowIsNormal()) {
@@ -363,7 +419,7 @@ void TTazelMain::SwitchTo(TDocument& doc) {
         // Settings changed while another document was shown.
         doc.SettingsApplied = settingsGeneration_;
         try {
-            editor_->ApplySettings(settings_);
+            editor_->ApplySettings(ShownSettings());
         } catch (const EWrapStopped&) {
         }
         files_->ApplyFileTypeView(doc.Path);
@@ -539,8 +595,9 @@ void TTazelMain::Editor1SelectionModeChange() {
     const bool box = editor_->SelectionMode();
     // The user's own free-caret choice stays whatever the mode.
     if (!settings_.FreeCaret) editor_->SetFreeCaret(box);
-    for (const char* name : {"BoxSelectMode1", "BoxSelectMode2"})
-        if (TMenuItem* item = mainMenu_.Find(name)) {
+    // The Edit menu's item and the context menu's one show the same mode.
+    for (TMenuItem* item : {mainMenu_.Find("BoxSelectMode1"), popupMenu_.Find("BoxSelectMode2")})
+        if (item) {
             item->Checked = box;
             host_.MenuChanged(*item);
         }
@@ -660,7 +717,8 @@ void TTazelMain::Editor1UnmappableInput(int count) {
 
 void TTazelMain::Editor1Change() {
     ++edits_;
-    SetModified(true);
+    // Undoing or redoing back to the text on disk leaves nothing to save.
+    SetModified(!editor_->Control().Document().UndoObj().AtSavedState());
     if (commandDepth_ > 0 || refreshPosted_) return;
     refreshPosted_ = true;
     host_.Post([this] {

@@ -18,6 +18,7 @@
 
 #include "app/document.h"
 #include "app/edit/date_time_format.h"
+#include "app/file/document_recovery.h"
 #include "app/editor_ex_main.h"
 #include "app/file/file_commands.h"
 #include "app/main_editor.h"
@@ -179,8 +180,15 @@ public:
     TOptionCommands& OptionCommands() noexcept { return *option_; }
     THelpCommands& HelpCommands() noexcept { return *help_; }
     TPreviewCommands& PreviewCommands() noexcept { return *preview_; }
+    // The edit journal of the document and the recovery at start.
+    TDocumentRecovery& Recovery() noexcept { return *recovery_; }
     const TMainSettings& Settings() const noexcept { return settings_; }
     TMainSettings& Settings() noexcept { return settings_; }
+    // The settings with the colours the document is drawn in (the desktop's
+    // light or dark set when they follow it).
+    TMainSettings ShownSettings() const { return WithShownColors(settings_, host_.DesktopIsDark()); }
+    // The desktop's palette changed: colours that follow it are drawn anew.
+    void DesktopColorsChanged();
     const std::string& ProgramFolder() const noexcept { return programFolder_; }
     std::string MainSettingsFileName() const;
     // The document's path and modified flag (kept by TFileCommands).
@@ -214,6 +222,8 @@ public:
 
 private:
     void BuildMenus();
+    // "前回開いていたファイルを開く": the files of the last normal exit.
+    void OpenLastSession();
     void ReadKeywordLists();
     void ShowError(std::string_view message);
     void KeepCaretInView();
@@ -246,6 +256,7 @@ private:
     std::unique_ptr<TOptionCommands> option_;
     std::unique_ptr<THelpCommands> help_;
     std::unique_ptr<TPreviewCommands> preview_;
+    std::unique_ptr<TDocumentRecovery> recovery_;
     TLocalClock clock_ = LocalNow;
 
     std::array<std::string, 8> panels_;

@@ -613,12 +613,48 @@ TEST_F(MainTest, AnEditSetsTheModifiedFlagTitleAndByteCount) {
     EXPECT_EQ(host.panels[1], "変更あり");
     EXPECT_EQ(host.title, "*t.txt - Tazel");
     EXPECT_EQ(host.panels[2], "7bytes");
-    // Undoing back to the text as opened leaves the flag set.
-    M().Editor1().Control().Undo();
-    M().Editor1KeyUp();
+}
+
+// The modified mark follows the text, not the edits: undoing back to the
+// text on disk clears it (title, status bar, the question on closing),
+// redoing away sets it again, and a save in the middle of the undo list
+// moves the point that counts as unmodified.
+TEST_F(MainTest, UndoingBackToTheSavedTextClearsTheModifiedMark) {
+    Start();
+    const std::string file = Doc("t.txt", "ab\r\ncd");
+    Open(file);
+    auto expectModified = [&](bool modified, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(M().Modified(), modified);
+        EXPECT_EQ(host.panels[1], modified ? "変更あり" : "");
+        EXPECT_EQ(host.title, std::string(modified ? "*" : "") + "t.txt - Tazel");
+    };
+    // Redo has no menu item; the key (Ctrl+Y, Shift+Ctrl+Z) goes to the editor.
+    auto undo = [&] { M().RunCommand([&] { E().Undo(); }); };
+    auto redo = [&] { M().RunCommand([&] { E().Redo(); }); };
+    Type("x");
+    Type("y");
+    expectModified(true, "typed");
+    undo();
+    expectModified(true, "one undo of two");
+    undo();
     EXPECT_EQ(M().Editor1().GetText(), "ab\r\ncd");
-    EXPECT_EQ(host.panels[1], "変更あり");
-    EXPECT_EQ(host.title, "*t.txt - Tazel");
+    expectModified(false, "undone to the opened text");
+    const std::size_t asked = host.messages.size();
+    EXPECT_TRUE(M().FormCloseQuery()) << "nothing to save: no question on closing";
+    EXPECT_EQ(host.messages.size(), asked);
+    redo();
+    expectModified(true, "redone");
+
+    Click("Save1");
+    EXPECT_EQ(docs.Read("t.txt"), "xab\r\ncd");
+    expectModified(false, "saved with one edit undoable");
+    undo();
+    expectModified(true, "undone below the save");
+    redo();
+    expectModified(false, "redone to the saved text");
+    redo();
+    expectModified(true, "redone past the saved text");
 }
 
 TEST_F(MainTest, SaveOfUntitledAsksForANameAndWritesTheChosenCode) {
