@@ -119,7 +119,8 @@ TEST(HelpPages, ItemNamesAreTheCaptionsAReaderSees) {
 // Every command a menu of the program offers, in the menu bar and in the
 // editor's popup menu, is named on a help page: a reader who meets it finds
 // what it does. Items the user fills (recent and registered files,
-// registered tags) have no caption of the program's and are left out.
+// registered tags, the open documents of the window menu) have no caption
+// of the program's and are left out.
 class HelpForMenus : public MainWindowTest {};
 
 TEST_F(HelpForMenus, EveryMenuItemIsNamedOnAPage) {
@@ -131,6 +132,7 @@ TEST_F(HelpForMenus, EveryMenuItemIsNamedOnAPage) {
                                                                         const std::string& path) {
         for (const auto& item : menu.Children()) {
             if (item->IsSeparator() || item->Caption.empty() || !item->Visible) continue;
+            if (item->Name.starts_with("mnuWindow")) continue;  // a document's name
             const std::string name = ItemName(item->Caption);
             const std::string where = path + " → " + name;
             EXPECT_NE(text.find(name), std::string::npos) << where << " (" << item->Name << ") is named on no page";
