@@ -88,12 +88,12 @@ TEST_F(TabsTest, OnlyAnUntitledUnmodifiedEmptyDocumentIsReplaced) {
     const std::vector<Case> cases = {
         {"fresh window", [] {}, {"b.html"}},
         {"text typed", [this] { Type("x"); }, {"新規作成", "b.html"}},
-        {"typed and deleted: still modified",
+        {"typed and undone: back to the empty text, replaced",
          [this] {
              Type("x");
              M().RunCommand([&] { E().Undo(); });
          },
-         {"新規作成", "b.html"}},
+         {"b.html"}},
         {"a file shown", [&] { OpenTab(a); }, {"a.html", "b.html"}},
         {"a new named page", [this] { M().FormShow({(docs / "new.html").string()}); }, {"new.html", "b.html"}},
     };
@@ -222,7 +222,7 @@ TEST_F(TabsTest, EveryCommandActsOnTheDocumentShown) {
     check(css, "saved");
     SwitchTo(0);
     check(html, "back");
-    EXPECT_TRUE(M().CurrentDocument().Modified) << "the undone edit still counts as a change";
+    EXPECT_FALSE(M().CurrentDocument().Modified) << "the edit undone: back to the text as opened";
 
     E().SetRowCol(0, 0);
     host.OnModalForm = [](TModalForm& f) {

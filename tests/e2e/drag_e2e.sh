@@ -76,7 +76,7 @@ printf 'xyz \xe5\xad\x97\n' >"$dst"   # UTF-8: xyz 字
 app_pid=$!
 win1=$(wait_window 'source.txt - Tazel$' 20) || { echo "drag-e2e: no first window" >&2; cat "$work/app1.log" >&2; exit 1; }
 first_pid=$app_pid
-"$bin" "$dst" >"$work/app2.log" 2>&1 &
+"$bin" --new-window "$dst" >"$work/app2.log" 2>&1 &   # a second process, not a tab
 second_pid=$!
 app_pid=$second_pid
 win2=$(wait_window 'target.txt - Tazel$' 20) || { echo "drag-e2e: no second window" >&2; cat "$work/app2.log" >&2; exit 1; }

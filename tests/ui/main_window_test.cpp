@@ -132,7 +132,10 @@ void ExpectMenuFollows(const TMenuItem& item, const QList<QAction*>& actions, co
         EXPECT_EQ(a->text(), child.Caption.empty() ? QStringLiteral(" ") : QString::fromStdString(child.Caption)) << where;
         EXPECT_EQ(a->shortcut(), KeySequenceOfShortCut(child.ShortCut)) << where;
         EXPECT_EQ(a->statusTip(), QString::fromStdString(child.Hint)) << where;
-        EXPECT_EQ(a->isEnabled(), child.Enabled) << where;
+        // Qt reports a hidden action as disabled, whatever it was given.
+        if (child.Visible) {
+            EXPECT_EQ(a->isEnabled(), child.Enabled) << where;
+        }
         EXPECT_EQ(a->isChecked(), child.Checked) << where;
         EXPECT_EQ(a->isVisible(), child.Visible) << where;
         const bool submenu = child.Count() > 0 || child.OnPopup;
