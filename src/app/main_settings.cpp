@@ -2,6 +2,8 @@
 #include "app/main_settings.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
@@ -104,15 +106,19 @@ const std::vector<TKey>& Keys() {
         {"Editor", "QuotStr", &S::QuotStr},
         {"Editor", "CSVOn", &S::CSVOn},
         {"Editor", "NewCode", &S::NewCode},
+        {"Editor", "NewReturn", &S::NewReturn},
         {"Editor", "DftDirOn", &S::DftDirOn},
         {"Editor", "DftDir", &S::DftDir},
         {"Editor", "CSSRet", &S::CSSRet, false},
         {"Editor", "TabOpen", &S::TabOpen},
+        {"Editor", "LastSession", &S::LastSession},
         {"Font", "Name", &S::FontName},
         {"Font", "Size", &S::FontSize},
         {"Browser", "IEPath", &S::IEPath},
         {"Browser", "MozPath", &S::MozPath},
         {"Html", "XhtmlOn", &S::XhtmlOn},
+        {"Html", "EndTagOnClose", &S::EndTagOnClose},
+        {"Html", "EndTagOnSlash", &S::EndTagOnSlash},
         {"Html", "DelSpt", &S::DelSpt, false},
         {"Html", "DelSyl", &S::DelSyl, false},
         {"Html", "DelCom", &S::DelCom, false},
@@ -128,8 +134,16 @@ const std::vector<TKey>& Keys() {
 
 }  // namespace
 
-TMainSettings ReadMainSettings(const TIniFile& ini) {
+TMainSettings FreshMainSettings() {
     TMainSettings s;
+    s.NewCode = kNewCodeUtf8N;
+    s.NewReturn = kNewReturnLf;
+    return s;
+}
+
+TMainSettings ReadMainSettings(const TIniFile& ini) {
+    std::error_code ec;
+    TMainSettings s = std::filesystem::exists(ini.FileName(), ec) || ec ? TMainSettings() : FreshMainSettings();
     for (const TKey& k : Keys()) {
         std::visit(
             [&](auto member) {
@@ -202,6 +216,7 @@ void ClampToDialogRanges(TMainSettings& s) {
     // The dialog offers 2, 4, 6 and 8.
     s.TabCount = std::clamp(s.TabCount + (s.TabCount & 1), 2, 8);
     if (s.NewCode != kNewCodeUtf8N) s.NewCode = kNewCodeSjis;
+    if (s.NewReturn != kNewReturnCr && s.NewReturn != kNewReturnLf) s.NewReturn = kNewReturnCrLf;
 }
 
 

@@ -986,6 +986,8 @@ TScrollInfo TEditorView::VerticalScroll() const {
     return {0, std::max(visibleRows_, max), visibleRows_, ed_.TopRow()};
 }
 
+bool TEditorView::ShowsHorizontalScrollBar() const { return !ed_.Document().WordWrap(); }
+
 TScrollInfo TEditorView::HorizontalScroll() const {
     return {0, visibleCols_ / 2 + kMaxCols, visibleCols_, ed_.TopCol()};
 }

@@ -11,11 +11,13 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextCharFormat>
+#include <algorithm>
 #include <utility>
 
 #include "platform/cp932.h"
@@ -230,6 +232,10 @@ void TEditorWidget::UpdateScrollBars() {
     horizontalScrollBar()->setRange(h.Min, std::max(h.Min, h.Max - h.Page + 1));
     horizontalScrollBar()->setPageStep(std::max(1, h.Page));
     horizontalScrollBar()->setValue(h.Pos);
+    const Qt::ScrollBarPolicy horizontal =
+        View().ShowsHorizontalScrollBar() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    // The viewport's new size comes back through the resize event.
+    if (horizontalScrollBarPolicy() != horizontal) setHorizontalScrollBarPolicy(horizontal);
     updatingBars_ = false;
 }
 
@@ -312,6 +318,7 @@ void TEditorWidget::keyPressEvent(QKeyEvent* e) {
     const bool searching = editor_->Searching();
     if (!searching) ApplyHeldInput();
     const Qt::KeyboardModifiers m = e->modifiers();
+    if (!searching && CompletionKey(e)) return;
     const TKeyState st{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, e->isAutoRepeat()};
     std::optional<TEditorKey> key;
     switch (e->key()) {
@@ -350,13 +357,18 @@ void TEditorWidget::keyPressEvent(QKeyEvent* e) {
     }
     if (key) {
         if (!input_->KeyDown(*key, st)) {
+            HideCompletion();
             QAbstractScrollArea::keyPressEvent(e);
             return;
         }
         AfterEvent();
+        // Backspace narrows the list less; any other key closes it.
+        if (*key == TEditorKey::Backspace && completion_ && completion_->isVisible()) UpdateCompletion(false);
+        else HideCompletion();
         return;
     }
     if (Shortcut(e)) {
+        HideCompletion();
         AfterEvent();
         return;
     }
@@ -364,8 +376,11 @@ void TEditorWidget::keyPressEvent(QKeyEvent* e) {
     if (!text.isEmpty() && !(m & (Qt::ControlModifier | Qt::AltModifier)) && text.at(0).unicode() >= 0x20) {
         input_->TypeText(ToCp932(text));
         AfterEvent();
+        const QChar last = text.at(text.size() - 1);
+        UpdateCompletion(last.unicode() < 0x80 && OpensCompletion(static_cast<char>(last.unicode())));
         return;
     }
+    HideCompletion();
     QAbstractScrollArea::keyPressEvent(e);
 }
 
@@ -517,6 +532,7 @@ QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
 
 void TEditorWidget::mousePressEvent(QMouseEvent* e) {
     if (editor_->Searching()) return;  // a find is letting events through
+    HideCompletion();
     ApplyHeldInput();  // what was typed before the click goes in first
     // A click ends the composition where it is, before the caret moves.
     CommitComposition();
@@ -540,8 +556,11 @@ void TEditorWidget::DragSelection() {
     data->setText(FromCp932(dragDrop_->StartDrag()));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    dragDrop_->DragFinished();
+    // Escape or the right button cancels (IgnoreAction).
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    dragDrop_->DragFinished(done == Qt::MoveAction   ? TDropEffect::Move
+                            : done == Qt::CopyAction ? TDropEffect::Copy
+                                                     : TDropEffect::None);
     AfterEvent();
 }
 
@@ -680,6 +699,7 @@ void TEditorWidget::focusInEvent(QFocusEvent* e) {
 }
 
 void TEditorWidget::focusOutEvent(QFocusEvent* e) {
+    HideCompletion();
     editor_->SetFocused(false);
     blink_.stop();
     viewport()->update(caretRect_);
@@ -715,6 +735,118 @@ void TEditorWidget::contextMenuEvent(QContextMenuEvent* e) {
     };
     build(menu, input_->PopupMenu());
     menu.exec(e->globalPos());
+}
+
+}  // namespace tazel
+
+namespace tazel {
+
+QWidget* TEditorWidget::CompletionList() const { return completion_ && completion_->isVisible() ? completion_ : nullptr; }
+
+void TEditorWidget::HideCompletion() {
+    candidates_.reset();
+    if (completion_) completion_->hide();
+}
+
+void TEditorWidget::UpdateCompletion(bool open) {
+    const bool shown = completion_ && completion_->isVisible();
+    if (!OnCompletion || (!open && !shown) || editor_->Selected()) {
+        HideCompletion();
+        return;
+    }
+    candidates_ = OnCompletion();
+    if (!candidates_) {
+        HideCompletion();
+        return;
+    }
+    if (!completion_) {
+        // A child of the viewport that never takes the focus: the keys stay
+        // with the editor, which hands the list only the ones it uses.
+        completion_ = new QListWidget(viewport());
+        completion_->setObjectName(QStringLiteral("CompletionList1"));
+        completion_->setFocusPolicy(Qt::NoFocus);
+        completion_->setSelectionMode(QAbstractItemView::SingleSelection);
+        completion_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        completion_->setFrameShape(QFrame::Box);
+        connect(completion_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            completion_->setCurrentItem(item);
+            AcceptCompletion();
+        });
+    }
+    completion_->clear();
+    for (const TCompletionItem& item : candidates_->Items) {
+        const QString label = QString::fromStdString(item.Label);
+        auto* row = new QListWidgetItem(item.Obsolete ? label + QString::fromUtf8("  (廃止)") : label, completion_);
+        if (item.Obsolete) row->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+    }
+    completion_->setCurrentRow(0);
+    completion_->setFont(font_);
+    const QFontMetrics fm(font_);
+    int width = 0;
+    for (int i = 0; i < completion_->count(); ++i)
+        width = std::max(width, fm.horizontalAdvance(completion_->item(i)->text()));
+    const int rows = std::min(completion_->count(), 10);
+    const int rowHeight = std::max(completion_->sizeHintForRow(0), fm.height());
+    QSize size(width + 2 * completion_->frameWidth() + 24, rows * rowHeight + 2 * completion_->frameWidth());
+    QPoint at = caretRect_.bottomLeft() + QPoint(0, 2);
+    const QRect area = viewport()->rect();
+    if (at.y() + size.height() > area.bottom() && caretRect_.top() - size.height() - 2 >= 0)
+        at.setY(caretRect_.top() - size.height() - 2);
+    if (at.x() + size.width() > area.right()) at.setX(std::max(0, area.right() - size.width()));
+    completion_->setGeometry(QRect(at, size));
+    completion_->show();
+    completion_->raise();
+}
+
+bool TEditorWidget::CompletionKey(QKeyEvent* e) {
+    if (!completion_ || !completion_->isVisible() || !candidates_) return false;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const int count = completion_->count();
+    switch (e->key()) {
+    case Qt::Key_Up:
+        completion_->setCurrentRow((completion_->currentRow() + count - 1) % count);
+        return true;
+    case Qt::Key_Down:
+        completion_->setCurrentRow((completion_->currentRow() + 1) % count);
+        return true;
+    case Qt::Key_PageUp:
+        completion_->setCurrentRow(std::max(0, completion_->currentRow() - 9));
+        return true;
+    case Qt::Key_PageDown:
+        completion_->setCurrentRow(std::min(count - 1, completion_->currentRow() + 9));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        AcceptCompletion();
+        return true;
+    case Qt::Key_Escape:
+        HideCompletion();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TEditorWidget::AcceptCompletion() {
+    if (!candidates_ || !completion_) return;
+    const int row = completion_->currentRow();
+    if (row < 0 || row >= static_cast<int>(candidates_->Items.size())) return;
+    const TCompletionItem item = candidates_->Items[static_cast<std::size_t>(row)];
+    const auto word = static_cast<int64_t>(candidates_->WordLength);
+    HideCompletion();
+    TEditor& ed = *editor_;
+    if (ed.ReadOnly()) return;
+    // One replacement of the typed part: one undo step.
+    const int64_t start = ed.SelStart() - word;
+    ed.SetSelStart(start);
+    ed.SetSelLength(word);
+    ed.SetSelTextBuf(item.Insert);
+    ed.SetSelStart(start + static_cast<int64_t>(item.CaretAt));
+    AfterEvent();
+    // An attribute just written with its quotes offers its values at once
+    // (when they are enumerated).
+    if (item.CaretAt < item.Insert.size()) UpdateCompletion(true);
 }
 
 }  // namespace tazel

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_host.h"
@@ -104,14 +105,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What an item was rendered as, so that a sync touches only what
+    // changed: its children (and which of them open submenus) and the
+    // state last given to its action.
     struct Binding {
         QAction* action = nullptr;
         QMenu* menu = nullptr;
-        std::vector<const TMenuItem*> children;
+        std::vector<std::pair<const TMenuItem*, bool>> children;
+        bool shown = false;  // the state below has been applied once
+        std::string caption, shortCut, hint;
+        bool enabled = false, checked = false, visible = false;
     };
     void SyncItem(const TMenuItem& item);
     void SyncChildren(const TMenuItem& item, QMenu* menu, Binding& binding);
-    void UpdateAction(const TMenuItem& item, QAction* action);
+    // Builds the actions (and submenus) of `item`'s children, in `menu` or,
+    // for the main menu, in the menu bar.
+    void BuildChildren(const TMenuItem& item, QMenu* menu, Binding& binding);
+    // Forgets the bindings below `item` and deletes their submenus.
+    void Unbind(const Binding& binding);
+    void UpdateAction(const TMenuItem& item, Binding& binding);
     // The editor's context menu (PopupMenu1) and its shortcuts.
     void ShowPopupMenu(const QPoint& globalPos);
     TMenuItem* PopupShortcutItem(const QKeyEvent& event);

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -25,6 +27,7 @@
 #include "app/options/shortcut_text.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
+#include "editor/editor_input.h"
 #include "editor/wrap_option.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
@@ -167,10 +170,10 @@ TEST_F(OptionTest, OKWritesEveryKeyButTheExcludedOnes) {
                     "MkFind", "MkSp", "MkTab", "MkRet", "MkEOF", "MkUnder", "ZeroLead", "TabCount", "FreeCaret",
                     "FreeRow", "AutoIdt", "SpaceUnIdt", "KeepCaret", "NextLine", "TabIdt", "SpaceIdt",
                     "SoftTab", "UndoMax", "NumMode", "VerLine", "LockOn", "DtOnly", "DtStr", "TmStr", "CTmSp",
-                    "SrhWd1", "SrhWd2", "QuotStr", "CSVOn", "NewCode", "DftDirOn", "DftDir", "TabOpen"}},
+                    "SrhWd1", "SrhWd2", "QuotStr", "CSVOn", "NewCode", "NewReturn", "DftDirOn", "DftDir", "TabOpen"}},
         {"Font", {"Name", "Size"}},
         {"Browser", {"IEPath", "MozPath"}},
-        {"Html", {"XhtmlOn"}},
+        {"Html", {"XhtmlOn", "EndTagOnClose", "EndTagOnSlash"}},
         {"Prg", {"PrgLh0", "PrgPath0"}},
     };
     // Win is written at close, File by the recent list; nothing else.
@@ -265,6 +268,19 @@ TEST_F(OptionTest, OKAppliesAndWritesEachValue) {
         {"Editor", "SrhWd2", [](auto& f) { f.Values.SrhWd2 = "&x=1"; }, "&x=1", [&](auto& m) { return m.Settings().SrhWd2 == "&x=1"; }},
         {"Editor", "CTmSp", [](auto& f) { f.Values.CTmSp = false; }, "0", [&](auto& m) { return !m.Settings().CTmSp; }},
         {"Editor", "CSVOn", [](auto& f) { f.Values.CSVOn = false; }, "0", [&](auto& m) { return !m.Settings().CSVOn; }},
+        // Typing in the editor shows them: no end tag comes with ">" or "</".
+        {"Html", "EndTagOnClose", [](auto& f) { f.Values.EndTagOnClose = false; }, "0", [&](auto& m) {
+             m.Editor1().SetText("<p");
+             m.Editor1().SetSelStart(2);
+             TEditorInput(m.Editor1().View()).TypeText(">");
+             return m.Editor1().GetText() == "<p>";
+         }},
+        {"Html", "EndTagOnSlash", [](auto& f) { f.Values.EndTagOnSlash = false; }, "0", [&](auto& m) {
+             m.Editor1().SetText("<p>");
+             m.Editor1().SetSelStart(3);
+             TEditorInput(m.Editor1().View()).TypeText("</");
+             return m.Editor1().GetText() == "<p></";
+         }},
     };
     SettingsOK([&](TSettingForm1& f) {
         for (const Row& r : rows) r.edit(f);
@@ -511,6 +527,43 @@ TEST_F(OptionTest, TemplateFromTheMemoIsUsedAndStored) {
     EXPECT_FALSE(Ini("Tag.ini").ValueExists("BaseTag", "Tag1"));
     Start();
     EXPECT_EQ(M().HtmlCommands().BaseTag(), "<p>\r\n");
+}
+
+// Without a default folder every file dialog starts where the document
+// is: Open, Save As, the link and image dialogs ("相対パス取得"). An untitled
+// document, or one whose folder has gone, leaves it to the dialog.
+TEST_F(OptionTest, DialogsStartInTheDocumentsFolder) {
+    const std::filesystem::path site = docs / "site";
+    std::filesystem::create_directories(site / "pages");
+    const std::string page = (site / "pages" / "a.html").string();
+    std::ofstream(page) << "<p>a</p>";
+    const std::vector<std::string> commands = {"Open1", "SaveAs1", "mnuAhref1", "mnuImg1", "mnuCSS3"};
+    auto startFolders = [&] {
+        std::vector<std::string> folders;
+        for (const std::string& name : commands) {
+            host.openRequests.clear();
+            host.saveRequests.clear();
+            host.saveAnswers.push_back(std::nullopt);
+            Click(name);
+            folders.push_back(!host.openRequests.empty()   ? host.openRequests.back().initialDir
+                              : !host.saveRequests.empty() ? host.saveRequests.back().initialDir
+                                                           : "<no dialog>");
+        }
+        return folders;
+    };
+    Start();
+    EXPECT_EQ(startFolders(), std::vector<std::string>(commands.size(), ""));
+    Open(page);
+    EXPECT_EQ(startFolders(), std::vector<std::string>(commands.size(), (site / "pages").string()));
+    // The default folder, when it is on, wins.
+    SettingsOK([&](TSettingForm1& f) {
+        f.Values.DftDir = site.string();
+        f.Values.DftDirOn = true;
+    });
+    EXPECT_EQ(startFolders(), std::vector<std::string>(commands.size(), site.string()));
+    SettingsOK([](TSettingForm1& f) { f.Values.DftDirOn = false; });
+    std::filesystem::remove_all(site / "pages");
+    EXPECT_EQ(M().DialogFolder(), "");
 }
 
 TEST_F(OptionTest, UncheckedDefaultFolderIsNotUsedByTheDialogs) {

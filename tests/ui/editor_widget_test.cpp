@@ -94,6 +94,15 @@ TEST_F(EditorWidgetTest, ClipboardCarriesTheBoxFormat) {
     EXPECT_FALSE(w.Editor().Clipboard().HasFormat(kBoxClipboardFormat));
     QGuiApplication::clipboard()->setText(QString::fromUtf8("あ"));
     EXPECT_EQ(w.Editor().Clipboard().GetText().value_or(""), "\x82\xa0");
+    // Other programs get UTF-8 text with LF line ends, a box too.
+    for (bool box : {false, true}) {
+        w.Editor().SetSelectionMode(box);
+        w.Editor().SetSelection(0, 0, 1, 2);
+        w.Editor().CopyToClipboard();
+        EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")),
+                  QByteArray(box ? "ab\ncd\n" : "ab\ncd"));
+    }
+    w.Editor().SetSelectionMode(false);
 }
 
 TEST_F(EditorWidgetTest, ScrollBarsFollowTheView) {
@@ -108,6 +117,23 @@ TEST_F(EditorWidgetTest, ScrollBarsFollowTheView) {
     EXPECT_EQ(w.Editor().Row(), 200);
     EXPECT_EQ(w.verticalScrollBar()->value(), w.Editor().TopRow());
     EXPECT_GT(w.Editor().TopRow(), 150);
+}
+
+// Wrapped rows never pass the right edge: while word wrap is on only the
+// vertical scroll bar shows, and the horizontal one comes back with it off.
+TEST_F(EditorWidgetTest, WordWrapLeavesOnlyTheVerticalScrollBar) {
+    w.Editor().Lines().SetText(std::string(300, 'x') + "\r\nshort");
+    w.View().Sync();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.horizontalScrollBar()->isVisible());
+    for (bool wrap : {true, false}) {
+        SCOPED_TRACE(wrap);
+        w.Editor().Document().SetWordWrap(wrap);
+        w.View().Sync();
+        QApplication::processEvents();
+        EXPECT_EQ(w.horizontalScrollBar()->isVisible(), !wrap);
+        EXPECT_TRUE(w.verticalScrollBar()->isVisible());
+    }
 }
 
 TEST_F(EditorWidgetTest, PaintsTextInTheFont) {

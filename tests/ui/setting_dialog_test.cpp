@@ -187,6 +187,7 @@ TEST_F(SettingDialogTest, EditsThroughTheControlsReachTheFileOnOK) {
     Find<QSpinBox>("MgnTopEdit1")->setValue(9);
     Find<QComboBox>("TabComboBox1")->setCurrentIndex(2);
     Find<QComboBox>("NewCodeComboBox1")->setCurrentIndex(1);
+    Find<QComboBox>("NewReturnComboBox1")->setCurrentIndex(1);
     Find<QListWidget>("SizeListBox1")->setCurrentRow(12 - 8);
     Find<QCheckBox>("FreeCaretBox1")->click();
     EXPECT_FALSE(Find<QCheckBox>("FreeRowBox1")->isEnabled());
@@ -201,6 +202,7 @@ TEST_F(SettingDialogTest, EditsThroughTheControlsReachTheFileOnOK) {
     EXPECT_EQ(Ini().ReadInteger("Editor", "MgnTop", 0), 9);
     EXPECT_EQ(Ini().ReadInteger("Editor", "TabCount", 0), 6);
     EXPECT_EQ(Ini().ReadInteger("Editor", "NewCode", 0), 1);
+    EXPECT_EQ(Ini().ReadInteger("Editor", "NewReturn", 0), 1);
     EXPECT_EQ(Ini().ReadInteger("Font", "Size", 0), 12);
     EXPECT_TRUE(Ini().ReadBool("Editor", "FreeCaret", false));
     EXPECT_EQ(Ini().ReadString("Editor", "QuotStr", ""), "| ");
