@@ -57,7 +57,7 @@ e2e_cleanup() {
 
 # The user everything but the X server runs as, and its private folders.
 user_home=$work/user
-mkdir -p "$user_home/config/mozc" "$user_home/config/fcitx5/conf" "$user_home/runtime" "$user_home/cache" \
+mkdir -p "$user_home/config/mozc" "$user_home/config/fcitx5/conf" "$user_home/runtime" "$user_home/cache" "$user_home/state" \
     "$user_home/tazel" "$user_home/files"
 # Mozc starts in direct input unless told otherwise.
 printf 'engines {\n  name: "mozc-jp"\n  longname: "Mozc"\n  layout: "default"\n  layout_variant: ""\n  layout_option: ""\n  rank: 80\n}\nactive_on_launch: True\n' \
@@ -88,7 +88,7 @@ fi
 if [ "$framework" = ibus ]; then im=(QT_IM_MODULE=ibus XMODIFIERS=@im=ibus GTK_IM_MODULE=ibus)
 else im=(QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx); fi
 as_user+=(HOME="$user_home" XDG_CONFIG_HOME="$user_home/config" XDG_RUNTIME_DIR="$user_home/runtime"
-          XDG_CACHE_HOME="$user_home/cache" DISPLAY="$DISPLAY" GSETTINGS_BACKEND=memory LANG=C.UTF-8
+          XDG_CACHE_HOME="$user_home/cache" XDG_STATE_HOME="$user_home/state" DISPLAY="$DISPLAY" GSETTINGS_BACKEND=memory LANG=C.UTF-8
           TAZEL_HOME="$user_home/tazel" QT_QPA_PLATFORM=xcb "${im[@]}" NO_AT_BRIDGE=1)
 
 # The private session bus.

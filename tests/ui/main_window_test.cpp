@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -57,6 +58,27 @@ TEST(MainWindow, StartsUntitledAndQuits) {
     EXPECT_FALSE(window.isVisible());
     // Closing wrote the placement.
     EXPECT_NE(home.Read("Tazel.ini").find("Width=600"), std::string::npos);
+}
+
+// A fresh settings file follows the desktop: when the application's palette
+// turns dark, so does the editing area, and back.
+TEST(MainWindow, ColoursFollowTheApplicationPalette) {
+    test::TempDir home;
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    const QPalette light = QApplication::palette();
+    const TColor lightBk = window.EditorWidget()->View().Color();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(35, 38, 41));
+    dark.setColor(QPalette::WindowText, QColor(239, 240, 241));
+    QApplication::setPalette(dark);
+    QApplication::processEvents();
+    const TColor darkBk = window.EditorWidget()->View().Color();
+    QApplication::setPalette(light);
+    QApplication::processEvents();
+    EXPECT_EQ(lightBk, 0xFFFFFFu);
+    EXPECT_LT(QColor::fromRgb(darkBk & 0xFF, (darkBk >> 8) & 0xFF, (darkBk >> 16) & 0xFF).lightness(), 64);
+    EXPECT_EQ(window.EditorWidget()->View().Color(), lightBk);
 }
 
 TEST(MainWindow, RendersTheFileMenu) {
