@@ -88,10 +88,11 @@ TEST_F(TabsTest, OnlyAnUntitledUnmodifiedEmptyDocumentIsReplaced) {
     const std::vector<Case> cases = {
         {"fresh window", [] {}, {"b.html"}},
         {"text typed", [this] { Type("x"); }, {"新規作成", "b.html"}},
-        {"typed and deleted: still modified",
+        {"typed and deleted again: still modified",
          [this] {
              Type("x");
-             M().RunCommand([&] { E().Undo(); });
+             E().SelectAll();
+             Type("");
          },
          {"新規作成", "b.html"}},
         {"a file shown", [&] { OpenTab(a); }, {"a.html", "b.html"}},
@@ -211,6 +212,7 @@ TEST_F(TabsTest, EveryCommandActsOnTheDocumentShown) {
     EXPECT_TRUE(M().CurrentDocument().Modified);
     M().RunCommand([&] { E().Undo(); });
     EXPECT_EQ(M().Editor1().GetText(), "<p>\x82\xa0</p>\r\n<p>two</p>\r\n") << "undo reaches only this document";
+    EXPECT_FALSE(M().CurrentDocument().Modified) << "undone back to the text on disk";
     SwitchTo(1);
     EXPECT_EQ(M().Editor1().GetText(), "h1 p { color: red; }\r\n/* \x82\xa0 */\r\n");
     EXPECT_EQ(host.title, "*style.css - Tazel");
@@ -222,7 +224,6 @@ TEST_F(TabsTest, EveryCommandActsOnTheDocumentShown) {
     check(css, "saved");
     SwitchTo(0);
     check(html, "back");
-    EXPECT_TRUE(M().CurrentDocument().Modified) << "the undone edit still counts as a change";
 
     E().SetRowCol(0, 0);
     host.OnModalForm = [](TModalForm& f) {
