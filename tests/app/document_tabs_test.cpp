@@ -94,6 +94,13 @@ TEST_F(TabsTest, OnlyAnUntitledUnmodifiedEmptyDocumentIsReplaced) {
              M().RunCommand([&] { E().Undo(); });
          },
          {"b.html"}},
+        {"typed and deleted again: still modified",
+         [this] {
+             Type("x");
+             E().SelectAll();
+             Type("");
+         },
+         {"新規作成", "b.html"}},
         {"a file shown", [&] { OpenTab(a); }, {"a.html", "b.html"}},
         {"a new named page", [this] { M().FormShow({(docs / "new.html").string()}); }, {"new.html", "b.html"}},
     };
@@ -211,6 +218,7 @@ TEST_F(TabsTest, EveryCommandActsOnTheDocumentShown) {
     EXPECT_TRUE(M().CurrentDocument().Modified);
     M().RunCommand([&] { E().Undo(); });
     EXPECT_EQ(M().Editor1().GetText(), "<p>\x82\xa0</p>\r\n<p>two</p>\r\n") << "undo reaches only this document";
+    EXPECT_FALSE(M().CurrentDocument().Modified) << "undone back to the text on disk";
     SwitchTo(1);
     EXPECT_EQ(M().Editor1().GetText(), "h1 p { color: red; }\r\n/* \x82\xa0 */\r\n");
     EXPECT_EQ(host.title, "*style.css - Tazel");
@@ -222,7 +230,6 @@ TEST_F(TabsTest, EveryCommandActsOnTheDocumentShown) {
     check(css, "saved");
     SwitchTo(0);
     check(html, "back");
-    EXPECT_FALSE(M().CurrentDocument().Modified) << "the edit undone: back to the text as opened";
 
     E().SetRowCol(0, 0);
     host.OnModalForm = [](TModalForm& f) {
