@@ -883,7 +883,7 @@ bool TEditorScreenStrings::ScanStatesToward(int row, int& budget) {
 
 void TEditorScreenStrings::Clear() {
     for (TAttachedEditor* e : editors_) e->CancelSelection();
-    UndoObj().ClearLists();
+    UndoObj().ClearForNewText();
     SetChange(0, Count(), 0, 0);
     TEditorStringList::Clear();
     ResetChange();

@@ -66,6 +66,41 @@ std::string PermissionText(mode_t mode) {
     return s;
 }
 
+// The document's text for the file, about `pieceBytes` at a time, cut only
+// after a line end, with each line end written as `eol` straight away, so
+// that the encoder passes the text on as it is (the editor's own CR LF
+// would be rewritten byte by byte). A piece in which a row holds a line
+// break character of the other kind goes in the editor's CR LF form, which
+// the encoder turns into the same bytes.
+void ForEachSavePiece(const TEditorScreenStrings& document, std::string_view eol, std::size_t pieceBytes,
+                      const std::function<void(std::string_view)>& piece) {
+    const detail::RowStore& rows = document.Rows();
+    const auto n = static_cast<std::size_t>(std::max(document.Count(), 0));
+    const char other = eol == "\n" ? '\r' : eol == "\r" ? '\n' : 0;
+    std::string buffer;
+    buffer.reserve(pieceBytes + 4096);
+    auto fill = [&](std::size_t from, std::size_t to, std::string_view lineEnd) {
+        for (std::size_t r = from; r < to; ++r) {
+            buffer += rows.Text(r);
+            if ((rows.Attr(r) & 3u) == rowBreak) buffer += lineEnd;
+        }
+    };
+    std::size_t first = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        buffer += rows.Text(r);
+        const bool lineEnd = (rows.Attr(r) & 3u) == rowBreak;
+        if (lineEnd) buffer += eol;
+        if (r + 1 < n && !(lineEnd && buffer.size() >= pieceBytes)) continue;
+        if (other && std::memchr(buffer.data(), other, buffer.size())) {
+            buffer.clear();
+            fill(first, r + 1, "\r\n");
+        }
+        piece(buffer);
+        buffer.clear();
+        first = r + 1;
+    }
+}
+
 }  // namespace
 
 std::string ReloadQuestion(std::string_view path) {
@@ -188,10 +223,25 @@ std::string_view TFileCommands::NewDocumentCodeLabel() const {
     return main_.Settings().NewCode == kNewCodeUtf8N ? kLabelUtf8N : std::string_view();
 }
 
+void TFileCommands::MarkSaved() {
+    Doc().Modified = false;
+    main_.Editor1().Control().Document().UndoObj().MarkSaved();
+}
+
+std::string_view TFileCommands::NewDocumentReturnLabel() const {
+    // The empty label saves with CR LF, as it always did.
+    switch (main_.Settings().NewReturn) {
+        case kNewReturnCr: return kLabelCr;
+        case kNewReturnLf: return kLabelLf;
+        default: return {};
+    }
+}
+
 void TFileCommands::FormCreate() {
     Doc().Path = std::string(UntitledName);
-    Doc().Modified = false;
+    MarkSaved();
     main_.SetPanel(5, NewDocumentCodeLabel());
+    main_.SetPanel(6, NewDocumentReturnLabel());
     LoadRecentFiles();
 }
 
@@ -199,7 +249,7 @@ void TFileCommands::FormCreate() {
 
 void TFileCommands::ApplyFileTypeView(std::string_view path) {
     const TFileType& type = FileTypeOf(path);
-    const TMainSettings& s = main_.Settings();
+    const TMainSettings s = main_.ShownSettings();
     TEditorFountain& f = main_.Editor1().Fountain();
 
     f.Colors().Reserve().SetColor(s.ClTag);
@@ -279,8 +329,8 @@ void TFileCommands::ResetDocument() {
     Doc().ReadOnlySuffix.clear();
     Doc().ReplacedOnOpen = 0;
     main_.SetPanel(5, NewDocumentCodeLabel());
-    main_.SetPanel(6, "");
-    Doc().Modified = false;
+    main_.SetPanel(6, NewDocumentReturnLabel());
+    MarkSaved();
     main_.Recovery().DocumentReset(0, false);
     main_.RefreshStatus();
     main_.ShowCaretPosition();
@@ -415,7 +465,7 @@ bool TFileCommands::LoadDocument(const std::string& path, int choice) {
     ApplyFileTypeView(path);
     ShowFromTop();
     Doc().Path = path;
-    Doc().Modified = false;
+    MarkSaved();
     Doc().ReplacedOnOpen = decoded.Replaced;
     main_.Recovery().DocumentReset(choice, true);
     main_.RefreshStatus();
@@ -477,7 +527,8 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     WriteFileAtomic(path, [&](const std::function<void(std::string_view)>& write) {
         TFileConversion counts;
         TFileEncoder encoder(codeChoice, returnChoice, references, counts, write);
-        document.ForEachTextPiece(kSavePieceBytes, [&](std::string_view piece) { encoder.Add(piece); });
+        const std::string_view eol = returnChoice == srLf ? "\n" : returnChoice == srCr ? "\r" : "\r\n";
+        ForEachSavePiece(document, eol, kSavePieceBytes, [&](std::string_view piece) { encoder.Add(piece); });
     });
     main_.SetPanel(5, std::string(SavedCodeLabel(codeChoice)));
     main_.SetPanel(6, std::string(SavedReturnLabel(returnChoice)));
@@ -485,7 +536,7 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     if (main_.Settings().CTmSp) Doc().FileTime = FileTimeOf(path);
     ApplyFileTypeView(path);
     Doc().Path = path;
-    Doc().Modified = false;
+    MarkSaved();
     Doc().ReplacedOnOpen = 0;
     main_.Recovery().DocumentReset(OpenChoiceOfSaved(codeChoice), true);
     main_.RefreshStatus();

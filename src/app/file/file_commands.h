@@ -132,6 +132,8 @@ public:
     bool SaveDocument(const std::string& path, int returnChoice, int codeChoice);
     // The code label a new document starts with ("新規作成時の文字コード").
     std::string_view NewDocumentCodeLabel() const;
+    // The line-end label it starts with ("新規作成時の改行コード"; empty: CR LF).
+    std::string_view NewDocumentReturnLabel() const;
     // Empties the current document as an untitled one.
     void ResetDocument();
     // The current document is untitled, unmodified and empty.
@@ -150,6 +152,9 @@ public:
     const std::string& CurrentPath() const noexcept;
     bool Modified() const noexcept;
     void SetModified(bool value) noexcept;
+    // The text now is the one on disk (opened, saved, or a new empty one):
+    // unmodified, and undoing back to this text makes it unmodified again.
+    void MarkSaved();
     const std::string& ReadOnlySuffix() const noexcept;
     double StoredFileTime() const noexcept;
     const std::array<std::string, kRecentCount>& RecentFiles() const noexcept { return recent_; }
