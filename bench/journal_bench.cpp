@@ -5,8 +5,9 @@
 // does, once every 20 keys (a fast typist's half second), write and
 // fdatasync included; the journal's start (the first change: its header,
 // and the hash of the file it applies to) comes before the timed keys and
-// is timed on its own in BM_FirstChange. The peer is the same typing
-// without a journal.
+// is timed on its own in BM_FirstChange. journal:2 is the key path alone:
+// the journal collects the changes but is not written in the timed part.
+// The peer is the same typing without a journal.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -32,6 +33,7 @@ std::string HugeText(int rows) {
 
 void BM_Typing(benchmark::State& state) {
     const bool journalled = state.range(0) != 0;
+    const bool writes = state.range(0) == 1;
     const fs::path folder = fs::temp_directory_path() / "tazel-bench-journal";
     fs::remove_all(folder);
     fs::create_directories(folder);
@@ -58,7 +60,7 @@ void BM_Typing(benchmark::State& state) {
         state.ResumeTiming();
         for (int k = 0; k < kKeys; ++k) {
             ed.SetSelTextBuf("a");
-            if (journal && k % kKeysPerTick == kKeysPerTick - 1) journal->Tick(k);
+            if (writes && k % kKeysPerTick == kKeysPerTick - 1) journal->Tick(k);
         }
         state.PauseTiming();
         if (journal) journal->Discard();
@@ -68,7 +70,7 @@ void BM_Typing(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kKeys);
     fs::remove_all(folder);
 }
-BENCHMARK(BM_Typing)->ArgName("journal")->Arg(0)->Arg(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Typing)->ArgName("journal")->Arg(0)->Arg(1)->Arg(2)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first change of the document of 1 000 000 rows and the write that
 // follows it: the journal's header, the change, and the hash of the file's

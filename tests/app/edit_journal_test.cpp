@@ -582,6 +582,26 @@ TEST_F(RecoveryTest, ANormalExitLeavesNothingToOffer) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+// A file where the state folder should be: one message at start, none
+// while typing, and the document still saves.
+TEST_F(RecoveryTest, AStateFolderThatCannotBeUsedIsReportedOnceAndSavingGoesOn) {
+    fs::create_directories(home.path());
+    std::ofstream(Folder()) << "a file, not a folder";
+    const std::string path = docs.Write("page.txt", "text\n").string();
+    StartWithJournal({path});
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.messages[0].text.find("フォルダではありません"), std::string::npos);
+    Type("more ");
+    Click("New1");
+    Type("other");
+    for (int i = 0; i < 3; ++i) M().Recovery().Tick();
+    EXPECT_EQ(host.messages.size(), 1u);
+    M().SwitchTo(*M().Documents().FindFile(path));
+    M().RunCommand([&] { M().FileCommands().Save1Click(); });
+    EXPECT_EQ(docs.Read("page.txt"), "more text\n");
+    EXPECT_EQ(host.messages.size(), 1u);
+}
+
 TEST_F(RecoveryTest, TwoProgramsNeverTakeEachOthersJournals) {
     StartWithJournal();
     Type("mine");

@@ -22,6 +22,7 @@ using LastSessionTest = test::MainWindowTest;
 TEST_F(LastSessionTest, TheLastSessionsFilesComeBackAtTheirCaretPlaces) {
     const std::string a = docs.Write("a.txt", "one\ntwo\nthree\n").string();
     const std::string b = docs.Write("b.txt", "alpha\nbeta\n").string();
+    openInTabs = true;
     for (bool on : {false, true}) {
         SCOPED_TRACE(on ? "on" : "off");
         TIniFile(home / "Tazel.ini").WriteBool("Editor", "LastSession", on);

@@ -109,7 +109,8 @@ if start; then
         keys Return
         for _ in $(seq 50); do [ -s "$u" ] && break; sleep 0.1; done
         sleep 0.3
-        if [ "$(hex "$u")" = "$(printf 'draft one\r\ntwo' | od -An -tx1 | tr -d ' \n')" ]; then
+        # A new document's line end is LF (the first start's default).
+        if [ "$(hex "$u")" = "$(printf 'draft one\ntwo' | od -An -tx1 | tr -d ' \n')" ]; then
             pass "$name"
         else
             shot untitled-save

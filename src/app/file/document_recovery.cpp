@@ -73,7 +73,10 @@ void TDocumentRecovery::Tick() {
         const std::string p = journal->TakeProblem();
         if (problem.empty()) problem = p;
     }
-    if (!problem.empty()) Report(problem);
+    if (!problem.empty() && !reported_) {
+        reported_ = true;
+        Report(problem);
+    }
 }
 
 void TDocumentRecovery::DocumentReset(int openChoice, bool fromFile) {
@@ -102,6 +105,7 @@ void TDocumentRecovery::RecoverAtStart() {
     if (folder_.empty()) return;
     const std::string problem = PreparePrivateFolder(folder_);
     if (!problem.empty()) {
+        reported_ = true;
         Report("編集内容の復元データを置くフォルダを使えないため、自動の記録は行いません。\n" + problem +
                "\nファイルの保存はこれまでどおり行えます。");
         return;

@@ -57,6 +57,9 @@ private:
     TTazelMain& main_;
     std::string folder_;
     int listener_ = 0;
+    // A journal that cannot be written is reported once a run, whichever
+    // document's it is.
+    bool reported_ = false;
     std::map<const TDocument*, std::unique_ptr<TDocumentJournal>> journals_;
 };
 

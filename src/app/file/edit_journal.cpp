@@ -614,7 +614,9 @@ TRecoveryBase DecideRecovery(const TJournalContents& contents, const TFileFinger
 }
 
 std::string DocumentNameOf(const TJournalHeader& header) {
-    if (header.Path.empty()) return "無題 " + std::to_string(header.Untitled);
+    // As the tab names it.
+    if (header.Path.empty())
+        return header.Untitled <= 1 ? "新規作成" : "新規作成 (" + std::to_string(header.Untitled) + ")";
     return header.Path;
 }
 
