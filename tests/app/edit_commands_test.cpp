@@ -261,6 +261,7 @@ TEST_F(EditTest, PopupItemsDoWhatTheEditItemsDo) {
     Click("BoxSelectMode2");
     EXPECT_TRUE(E().SelectionMode());
     EXPECT_TRUE(Item("BoxSelectMode1").Checked);
+    EXPECT_TRUE(Item("BoxSelectMode2").Checked) << "the context menu's own item shows the mode too";
     Click("BoxSelectMode1");
     EXPECT_FALSE(E().SelectionMode());
     EXPECT_FALSE(Item("BoxSelectMode2").Checked);

@@ -33,6 +33,19 @@ namespace {
 
 bool IsUntitled(std::string_view path) { return path == UntitledName; }
 
+// The open choice that reads a file saved under `codeChoice` as it was written.
+int OpenChoiceOfSaved(int codeChoice) {
+    switch (codeChoice) {
+        case scSjis: return ocSjis;
+        case scJis: return ocJis;
+        case scEuc: return ocEuc;
+        case scUtf8N: return ocUtf8N;
+        case scUnicode: return ocUnicode;
+        case scUtf8: return ocUtf8;
+        default: return ocAuto;
+    }
+}
+
 // Raised from the reading's progress hook when Escape stopped it.
 struct ELoadStopped {};
 
@@ -210,10 +223,25 @@ std::string_view TFileCommands::NewDocumentCodeLabel() const {
     return main_.Settings().NewCode == kNewCodeUtf8N ? kLabelUtf8N : std::string_view();
 }
 
+void TFileCommands::MarkSaved() {
+    Doc().Modified = false;
+    main_.Editor1().Control().Document().UndoObj().MarkSaved();
+}
+
+std::string_view TFileCommands::NewDocumentReturnLabel() const {
+    // The empty label saves with CR LF, as it always did.
+    switch (main_.Settings().NewReturn) {
+        case kNewReturnCr: return kLabelCr;
+        case kNewReturnLf: return kLabelLf;
+        default: return {};
+    }
+}
+
 void TFileCommands::FormCreate() {
     Doc().Path = std::string(UntitledName);
-    Doc().Modified = false;
+    MarkSaved();
     main_.SetPanel(5, NewDocumentCodeLabel());
+    main_.SetPanel(6, NewDocumentReturnLabel());
     LoadRecentFiles();
 }
 
@@ -221,7 +249,7 @@ void TFileCommands::FormCreate() {
 
 void TFileCommands::ApplyFileTypeView(std::string_view path) {
     const TFileType& type = FileTypeOf(path);
-    const TMainSettings& s = main_.Settings();
+    const TMainSettings s = main_.ShownSettings();
     TEditorFountain& f = main_.Editor1().Fountain();
 
     f.Colors().Reserve().SetColor(s.ClTag);
@@ -301,8 +329,9 @@ void TFileCommands::ResetDocument() {
     Doc().ReadOnlySuffix.clear();
     Doc().ReplacedOnOpen = 0;
     main_.SetPanel(5, NewDocumentCodeLabel());
-    main_.SetPanel(6, "");
-    Doc().Modified = false;
+    main_.SetPanel(6, NewDocumentReturnLabel());
+    MarkSaved();
+    main_.Recovery().DocumentReset(0, false);
     main_.RefreshStatus();
     main_.ShowCaretPosition();
     ApplyFileTypeView(UntitledName);
@@ -325,7 +354,20 @@ void TFileCommands::NewNamedDocument(const std::string& path) {
         return;
     ResetDocument();
     Doc().Path = path;
+    main_.Recovery().DocumentReset(0, false);
     ApplyFileTypeView(path);
+    main_.RefreshStatus();
+}
+
+void TFileCommands::RestoredDocument(const std::string& path, std::string_view codeLabel, std::string_view returnLabel) {
+    Doc().Path = path.empty() ? std::string(UntitledName) : path;
+    Doc().ReadOnlySuffix =
+        !path.empty() && FileExists(path) && IsReadOnlyFile(path) ? std::string(kReadOnlySuffix) : std::string();
+    main_.SetPanel(5, codeLabel);
+    main_.SetPanel(6, returnLabel);
+    ApplyFileTypeView(Doc().Path);
+    ShowFromTop();
+    Doc().Modified = true;
     main_.RefreshStatus();
 }
 
@@ -423,8 +465,9 @@ bool TFileCommands::LoadDocument(const std::string& path, int choice) {
     ApplyFileTypeView(path);
     ShowFromTop();
     Doc().Path = path;
-    Doc().Modified = false;
+    MarkSaved();
     Doc().ReplacedOnOpen = decoded.Replaced;
+    main_.Recovery().DocumentReset(choice, true);
     main_.RefreshStatus();
     main_.Editor1().ClearFindString();
     main_.EditCommands().DocumentReset();
@@ -493,8 +536,9 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     if (main_.Settings().CTmSp) Doc().FileTime = FileTimeOf(path);
     ApplyFileTypeView(path);
     Doc().Path = path;
-    Doc().Modified = false;
+    MarkSaved();
     Doc().ReplacedOnOpen = 0;
+    main_.Recovery().DocumentReset(OpenChoiceOfSaved(codeChoice), true);
     main_.RefreshStatus();
     AddRecentFile(path);
     StoreRecentFiles();
