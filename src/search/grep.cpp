@@ -4,7 +4,7 @@
 // character at a time: a line is reported when a match starts at the LF
 // before it or at one of its characters, which is exactly what stepping the
 // automaton from every character of the stream reports, since each attempt
-// only looks forward. Start positions are found with memmem on the literal
+// only looks forward. Start positions are found with a vector scan for the literal
 // text every match starts with, or with a table of possible first bytes;
 // only those positions run the automaton.
 #include "search/grep.h"
@@ -55,6 +55,15 @@ bool Boundary(const Byte* b, std::size_t known, std::size_t q) {
     std::size_t r = q;
     while (r > known && kLead[b[r - 1]]) --r;
     return ((q - r) & 1) == 0 || b[q] == '\n';
+}
+
+// The string looked for, as a finder that compares two of its bytes 16
+// places at a time (memmem goes a byte at a time for short strings); kept
+// per thread for the string of the search under way.
+const TRequiredLiteral& NeedleFinder(const std::string& needle) {
+    thread_local TRequiredLiteral finder;
+    if (finder.Literal() != needle) finder = TRequiredLiteral(needle);
+    return finder;
 }
 
 }  // namespace
@@ -114,9 +123,8 @@ std::size_t TGrep::FindStart(const Byte* b, std::size_t from, std::size_t len) c
         const std::size_t m = needle_.size();
         for (std::size_t s = from;;) {
             if (s >= len || len - s < m) return kNone;
-            const void* f = memmem(b + s, len - s, needle_.data(), m);
-            if (!f) return kNone;
-            auto q = static_cast<std::size_t>(static_cast<const Byte*>(f) - b);
+            const std::size_t q = NeedleFinder(needle_).Find(b, 0, s, len, len);
+            if (q == TRequiredLiteral::kNone) return kNone;
             if (Boundary(b, s, q)) return q;
             s = q + 1;  // q is a trail byte
         }
@@ -238,7 +246,7 @@ void TGrep::Report(TTxtFile& f, std::size_t start, std::size_t end, std::int32_t
 
 // The whole text stays in memory and the window over it only grows
 // (Advance(0)), so positions stay valid while more of the text comes into
-// view, and nothing is scanned twice: plain strings go from one memmem to
+// view, and nothing is scanned twice: plain strings go from one hit of the vector scan to
 // the next, and patterns run the search automaton once over the text. Where
 // it reaches a match end, the line of the match start is reported: the line
 // after the last one reported when no line break lies between, otherwise
