@@ -198,6 +198,7 @@ void TTazelMain::FormCreate() {
     macro_->FormCreate();
     // Registered files and tags, then the shortcuts over the finished menus.
     option_->FormCreate();
+    preview_->FormCreate();
 
     // Any value other than 1 leaves the window normal.
     host_.SetWindowMaximized(settings_.WinSt == 1);
@@ -267,6 +268,7 @@ void TTazelMain::WriteSettings(const std::function<void()>& write) {
 
 void TTazelMain::FormClose() {
     macro_->FormClose();
+    preview_->FormClose();
     WriteSettings([this] {
         TIniFile ini(MainSettingsFileName());
         if (!host_.WindowIsNormal()) {
@@ -385,6 +387,8 @@ void TTazelMain::ShowCaretPosition() {
         SetPanel(3, FormatCaretPosition(editor_->RowToLine(row) + 1, editor_->ColToLineOffset(row, col) + 1));
     else
         SetPanel(3, FormatCaretPosition(row + 1, col + 1));
+    // The preview follows the caret (and notices another document).
+    preview_->LivePreview().StateChanged();
 }
 
 void TTazelMain::ShowInsertMode() {
@@ -416,6 +420,7 @@ void TTazelMain::Editor1UnmappableInput(int count) {
 void TTazelMain::Editor1Change() {
     ++edits_;
     SetModified(true);
+    preview_->LivePreview().TextChanged();
     if (commandDepth_ > 0 || refreshPosted_) return;
     refreshPosted_ = true;
     host_.Post([this] {
