@@ -37,6 +37,8 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/drag_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== preview in a browser, web search and addresses under Xvfb"
   "$root/tests/e2e/preview_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== live preview pane (Qt WebEngine) under Xvfb"
+  "$root/tests/e2e/live_preview_e2e.sh" "$root/build-test/src/ui/tazel"
   # The Debian package is made from the tree just built (scripts/package.sh
   # makes the Release one), so CI compiles everything once.
   echo "== Debian package: lintian, desktop entry, metadata, manual pages, first start"

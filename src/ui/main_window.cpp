@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QSplitter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "app/edit/preview_commands.h"
 #include "app/editor_ex_main.h"
 #include "app/search/grep_form.h"
 #include "app/html/html_commands.h"
@@ -51,6 +53,7 @@
 #include "ui/grep_window.h"
 #include "ui/validation_window.h"
 #include "ui/help_window.h"
+#include "ui/preview_pane.h"
 #include "ui/shortcut_keys.h"
 
 namespace tazel {
@@ -130,9 +133,13 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     if (programFolder.empty()) programFolder = ProgramFolder();
     setObjectName(QStringLiteral("TazelMain"));
     setAcceptDrops(true);
-    // The editor fills the client area.
-    editor_ = new TEditorWidget(this);
-    setCentralWidget(editor_);
+    // The editor fills the client area, beside the preview pane when that
+    // is shown.
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setChildrenCollapsible(false);
+    editor_ = new TEditorWidget(splitter_);
+    splitter_->addWidget(editor_);
+    setCentralWidget(splitter_);
     editor_->installEventFilter(this);
     editor_->viewport()->installEventFilter(this);
 
@@ -151,6 +158,19 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder),
                                          std::make_unique<TEditorExMain>(editor_->Editor(), editor_->View()));
     editor_->SetFountain(&main_->Editor1().Fountain());
+    TLivePreview& live = main_->PreviewCommands().LivePreview();
+    preview_ = new PreviewPane(live, splitter_);
+    preview_->hide();
+    splitter_->addWidget(preview_);
+    live.SetView(preview_);
+    preview_->OnOpenAddress = [this](const std::string& address) { OpenAddress(address); };
+    preview_->OnFirstShow = [this] {
+        // The width the user left it at, else half the window.
+        const int total = std::max(splitter_->width(), 2);
+        const int saved = main_ ? main_->Settings().PreviewWidth : 0;
+        const int pane = saved > 0 ? std::min(saved, total - total / 5) : total / 2;
+        splitter_->setSizes({total - pane, pane});
+    };
     connect(editor_, &TEditorWidget::FilesDropped, this, [this](const std::vector<std::string>& files) {
         // After the drop: the platform's drag must end before any question.
         QTimer::singleShot(0, this, [this, files] {
@@ -188,6 +208,9 @@ MainWindow::~MainWindow() {
     editor_->SetFountain(nullptr);
     editor_->OnDoubleClick = nullptr;
     editor_->OnPointerShape = nullptr;
+    // The engine stops before the logic it reports to.
+    preview_->Shutdown();
+    main_->PreviewCommands().LivePreview().SetView(nullptr);
     main_.reset();
     delete help_.data();
 }

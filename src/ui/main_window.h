@@ -23,12 +23,14 @@ class QPoint;
 
 class QLabel;
 class QMenu;
+class QSplitter;
 
 namespace tazel {
 
 class GrepWindow;
 class ValidationWindow;
 class HelpWindow;
+class PreviewPane;
 class TEditorWidget;
 
 class MainWindow : public QMainWindow, public MainHost {
@@ -47,6 +49,9 @@ public:
     QLabel* StatusPanel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }
     QAction* ActionOf(const TMenuItem& item) const;
     TEditorWidget* EditorWidget() const { return editor_; }
+    // The live preview pane beside the editor (its engine starts when it is
+    // first shown).
+    PreviewPane* Preview() const { return preview_; }
 
     // MainHost
     void Beep(TBeepKind kind) override;
@@ -110,7 +115,10 @@ private:
     // has the pressed key as its shortcut.
     void PrepareShortcut(const QKeyEvent& event);
 
-    TEditorWidget* editor_ = nullptr;  // owned by the window as its central widget
+    TEditorWidget* editor_ = nullptr;  // owned by the window's splitter
+    // The central widget: the editor, and the preview pane on its right.
+    QSplitter* splitter_ = nullptr;
+    PreviewPane* preview_ = nullptr;
     std::unique_ptr<TTazelMain> main_;
     std::array<QLabel*, 8> panels_{};
     std::map<const TMenuItem*, Binding> bindings_;
