@@ -1,84 +1,28 @@
-// The live preview pane: Qt WebEngine, its scheme handler and the page that
-// sends links to the default browser and clicks back to the editor.
+// The live preview pane: the debounce timer, the module with the browser
+// engine loaded on the first showing, links to the default browser and clicks
+// back to the editor.
 #include "ui/preview_pane.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QDir>
+#include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QMimeDatabase>
+#include <QLabel>
+#include <QLibrary>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QResizeEvent>
+#include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineScript>
-#include <QWebEngineScriptCollection>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestJob>
-#include <QWebEngineUrlScheme>
-#include <QWebEngineUrlSchemeHandler>
-#include <QWebEngineView>
 
 #include "app/edit/preview_commands.h"
+#include "ui/preview_engine.h"
+
+#ifndef TAZEL_PREVIEW_MODULE_DIR
+#define TAZEL_PREVIEW_MODULE_DIR "."
+#endif
 
 namespace tazel {
 
 namespace {
-
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
-QByteArray SchemeName() { return QByteArray(kPreviewScheme.data(), static_cast<qsizetype>(kPreviewScheme.size())); }
-
-// The scheme must be known before the engine starts; it is path-like as
-// file: is, so relative addresses resolve against the page's folder, and its
-// pages may load file: addresses as a file: page may.
-void RegisterScheme() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    QWebEngineUrlScheme scheme(SchemeName());
-    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
-    scheme.setFlags(QWebEngineUrlScheme::LocalScheme | QWebEngineUrlScheme::LocalAccessAllowed);
-    QWebEngineUrlScheme::registerScheme(scheme);
-}
-
-// A page's bytes handed out without a copy: the buffer keeps them alive.
-class SharedBuffer : public QBuffer {
-public:
-    SharedBuffer(std::shared_ptr<const std::string> bytes, QObject* parent) : QBuffer(parent), bytes_(std::move(bytes)) {
-        setData(QByteArray::fromRawData(bytes_->data(), static_cast<qsizetype>(bytes_->size())));
-        open(QIODevice::ReadOnly);
-    }
-
-private:
-    std::shared_ptr<const std::string> bytes_;
-};
-
-// Sent on the console by the click script, with a word no page can guess.
-const QString& ClickMarker() {
-    static const QString marker =
-        QStringLiteral("tazel-preview-click-") + QString::number(QRandomGenerator::system()->generate64(), 36) + ' ';
-    return marker;
-}
-
-// Runs apart from the page's own scripts (which cannot see or remove it):
-// a click reports the element's name and its place among the elements of
-// that name.
-QString ClickScript() {
-    return QStringLiteral(
-               "document.addEventListener('click', function (e) {"
-               "  var el = e.target;"
-               "  if (el && el.nodeType !== 1) el = el.parentElement;"
-               "  if (!el || !el.localName) return;"
-               "  var tag = el.localName.toLowerCase();"
-               "  var i = Array.prototype.indexOf.call(document.getElementsByTagName(tag), el);"
-               "  if (i >= 0) console.log('%1' + tag + ' ' + i);"
-               "}, true);")
-        .arg(ClickMarker());
-}
 
 // Only names the element map makes: letters, digits and a few marks.
 bool IsPlainTagName(std::string_view tag) {
@@ -92,7 +36,7 @@ bool IsPlainTagName(std::string_view tag) {
 // What the default browser gets for an address of the pane: a page's own
 // file for the preview's scheme, the address as it is otherwise.
 std::string ExternalAddress(const QUrl& url) {
-    if (url.scheme().toUtf8() == SchemeName()) {
+    if (url.scheme().toStdString() == kPreviewScheme) {
         std::string address = FileAddress(QFile::encodeName(url.path(QUrl::FullyDecoded)).toStdString());
         if (url.hasFragment()) address += "#" + url.fragment(QUrl::FullyEncoded).toStdString();
         return address;
@@ -100,80 +44,23 @@ std::string ExternalAddress(const QUrl& url) {
     return url.toString(QUrl::FullyEncoded).toStdString();
 }
 
+// The engine's module: beside the program in a build tree, in the program's
+// library folder when installed.
+TazelCreatePreviewEngineFn LoadEngineModule(QString& error) {
+    const QString programDir = QCoreApplication::applicationDirPath();
+    for (const QString& dir : {programDir, programDir + QStringLiteral("/" TAZEL_PREVIEW_MODULE_DIR)}) {
+        QLibrary module(dir + QStringLiteral("/libtazel_preview.so"));
+        if (!QFile::exists(module.fileName())) continue;
+        if (auto create = reinterpret_cast<TazelCreatePreviewEngineFn>(module.resolve("TazelCreatePreviewEngine")))
+            return create;
+        error = module.errorString();
+        return nullptr;
+    }
+    error = QStringLiteral("libtazel_preview.so");
+    return nullptr;
+}
+
 }  // namespace
-
-// Serves the preview's scheme.
-class PreviewSchemeHandler : public QWebEngineUrlSchemeHandler {
-public:
-    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    std::shared_ptr<const TPreviewPage> page;
-
-    void requestStarted(QWebEngineUrlRequestJob* job) override {
-        if (job->requestMethod() != "GET") {
-            job->fail(QWebEngineUrlRequestJob::RequestDenied);
-            return;
-        }
-        const QString path = QDir::cleanPath(job->requestUrl().path(QUrl::FullyDecoded));
-        const std::string key = QFile::encodeName(path).toStdString();
-        if (page) {
-            auto it = page->resources.find(key);
-            if (it != page->resources.end()) {
-                job->reply(QByteArray::fromStdString(it->second.contentType), new SharedBuffer(it->second.bytes, job));
-                return;
-            }
-        }
-        // Anything else comes from the disk as a file: page would get it,
-        // read only; folders and what cannot be read are not found.
-        const QFileInfo info(path);
-        auto* file = new QFile(path, job);
-        if (!info.isFile() || !file->open(QIODevice::ReadOnly)) {
-            delete file;
-            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
-            return;
-        }
-        static const QMimeDatabase mimes;
-        const QByteArray type = mimes.mimeTypeForFile(info, QMimeDatabase::MatchExtension).name().toUtf8();
-        job->reply(type, file);
-    }
-};
-
-// The engine's page: links leave for the default browser, clicks come back.
-class PreviewPage : public QWebEnginePage {
-public:
-    PreviewPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {}
-    std::function<void(const QUrl&)> onLink;
-    std::function<void(const QString& tag, int ordinal)> onClick;
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
-        if (!isMainFrame || (type != NavigationTypeLinkClicked && type != NavigationTypeFormSubmitted)) return true;
-        // A jump inside the page stays in the pane.
-        if (url.adjusted(QUrl::RemoveFragment) == this->url().adjusted(QUrl::RemoveFragment)) return true;
-        if (onLink) onLink(url);
-        return false;
-    }
-
-    // A link that opens a window (target="_blank", window.open) goes to the
-    // default browser as well: the new page only catches its address.
-    QWebEnginePage* createWindow(WebWindowType) override {
-        auto* catcher = new PreviewPage(profile(), this);
-        catcher->onLink = onLink;
-        connect(catcher, &QWebEnginePage::urlChanged, catcher, [catcher](const QUrl& url) {
-            if (url.isEmpty()) return;
-            if (catcher->onLink) catcher->onLink(url);
-            catcher->deleteLater();
-        });
-        return catcher;
-    }
-
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int, const QString&) override {
-        if (!message.startsWith(ClickMarker()) || !onClick) return;
-        const QStringList parts = message.mid(ClickMarker().size()).split(' ');
-        bool ok = false;
-        const int ordinal = parts.size() == 2 ? parts[1].toInt(&ok) : -1;
-        if (ok) onClick(parts[0], ordinal);
-    }
-};
 
 PreviewPane::PreviewPane(TLivePreview& live, QWidget* parent) : QWidget(parent), live_(&live) {
     setObjectName(QStringLiteral("PreviewPane"));
@@ -190,62 +77,35 @@ PreviewPane::~PreviewPane() { Shutdown(); }
 void PreviewPane::Shutdown() {
     live_ = nullptr;
     timer_.stop();
-    // The page goes before its profile.
-    delete view_;
-    view_ = nullptr;
-    delete page_;
-    page_ = nullptr;
-    delete profile_;
-    profile_ = nullptr;
-    handler_ = nullptr;
+    engine_.reset();
 }
 
-void PreviewPane::StartEngine() {
-    if (view_) return;
-    RegisterScheme();
-    // A profile of its own that keeps nothing on the disk: no cache, no
-    // cookies, no downloads; the preview writes nowhere.
-    profile_ = new QWebEngineProfile(this);
-    handler_ = new PreviewSchemeHandler(profile_);
-    profile_->installUrlSchemeHandler(SchemeName(), handler_);
-    QWebEngineScript click;
-    click.setName(QStringLiteral("tazel-click"));
-    click.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    click.setWorldId(QWebEngineScript::ApplicationWorld);
-    click.setRunsOnSubFrames(false);
-    click.setSourceCode(ClickScript());
-    profile_->scripts()->insert(click);
+QWidget* PreviewPane::View() const { return engine_ ? engine_->Widget() : nullptr; }
 
-    page_ = new PreviewPage(profile_, this);
-    page_->onLink = [this](const QUrl& url) {
+void PreviewPane::StartEngine() {
+    if (engine_ || failed_) return;
+    QString error;
+    const TazelCreatePreviewEngineFn create = LoadEngineModule(error);
+    if (!create) {
+        failed_ = true;
+        auto* note = new QLabel(QStringLiteral("プレビューのモジュールを読み込めませんでした。\n") + error, this);
+        note->setWordWrap(true);
+        note->setAlignment(Qt::AlignCenter);
+        layout()->addWidget(note);
+        return;
+    }
+    engine_.reset(create(this));
+    engine_->OnLoadFinished = [this] {
+        ++loadsFinished_;
+        if (live_) live_->LoadFinished();
+    };
+    engine_->OnLink = [this](const QUrl& url) {
         if (OnOpenAddress) OnOpenAddress(ExternalAddress(url));
     };
-    page_->onClick = [this](const QString& tag, int ordinal) {
+    engine_->OnClick = [this](const QString& tag, int ordinal) {
         if (live_) live_->ElementClicked(tag.toStdString(), ordinal);
     };
-    QWebEngineSettings* s = page_->settings();
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    s->setAttribute(QWebEngineSettings::JavascriptEnabled, true);
-    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
-    // Every update is a navigation: the keyboard stays with the editor.
-    s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
-
-    view_ = new QWebEngineView(this);
-    view_->setPage(page_);
-    layout()->addWidget(view_);
-    connect(page_, &QWebEnginePage::loadFinished, this, [this](bool) {
-        ++loadsFinished_;
-        // The same page updated: back to where the reader was.
-        if (shown_ && shown_->samePage && !keepScroll_.isNull())
-            page_->runJavaScript(QStringLiteral("window.scrollTo(%1, %2);").arg(keepScroll_.x()).arg(keepScroll_.y()),
-                                 QWebEngineScript::ApplicationWorld);
-        if (live_) live_->LoadFinished();
-    });
-    connect(page_, &QWebEnginePage::renderProcessTerminated, this, [this] {
-        // A page that took the renderer down must not stop later updates.
-        if (live_) live_->LoadFinished();
-    });
+    layout()->addWidget(engine_->Widget());
 }
 
 void PreviewPane::SetPaneVisible(bool visible) {
@@ -266,35 +126,18 @@ void PreviewPane::SetPaneVisible(bool visible) {
 }
 
 void PreviewPane::LoadPage(std::shared_ptr<const TPreviewPage> page) {
-    if (!view_) StartEngine();
-    keepScroll_ = page->samePage ? page_->scrollPosition() : QPointF();
-    // The scroll position also comes back as soon as the new page's
-    // document is there, before its images arrive.
-    QWebEngineScriptCollection& scripts = page_->scripts();
-    for (const QWebEngineScript& old : scripts.find(QStringLiteral("tazel-scroll"))) scripts.remove(old);
-    if (!keepScroll_.isNull()) {
-        QWebEngineScript scroll;
-        scroll.setName(QStringLiteral("tazel-scroll"));
-        scroll.setInjectionPoint(QWebEngineScript::DocumentReady);
-        scroll.setWorldId(QWebEngineScript::ApplicationWorld);
-        scroll.setRunsOnSubFrames(false);
-        scroll.setSourceCode(QStringLiteral("window.scrollTo(%1, %2);").arg(keepScroll_.x()).arg(keepScroll_.y()));
-        scripts.insert(scroll);
+    StartEngine();
+    if (engine_) {
+        engine_->Load(std::move(page));
+    } else if (live_) {
+        // Nothing renders it: the next change may come.
+        live_->LoadFinished();
     }
-    shown_ = page;
-    handler_->page = page;
-    page_->setUrl(page->address.empty() ? QUrl(QStringLiteral("about:blank")) : QUrl(Q(page->address)));
 }
 
 void PreviewPane::ScrollToElement(std::string_view tag, int ordinal) {
-    if (!page_ || !IsPlainTagName(tag)) return;
-    page_->runJavaScript(QStringLiteral("(function () {"
-                                        "  var el = document.getElementsByTagName('%1')[%2];"
-                                        "  if (el && el.getClientRects().length) el.scrollIntoView({block: 'start'});"
-                                        "})();")
-                             .arg(Q(tag))
-                             .arg(ordinal),
-                         QWebEngineScript::ApplicationWorld);
+    if (engine_ && IsPlainTagName(tag))
+        engine_->ScrollToElement(QString::fromUtf8(tag.data(), static_cast<qsizetype>(tag.size())), ordinal);
 }
 
 void PreviewPane::StartTimer(int ms) { timer_.start(ms); }

@@ -1,11 +1,10 @@
-// The live preview pane beside the editor: a Qt WebEngine view that renders
-// what TLivePreview hands it. The engine (its processes, its profile) is
-// started the first time the pane is shown, never before. Pages are served
-// through the preview's own scheme: the page and a CSS file being edited
-// from memory, everything else from the disk, read only.
+// The live preview pane beside the editor: it renders what TLivePreview
+// hands it through Qt WebEngine. The engine's module (and with it the engine's
+// libraries and processes) is loaded the first time the pane is shown, never
+// before. Pages are served through the preview's own scheme: the page and a
+// CSS file being edited from memory, everything else from the disk, read only.
 #pragma once
 
-#include <QPointF>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,13 +14,9 @@
 
 #include "app/edit/live_preview.h"
 
-class QWebEngineProfile;
-class QWebEngineView;
-
 namespace tazel {
 
-class PreviewSchemeHandler;
-class PreviewPage;
+class PreviewEngine;
 
 class PreviewPane : public QWidget, public TPreviewView {
     Q_OBJECT
@@ -37,7 +32,7 @@ public:
     int PaneWidth() const override { return width_; }
 
     // The engine's view; null until the pane is first shown.
-    QWebEngineView* View() const { return view_; }
+    QWidget* View() const;
     // Pages handed to the engine and loads it has finished (for tests).
     int LoadsFinished() const { return loadsFinished_; }
     // Ends the engine before the logic it reports to goes.
@@ -56,12 +51,8 @@ private:
 
     TLivePreview* live_;
     QTimer timer_;
-    QWebEngineProfile* profile_ = nullptr;
-    PreviewSchemeHandler* handler_ = nullptr;
-    PreviewPage* page_ = nullptr;
-    QWebEngineView* view_ = nullptr;
-    std::shared_ptr<const TPreviewPage> shown_;
-    QPointF keepScroll_;
+    std::unique_ptr<PreviewEngine> engine_;
+    bool failed_ = false;  // the module could not be loaded
     int width_ = 0;
     int loadsFinished_ = 0;
     bool shownOnce_ = false;
