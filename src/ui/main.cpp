@@ -43,9 +43,6 @@ bool AnswerQuery(int argc, char* argv[], int& status) {
 int main(int argc, char* argv[]) {
     int status = 0;
     if (AnswerQuery(argc, argv, status)) return status;
-    // The live preview's engine, loaded later from a module, draws through
-    // OpenGL contexts it shares with the window's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tazel"));
     QApplication::setApplicationVersion(QStringLiteral(TAZEL_VERSION));

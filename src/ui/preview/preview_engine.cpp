@@ -17,9 +17,17 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QQuickWindow>
 #include <QWebEngineView>
 
 #include "ui/preview_engine.h"
+
+// QtGui's own setter of the context every OpenGL context of the program
+// shares with (what QtWebEngineQuick::initialize sets up before the
+// application object exists).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 
 namespace tazel {
 
@@ -29,6 +37,17 @@ QByteArray SchemeName() { return QByteArray(kPreviewScheme.data(), static_cast<q
 // The scheme must be known before the engine starts; it is path-like as
 // file: is, so relative addresses resolve against the page's folder, and its
 // pages may load file: addresses as a file: page may.
+// The engine reads the program's shared OpenGL context when it starts. The
+// program does not make one at its own start (that would load the OpenGL
+// libraries into every run); it is made here, the first time the engine is.
+void ShareOpenGLContexts() {
+    if (QOpenGLContext::globalShareContext()) return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    auto* context = new QOpenGLContext(qApp);
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
 void RegisterScheme() {
     static bool done = false;
     if (done) return;
@@ -153,6 +172,12 @@ class WebEngine : public PreviewEngine {
 public:
     explicit WebEngine(QWidget* parent) {
         RegisterScheme();
+        ShareOpenGLContexts();
+        // The engine's frames reach the window as images: with Qt Quick's
+        // OpenGL the toolkit would make the whole window anew for OpenGL and
+        // blend every repaint of the editor through it, slowing each key
+        // press. Software also renders where there is no working GPU.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         // A profile of its own that keeps nothing on the disk: no cache, no
         // cookies, no downloads; the preview writes nowhere.
         profile_ = new QWebEngineProfile(parent);
