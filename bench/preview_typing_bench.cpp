@@ -1,6 +1,6 @@
 // Key press to painted row in the main window, with the live preview pane
 // hidden and then shown, on a page of about 1 MB (HTML lines with Japanese
-// text). The keys come as a typist's do: a burst of keys 60 ms apart, then a
+// text; TAZEL_BENCH_PAGE_MB sets another size). The keys come as a typist's do: a burst of keys 60 ms apart, then a
 // pause long enough for the pane to update (it converts the text and hands it
 // to the engine, whose processes render it meanwhile), then the next burst.
 // Each key is posted to the editor and timed until the event loop has painted
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -52,7 +53,11 @@ struct Window {
         std::string line = Utf8ToCp932(
             "<tr><td class=\"n\">日本語のテキストと半角ｶﾀｶﾅ</td><td>ASCII text &amp; more</td></tr>\r\n");
         std::string text = "<!DOCTYPE html>\r\n<html><head><meta charset=\"Shift_JIS\"></head><body><table>\r\n";
-        while (text.size() < 1000 * 1000) text += line;
+        // TAZEL_BENCH_PAGE_MB: another size (a 10 MB page: does rendering
+        // it hold typing up?).
+        const char* mb = std::getenv("TAZEL_BENCH_PAGE_MB");
+        const std::size_t bytes = static_cast<std::size_t>(mb ? std::max(1, std::atoi(mb)) : 1) * 1000 * 1000;
+        while (text.size() < bytes) text += line;
         text += "</table></body></html>\r\n";
         std::ofstream(page, std::ios::binary) << text;
         window = std::make_unique<MainWindow>(dir.path().toStdString() + "/");
