@@ -39,6 +39,8 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/preview_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== live preview pane (Qt WebEngine) under Xvfb"
   "$root/tests/e2e/live_preview_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== several documents in tabs, files handed to the running window, under Xvfb"
+  "$root/tests/e2e/tabs_e2e.sh" "$root/build-test/src/ui/tazel"
   # The Debian package is made from the tree just built (scripts/package.sh
   # makes the Release one), so CI compiles everything once.
   echo "== Debian package: lintian, desktop entry, metadata, manual pages, first start"

@@ -10,7 +10,7 @@
 namespace tazel {
 
 TEditorExMain::TEditorExMain()
-    : fountain_(std::make_unique<TEditorFountain>()),
+    : fountain_(std::make_shared<TEditorFountain>()),
       ownEditor_(std::make_unique<TEditorEx>()),
       ownView_(std::make_unique<TEditorView>(*ownEditor_)),
       editor_(ownEditor_.get()),
@@ -20,7 +20,7 @@ TEditorExMain::TEditorExMain()
 }
 
 TEditorExMain::TEditorExMain(TEditorEx& control, TEditorView& view)
-    : fountain_(std::make_unique<TEditorFountain>()), editor_(&control), view_(&view) {
+    : fountain_(std::make_shared<TEditorFountain>()), editor_(&control), view_(&view) {
     Bind();
 }
 
@@ -69,11 +69,7 @@ void TEditorExMain::Bind() {
     v.VerticalLines[0].SetColor(clBlack);
     v.VerticalLines[0].SetPosition(80);
     v.VerticalLines[0].SetVisible(true);
-    TEditorColors& colors = fountain_->Colors();
-    colors.Hit().SetBkColor(clYellow);
-    colors.Hit().SetColor(clBlack);
-    colors.Hit().SetStyle({fsBold});
-    colors.Select().SetColor(clWhite);
+    BindFountain(*fountain_);
 
     editor_->OnChange = [this](TEditor&) {
         if (OnChange) OnChange();
@@ -84,6 +80,32 @@ void TEditorExMain::Bind() {
     editor_->OnTopRowChange = [this](TEditor&) {
         if (OnTopRowChange) OnTopRowChange();
     };
+}
+
+void TEditorExMain::BindFountain(TEditorFountain& fountain) {
+    TEditorColors& colors = fountain.Colors();
+    colors.Hit().SetBkColor(clYellow);
+    colors.Hit().SetColor(clBlack);
+    colors.Hit().SetStyle({fsBold});
+    colors.Select().SetColor(clWhite);
+}
+
+std::shared_ptr<TEditorFountain> TEditorExMain::NewFountain() const {
+    auto fountain = std::make_shared<TEditorFountain>();
+    BindFountain(*fountain);
+    return fountain;
+}
+
+void TEditorExMain::ShowDocument(const std::shared_ptr<TEditorScreenStrings>& text,
+                                 const std::shared_ptr<TEditorFountain>& fountain, const TEditorPlace& place) {
+    // The parsers of the new document's colouring come from its own
+    // fountain before its rows are asked for anything.
+    if (fountain && fountain != fountain_) {
+        fountain_ = fountain;
+        if (ownEditor_) editor_->SetParserFactory(std::make_shared<TFountainParserFactory>(*fountain_));
+        if (OnFountainChange) OnFountainChange(*fountain_);
+    }
+    editor_->SwitchDocument(text, place);
 }
 
 TEditorExMain::~TEditorExMain() {

@@ -50,6 +50,16 @@ public:
     void SetOverWrite(bool value) override { editor_->SetOverWrite(value); }
     void ClearFindString() override { editor_->SetFindString({}); }
     TEditorFountain& Fountain() override { return *fountain_; }
+    const std::shared_ptr<TEditorFountain>& SharedFountain() const noexcept { return fountain_; }
+    // A fountain set up as the main window's editor colours, for another document.
+    std::shared_ptr<TEditorFountain> NewFountain() const;
+    // Shows another document: its rows through the control, its colouring
+    // through `fountain`, caret, selection and scroll from `place`.
+    void ShowDocument(const std::shared_ptr<TEditorScreenStrings>& text, const std::shared_ptr<TEditorFountain>& fountain,
+                      const TEditorPlace& place);
+    // The fountain changed: a widget painting the control colours with the
+    // new one from now on (set by the window that binds its own control).
+    std::function<void(TEditorFountain&)> OnFountainChange;
     void ScrollCaret() override { view_->ScrollCaret(); }
     void SyncView() override { view_->Sync(); }
     void RescanColours() override;
@@ -57,9 +67,10 @@ public:
 
 private:
     void Bind();
+    static void BindFountain(TEditorFountain& fountain);
     void ApplyViewSettings(const TMainSettings& settings);
 
-    std::unique_ptr<TEditorFountain> fountain_;
+    std::shared_ptr<TEditorFountain> fountain_;
     std::unique_ptr<TEditorEx> ownEditor_;
     std::unique_ptr<TEditorView> ownView_;
     TEditorEx* editor_;

@@ -108,6 +108,7 @@ const std::vector<TKey>& Keys() {
         {"Editor", "DftDirOn", &S::DftDirOn},
         {"Editor", "DftDir", &S::DftDir},
         {"Editor", "CSSRet", &S::CSSRet, false},
+        {"Editor", "TabOpen", &S::TabOpen},
         {"Font", "Name", &S::FontName},
         {"Font", "Size", &S::FontSize},
         {"Browser", "IEPath", &S::IEPath},

@@ -94,6 +94,8 @@ struct TMainSettings {
     bool DftDirOn = false;
     std::string DftDir;
     bool CSSRet = true;
+    // Files open in tabs of their own ("タブで開く").
+    bool TabOpen = true;
     // Font
     std::string FontName = "FixedSys";
     int FontSize = 9;

@@ -50,6 +50,8 @@ public:
     TMenuItem& AddSeparator();
     // Removes (and destroys) every child item.
     void Clear() noexcept { items_.clear(); }
+    // Removes (and destroys) the child at `index`.
+    void Delete(int index) { items_.erase(items_.begin() + index); }
     int IndexOf(const TMenuItem* item) const noexcept;
 
     // The item of that name in this subtree (this item included), or null.

@@ -65,6 +65,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
     editor_->OnTopRowChange = [this] { Editor1TopRowChange(); };
     mainMenu_.Name = "MainMenu1";
     popupMenu_.Name = "PopupMenu1";
+    // The document the editor shows from the start is the first open one.
+    documents_.Add(std::make_unique<TDocument>(editor_->Control().SharedDocument(), editor_->SharedFountain()));
     BuildMenus();
 }
 
@@ -103,6 +105,7 @@ void TTazelMain::BuildMenus() {
     option.AddSeparator();
     option.Add("OverWrite1", "上書き(&W)", "", "カーソルの設定をする").OnClick = on(&TTazelMain::OverWrite1Click);
 
+    BuildWindowMenu(mainMenu_.Add("Window1", "ウィンドウ(&W)"));
     help_->BuildMenu(mainMenu_.Add("Help1", "ヘルプ(&H)"));
 }
 
@@ -184,8 +187,9 @@ void TTazelMain::FormCreate() {
         TEditorEx::TLoadingScope busy(editor_->Control());
         f();
     };
-    editor_->Control().Document().OnWrapProgress = [this](uint64_t done, uint64_t total) { wrapProgress_(done, total); };
+    HookDocument(editor_->Control().Document());
     editor_->ApplySettings(settings_);
+    CurrentDocument().SettingsApplied = settingsGeneration_;
     if (settings_.Ins) {
         editor_->SetOverWrite(true);
         MenuItem("OverWrite1").Checked = true;
@@ -241,16 +245,27 @@ std::string TTazelMain::DialogFolder() const {
 
 void TTazelMain::FormShow(const std::vector<std::string>& args) {
     host_.FocusEditor();
-    if (args.empty()) return;
-    std::error_code ec;
-    // The document and the recent-file list keep full paths.
-    fs::path full = fs::absolute(args[0], ec);
-    std::string path = ec ? args[0] : full.lexically_normal().string();
-    if (fs::is_regular_file(path, ec)) {
-        RunCommand([&] { files_->LoadDocument(path, 0); });
-    } else if (!fs::exists(fs::symlink_status(path, ec))) {
-        // "tazel newpage.html": a page to be written, as other editors do.
-        RunCommand([&] { files_->NewNamedDocument(path); });
+    OpenArguments(args);
+}
+
+void TTazelMain::OpenArguments(const std::vector<std::string>& args, const std::string& folder) {
+    // One document without tabs: the first file named, as it always was.
+    const std::size_t count = OpenInTabs() ? args.size() : std::min<std::size_t>(args.size(), 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::error_code ec;
+        // The document and the recent-file list keep full paths; a path
+        // handed over by another start of the program is relative to that
+        // program's folder.
+        fs::path given(args[i]);
+        if (!folder.empty() && given.is_relative()) given = fs::path(folder) / given;
+        fs::path full = fs::absolute(given, ec);
+        std::string path = ec ? given.string() : full.lexically_normal().string();
+        if (fs::is_regular_file(path, ec)) {
+            RunCommand([&] { files_->OpenFile(path, 0); });
+        } else if (!fs::exists(fs::symlink_status(path, ec))) {
+            // "tazel newpage.html": a page to be written, as other editors do.
+            RunCommand([&] { files_->NewNamedDocument(path); });
+        }
     }
 }
 
@@ -285,10 +300,189 @@ void TTazelMain::FormClose() {
 }
 
 bool TTazelMain::FormCloseQuery() {
-    if (!Modified()) return true;
+    bool any = false;
+    documents_.ForEach([&](TDocument& d) { any = any || d.Modified; });
+    if (!any) return true;
     bool goOn = false;
-    RunCommand([&] { goOn = files_->AskSaveChanges(); });
+    RunCommand([&] { goOn = AskSaveAll(false); });
     return goOn;
+}
+
+// ---------------------------------------------------------------- documents
+
+void TTazelMain::HookDocument(TEditorScreenStrings& text) {
+    text.OnWrapProgress = [this](uint64_t done, uint64_t total) { wrapProgress_(done, total); };
+}
+
+void TTazelMain::SwitchTo(TDocument& doc) {
+    if (&doc == &CurrentDocument() || documents_.IndexOf(doc) == documents_.Count()) return;
+    TDocument& old = CurrentDocument();
+    old.Place = editor_->Control().Place();
+    old.Bookmarks = edit_->Bookmarks();
+    documents_.SetCurrentIndex(documents_.IndexOf(doc));
+    editor_->ShowDocument(doc.SharedText(), doc.SharedFountain(), doc.Place);
+    edit_->SetBookmarks(doc.Bookmarks);
+    if (doc.SettingsApplied != settingsGeneration_) {
+        // Settings changed while another document was shown.
+        doc.SettingsApplied = settingsGeneration_;
+        try {
+            editor_->ApplySettings(settings_);
+        } catch (const EWrapStopped&) {
+        }
+        files_->ApplyFileTypeView(doc.Path);
+    }
+    documents_.Notify(TDocumentEvent::Current, doc);
+    editor_->SyncView();
+    RefreshStatus();
+}
+
+void TTazelMain::SwitchBy(int step) {
+    const auto n = static_cast<long>(documents_.Count());
+    if (n < 2) return;
+    const long i = ((static_cast<long>(documents_.CurrentIndex()) + step) % n + n) % n;
+    SwitchTo(documents_.At(static_cast<std::size_t>(i)));
+}
+
+TDocument& TTazelMain::NewDocument() {
+    auto text = std::make_shared<TEditorScreenStrings>();
+    HookDocument(*text);
+    auto doc = std::make_unique<TDocument>(std::move(text), editor_->NewFountain());
+    doc->UntitledNumber = documents_.FreeUntitledNumber();
+    doc->CodeLabel = std::string(files_->NewDocumentCodeLabel());
+    // Stale settings: the switch applies them and the colouring of an
+    // untitled document.
+    doc->SettingsApplied = 0;
+    TDocument& added = documents_.Add(std::move(doc));
+    documents_.Notify(TDocumentEvent::Opened, added);
+    SwitchTo(added);
+    SyncWindowMenu();
+    return added;
+}
+
+void TTazelMain::DiscardDocument(TDocument& doc, TDocument& then) {
+    if (documents_.IndexOf(doc) == documents_.Count()) return;
+    if (documents_.Count() == 1) {
+        // The last one is never removed: it stays, as after "新規作成".
+        return;
+    }
+    if (&doc == &CurrentDocument()) {
+        TDocument* next = &then;
+        if (next == &doc || documents_.IndexOf(*next) == documents_.Count()) {
+            const std::size_t i = documents_.IndexOf(doc);
+            next = &documents_.At(i + 1 < documents_.Count() ? i + 1 : i - 1);
+        }
+        SwitchTo(*next);
+    }
+    Forget(doc);
+    SyncWindowMenu();
+    RefreshStatus();
+}
+
+void TTazelMain::Forget(TDocument& doc) {
+    // Out of the list before the listeners hear of it, so that what they
+    // show of the list is already without it; destroyed after them.
+    std::unique_ptr<TDocument> gone = documents_.Remove(doc);
+    if (gone) documents_.Notify(TDocumentEvent::Closing, *gone);
+}
+
+bool TTazelMain::CloseDocument(TDocument& doc) {
+    if (documents_.IndexOf(doc) == documents_.Count()) return true;
+    if (doc.Modified) {
+        SwitchTo(doc);
+        if (!files_->AskSaveChanges()) return false;
+    }
+    if (documents_.Count() == 1) {
+        // The window keeps one document: a fresh untitled one in its place.
+        TDocument& fresh = NewDocument();
+        Forget(doc);
+        // The new one is plain "新規作成" again.
+        fresh.UntitledNumber = 0;
+        fresh.UntitledNumber = documents_.FreeUntitledNumber();
+        SyncWindowMenu();
+        RefreshStatus();
+        return true;
+    }
+    // The tab to the right takes its place, else the one to the left.
+    const std::size_t i = documents_.IndexOf(doc);
+    DiscardDocument(doc, documents_.At(i + 1 < documents_.Count() ? i + 1 : i - 1));
+    return true;
+}
+
+bool TTazelMain::CloseAllDocuments() {
+    std::vector<TDocument*> all;
+    documents_.ForEach([&](TDocument& d) { all.push_back(&d); });
+    for (TDocument* d : all)
+        if (!CloseDocument(*d)) return false;
+    return true;
+}
+
+bool TTazelMain::AskSaveAll(bool forgetDeclined) {
+    std::vector<TDocument*> all;
+    documents_.ForEach([&](TDocument& d) { all.push_back(&d); });
+    for (TDocument* d : all) {
+        if (!d->Modified) continue;
+        SwitchTo(*d);
+        if (!files_->AskSaveChanges()) return false;
+        if (forgetDeclined) d->Modified = false;
+    }
+    return true;
+}
+
+void TTazelMain::SettingsApplied() {
+    ++settingsGeneration_;
+    CurrentDocument().SettingsApplied = settingsGeneration_;
+}
+
+void TTazelMain::BuildWindowMenu(TMenuItem& window) {
+    window.OnPopup = [this](TMenuItem&) { SyncWindowMenu(); };
+    window.Add("NextWindow1", "次のタブ(&N)", "Ctrl+Tab", "次のタブに切り替える").OnClick = [this](TMenuItem&) {
+        SwitchBy(1);
+    };
+    window.Add("PrevWindow1", "前のタブ(&P)", "Shift+Ctrl+Tab", "前のタブに切り替える").OnClick =
+        [this](TMenuItem&) { SwitchBy(-1); };
+    window.AddSeparator();
+    window.Add("CloseWindow1", "閉じる(&C)", "Ctrl+W", "現在のファイルを閉じる").OnClick = [this](TMenuItem&) {
+        CloseDocument(CurrentDocument());
+    };
+    window.Add("CloseAll1", "すべて閉じる(&L)", "", "開いているファイルをすべて閉じる").OnClick = [this](TMenuItem&) {
+        CloseAllDocuments();
+    };
+    window.AddSeparator().Name = "WindowSep2";
+}
+
+void TTazelMain::SyncWindowMenu() {
+    TMenuItem* window = mainMenu_.Find("Window1");
+    if (!window) return;
+    // The items after the last separator are the documents, one each.
+    std::size_t fixed = 0;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(window->Count()); ++i)
+        if (window->Items(static_cast<int>(i)).Name == "WindowSep2") fixed = i + 1;
+    bool same = static_cast<std::size_t>(window->Count()) == fixed + documents_.Count();
+    while (static_cast<std::size_t>(window->Count()) > fixed + documents_.Count())
+        window->Delete(window->Count() - 1);
+    while (static_cast<std::size_t>(window->Count()) < fixed + documents_.Count()) {
+        const std::size_t n = static_cast<std::size_t>(window->Count()) - fixed;
+        TMenuItem& item = window->Add("mnuWindow" + std::to_string(n), "");
+        item.Tag = static_cast<int>(n);
+        item.OnClick = [this](TMenuItem& sender) {
+            if (sender.Tag >= 0 && static_cast<std::size_t>(sender.Tag) < documents_.Count())
+                SwitchTo(documents_.At(static_cast<std::size_t>(sender.Tag)));
+        };
+    }
+    for (std::size_t n = 0; n < documents_.Count(); ++n) {
+        TMenuItem& item = window->Items(static_cast<int>(fixed + n));
+        const TDocument& d = documents_.At(n);
+        item.Caption = (n < 9 ? "&" + std::to_string(n + 1) + " " : std::string()) + (d.Modified ? "*" : "") + d.Name();
+        item.ShortCut = n < 9 ? "Alt+" + std::to_string(n + 1) : std::string();
+        item.Hint = d.Path;
+        item.Checked = n == documents_.CurrentIndex();
+    }
+    for (const char* name : {"NextWindow1", "PrevWindow1"}) {
+        TMenuItem& item = MenuItem(name);
+        item.Enabled = documents_.Count() > 1;
+    }
+    (void)same;
+    host_.MenuChanged(*window);
 }
 
 // ---------------------------------------------------------------- options
@@ -366,18 +560,30 @@ TEditorCursor TTazelMain::Editor1MouseMove(int x, int y, TEditorCursor editorCho
 
 void TTazelMain::SetPanel(int index, std::string_view text) {
     panels_.at(static_cast<std::size_t>(index)) = std::string(text);
+    // The code and line-end labels belong to the document shown.
+    if (index == 5) CurrentDocument().CodeLabel = std::string(text);
+    if (index == 6) CurrentDocument().ReturnLabel = std::string(text);
     host_.SetStatusPanel(index, text);
 }
 
 void TTazelMain::RefreshStatus() {
-    const bool modified = files_->Modified();
+    TDocument& doc = CurrentDocument();
+    const bool modified = doc.Modified;
     SetPanel(1, modified ? "変更あり" : "");
-    title_ = (modified ? "*" : "") + ExtractFileName(files_->CurrentPath()) + files_->ReadOnlySuffix() +
-             std::string(kTitleSuffix);
+    title_ = (modified ? "*" : "") + doc.Name() + doc.ReadOnlySuffix + std::string(kTitleSuffix);
     host_.SetTitle(title_);
     SetPanel(2, std::to_string(editor_->GetTextLen()) + "bytes");
     ShowCaretPosition();
-    SetPanel(7, files_->CurrentPath());
+    if (panels_[5] != doc.CodeLabel) SetPanel(5, std::string(doc.CodeLabel));
+    if (panels_[6] != doc.ReturnLabel) SetPanel(6, std::string(doc.ReturnLabel));
+    SetPanel(7, doc.Path);
+    if (&doc != notifiedDoc_ || doc.Name() != notifiedName_ || doc.Modified != notifiedModified_) {
+        notifiedDoc_ = &doc;
+        notifiedName_ = doc.Name();
+        notifiedModified_ = doc.Modified;
+        documents_.Notify(TDocumentEvent::Changed, doc);
+        SyncWindowMenu();
+    }
 }
 
 void TTazelMain::ShowCaretPosition() {

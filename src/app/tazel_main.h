@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/document.h"
 #include "app/edit/date_time_format.h"
 #include "app/editor_ex_main.h"
 #include "app/file/file_commands.h"
@@ -74,6 +75,11 @@ public:
     // Start-up, showing and shutdown.
     void FormCreate();
     void FormShow(const std::vector<std::string>& args);
+    // Opens the files named on a command line: each in a tab of its own
+    // (only the first without tabs); a name that does not exist yet gives a
+    // new document to be saved there. Relative names are taken from `folder`
+    // when given (files handed over by another start of the program).
+    void OpenArguments(const std::vector<std::string>& args, const std::string& folder = {});
     // Whether the window may close.
     bool FormCloseQuery();
     void FormClose();
@@ -110,6 +116,40 @@ public:
     void Editor1DblClick();
     // The pointer shape over client point (x, y), given the editor's own choice.
     TEditorCursor Editor1MouseMove(int x, int y, TEditorCursor editorChoice);
+
+    // The open documents, in tab order; the editor shows the current one.
+    // Listeners added to the list hear of every document opened, closed or
+    // made current. With "タブで開く" off there is always exactly one.
+    TDocumentList& Documents() noexcept { return documents_; }
+    TDocument& CurrentDocument() const { return documents_.Current(); }
+    // Whether files open in tabs of their own ("タブで開く").
+    bool OpenInTabs() const noexcept { return settings_.TabOpen; }
+    // Shows `doc` in the editor: its text, colouring, caret and scroll as
+    // they were, its labels in the status bar, its name in the title. Costs
+    // nothing that grows with the document.
+    void SwitchTo(TDocument& doc);
+    // The document after or before the current one, wrapping around.
+    void SwitchBy(int step);
+    // A new untitled document in a tab of its own at the end, made current.
+    TDocument& NewDocument();
+    // Closes `doc`, asking first when it is modified; false when the user
+    // cancelled. Closing the last document leaves a new untitled one.
+    bool CloseDocument(TDocument& doc);
+    // Closes every document in tab order, stopping at a Cancel.
+    bool CloseAllDocuments();
+    // Removes `doc` without a question (an open that failed in its new tab)
+    // and shows `then`.
+    void DiscardDocument(TDocument& doc, TDocument& then);
+    // The save question for each modified document in tab order, each
+    // shown first; false at the first Cancel. With `forgetDeclined` a
+    // document whose changes the user chose not to save counts as
+    // unmodified afterwards (the window is about to close).
+    bool AskSaveAll(bool forgetDeclined);
+    // The settings dialog applied new settings to the current document;
+    // the others take them when they are next shown.
+    void SettingsApplied();
+    // The window menu "ウィンドウ(&W)": its document items follow the list.
+    void SyncWindowMenu();
 
     // The title and status bar.
     void RefreshStatus();
@@ -169,6 +209,11 @@ private:
     void ReadKeywordLists();
     void ShowError(std::string_view message);
     void KeepCaretInView();
+    void BuildWindowMenu(TMenuItem& window1);
+    // Hooks a document's rows up to the window (the rewrap progress).
+    void HookDocument(TEditorScreenStrings& text);
+    // Removes a document that is not current and tells the listeners.
+    void Forget(TDocument& doc);
 
     MainHost& host_;
     std::string programFolder_;
@@ -198,6 +243,14 @@ private:
     int commandDepth_ = 0;
     bool refreshPosted_ = false;
     std::map<std::string, std::vector<std::string>, std::less<>> keywords_;
+    TDocumentList documents_;
+    // Bumped by each settings change; a document shown with an older one
+    // takes the settings first.
+    std::uint64_t settingsGeneration_ = 1;
+    // What the listeners last heard of the current document.
+    std::string notifiedName_;
+    bool notifiedModified_ = false;
+    const TDocument* notifiedDoc_ = nullptr;
 };
 
 }  // namespace tazel

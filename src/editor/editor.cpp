@@ -69,6 +69,51 @@ void TEditor::ShareDocument(TEditor& other) {
     SetRowCol(row_, col_);
 }
 
+void TEditor::SwitchDocument(std::shared_ptr<TEditorScreenStrings> doc, const TEditorPlace& place) {
+    if (!doc) return;
+    if (doc != doc_) {
+        CleanSelection();
+        doc_->DetachEditor(*this);
+        doc_ = std::move(doc);
+        doc_->AttachEditor(*this);
+        lines_.SetDocument(*doc_);
+    }
+    remembered_ = -1;
+    readOnly_ = place.ReadOnly;
+    const bool box = boxMode_ != place.BoxMode;
+    boxMode_ = place.BoxMode;
+    topCol_ = std::clamp(place.TopCol, 0, kMaxCol);
+    topRow_ = std::clamp(place.TopRow, 0, std::max(RowCount(), 0));
+    DocumentSwitched();
+    SetRowCol(place.Row, place.Col);
+    if (place.SelState == TSelectionState::sstSelected || place.SelState == TSelectionState::sstHit) {
+        anchorRow_ = ClampRow(place.AnchorRow);
+        anchorCol_ = std::max(place.AnchorCol, 0);
+        selState_ = place.SelState;
+        if (OnSelectionChange) OnSelectionChange(*this, true);
+    } else {
+        selState_ = TSelectionState::sstNone;
+    }
+    // The scroll position is put back, not changed by the user: no top-row
+    // events (the scroll lock would pull the caret into a view of another
+    // size); the display has taken the new position in DocumentSwitched.
+    if (box && OnSelectionModeChange) OnSelectionModeChange(*this);
+}
+
+TEditorPlace TEditor::Place() const {
+    TEditorPlace p;
+    p.Row = row_;
+    p.Col = col_;
+    p.TopRow = topRow_;
+    p.TopCol = topCol_;
+    p.SelState = selState_;
+    p.AnchorRow = anchorRow_;
+    p.AnchorCol = anchorCol_;
+    p.BoxMode = boxMode_;
+    p.ReadOnly = readOnly_;
+    return p;
+}
+
 std::unique_ptr<TRowParser> TEditor::CreateRowParser() {
     return parserFactory_ ? parserFactory_->CreateRowParser() : nullptr;
 }

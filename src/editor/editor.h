@@ -47,6 +47,17 @@ struct TSelRange {
 };
 
 // A token of a document line found by the token queries.
+// Where an editor stood in a document it no longer shows: caret, selection
+// and scroll position, put back when the document is shown again.
+struct TEditorPlace {
+    int Row = 0, Col = 0;
+    int TopRow = 0, TopCol = 0;
+    TSelectionState SelState = TSelectionState::sstNone;
+    int AnchorRow = 0, AnchorCol = 0;
+    bool BoxMode = false;
+    bool ReadOnly = false;
+};
+
 struct TEditorTokenInfo {
     std::string Text;
     uint8_t Kind = 0;  // 0: no token there
@@ -70,6 +81,12 @@ public:
     TEditorStrings& Lines() noexcept { return lines_; }
     // Shows another editor's document (both then share text and history).
     void ShareDocument(TEditor& other);
+    // Shows `doc` instead of the current document, standing where `place`
+    // says; the old document lives on with whoever else holds it (its text,
+    // undo history, marks and colouring states untouched).
+    void SwitchDocument(std::shared_ptr<TEditorScreenStrings> doc, const TEditorPlace& place);
+    TEditorPlace Place() const;
+    std::shared_ptr<TEditorScreenStrings> SharedDocument() const noexcept { return doc_; }
 
     TEditorCaret& Caret() noexcept { return caret_; }
     const TEditorCaret& Caret() const noexcept { return caret_; }
@@ -217,6 +234,8 @@ public:
 
 protected:
     virtual std::shared_ptr<TEditorScreenStrings> CreateScreenStrings();
+    // The document was switched: a display forgets what it knew of the old one.
+    virtual void DocumentSwitched() {}
     virtual void InitDelimiters(std::bitset<256>& set);
 
 private:

@@ -1089,6 +1089,17 @@ void TEditorView::LinesChanged(const TEditorScreenStrings& doc, int) {
     if (OnScrollInfoChange) OnScrollInfoChange();
 }
 
+void TEditorView::DocumentShown() {
+    layout_.reset();
+    UpdateLayout();
+    InvalidateAll();
+    shownRowCount_ = ed_.RowCount();
+    shownTopRow_ = ed_.TopRow();
+    shownTopCol_ = ed_.TopCol();
+    if (ExMarks.ParenMark.Visible() || bracketRow1_ >= 0) UpdateBrackets();
+    if (OnScrollInfoChange) OnScrollInfoChange();
+}
+
 void TEditorView::Sync() {
     if (ed_.TopRow() != shownTopRow_ || ed_.TopCol() != shownTopCol_) {
         shownTopRow_ = ed_.TopRow();
@@ -1203,6 +1214,12 @@ void TEditorView::UpdateBrackets() {
 // ---- the editor that feeds its view ----
 
 TViewEditor::TViewEditor() : view_(std::make_unique<TEditorView>(*this)) { rowCount_ = RowCount(); }
+
+void TViewEditor::DocumentSwitched() {
+    TEditorEx::DocumentSwitched();
+    rowCount_ = RowCount();
+    view_->DocumentShown();
+}
 
 void TViewEditor::LinesChanged(TEditorScreenStrings& doc) {
     view_->LinesChanged(doc, rowCount_);

@@ -198,6 +198,9 @@ public:
     // shown and asks for the repaints they need; the widget calls it after
     // every event it passes on.
     void Sync();
+    // The editor shows another document: layout, scroll ranges and every
+    // row are taken anew from it.
+    void DocumentShown();
 
     // ---- matching brackets ----
     // Rows scanned at most in either direction before giving up: keeps the
@@ -303,6 +306,9 @@ public:
     TViewEditor();
     TEditorView& View() noexcept { return *view_; }
     void LinesChanged(TEditorScreenStrings& doc) override;
+
+protected:
+    void DocumentSwitched() override;
 
 private:
     std::unique_ptr<TEditorView> view_;

@@ -20,6 +20,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +30,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QSplitter>
+#include <QShortcut>
+#include <QTabBar>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStatusBar>
@@ -133,12 +136,29 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     if (programFolder.empty()) programFolder = ProgramFolder();
     setObjectName(QStringLiteral("TazelMain"));
     setAcceptDrops(true);
-    // The editor fills the client area, beside the preview pane when that
-    // is shown.
+    // The editor fills the client area under the tab bar of the documents,
+    // beside the preview pane when that is shown.
     splitter_ = new QSplitter(Qt::Horizontal, this);
     splitter_->setChildrenCollapsible(false);
-    editor_ = new TEditorWidget(splitter_);
-    splitter_->addWidget(editor_);
+    auto* central = new QWidget(splitter_);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    tabs_ = new QTabBar(central);
+    tabs_->setObjectName(QStringLiteral("DocumentTabs"));
+    tabs_->setTabsClosable(true);
+    tabs_->setDocumentMode(true);
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setElideMode(Qt::ElideNone);
+    // The keyboard stays in the text; tabs are switched by their keys.
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    tabs_->hide();
+    tabs_->installEventFilter(this);
+    layout->addWidget(tabs_);
+    editor_ = new TEditorWidget(central);
+    layout->addWidget(editor_, 1);
+    splitter_->addWidget(central);
     setCentralWidget(splitter_);
     editor_->installEventFilter(this);
     editor_->viewport()->installEventFilter(this);
@@ -158,6 +178,35 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder),
                                          std::make_unique<TEditorExMain>(editor_->Editor(), editor_->View()));
     editor_->SetFountain(&main_->Editor1().Fountain());
+    // Each document colours with its own fountain; a switch hands it over.
+    main_->Editor1().OnFountainChange = [this](TEditorFountain& fountain) { editor_->SetFountain(&fountain); };
+    documentsListener_ = main_->Documents().AddListener([this](TDocumentEvent, TDocument&) { SyncTabs(); });
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int index) {
+        if (syncingTabs_ || !main_ || index < 0) return;
+        main_->RunCommand([this, index] {
+            if (static_cast<std::size_t>(index) < main_->Documents().Count())
+                main_->SwitchTo(main_->Documents().At(static_cast<std::size_t>(index)));
+        });
+        SyncTabs();
+        editor_->setFocus(Qt::OtherFocusReason);
+    });
+    connect(tabs_, &QTabBar::tabCloseRequested, this, [this](int index) {
+        if (!main_ || index < 0) return;
+        main_->RunCommand([this, index] {
+            if (static_cast<std::size_t>(index) < main_->Documents().Count())
+                main_->CloseDocument(main_->Documents().At(static_cast<std::size_t>(index)));
+        });
+        SyncTabs();
+        editor_->setFocus(Qt::OtherFocusReason);
+    });
+    nextTab_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageDown), this);
+    prevTab_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_PageUp), this);
+    for (QShortcut* shortcut : {nextTab_, prevTab_}) {
+        shortcut->setEnabled(false);
+        connect(shortcut, &QShortcut::activated, this, [this, shortcut] {
+            if (main_) main_->RunCommand([this, shortcut] { main_->SwitchBy(shortcut == nextTab_ ? 1 : -1); });
+        });
+    }
     TLivePreview& live = main_->PreviewCommands().LivePreview();
     preview_ = new PreviewPane(live, splitter_);
     preview_->hide();
@@ -206,6 +255,8 @@ MainWindow::~MainWindow() {
     editor_->removeEventFilter(this);
     editor_->viewport()->removeEventFilter(this);
     editor_->SetFountain(nullptr);
+    main_->Documents().RemoveListener(documentsListener_);
+    main_->Editor1().OnFountainChange = nullptr;
     editor_->OnDoubleClick = nullptr;
     editor_->OnPointerShape = nullptr;
     // The engine stops before the logic it reports to.
@@ -223,6 +274,44 @@ void MainWindow::Start() {
 }
 
 void MainWindow::ShowDocument(const std::vector<std::string>& args) { main_->FormShow(args); }
+
+void MainWindow::OpenHandedFiles(const std::vector<std::string>& files, const std::string& folder) {
+    // While a file is read, a find runs or a dialog waits for an answer, the
+    // files wait: a command now would be refused or change the document
+    // under the question.
+    if (main_->Editor1().Control().Searching() || QApplication::activeModalWidget() || closing_) {
+        QTimer::singleShot(200, this, [this, files, folder] { OpenHandedFiles(files, folder); });
+        return;
+    }
+    // Raised first: a question about one of the files shows over the window.
+    if (isMinimized()) showNormal();
+    raise();
+    activateWindow();
+    main_->OpenArguments(files, folder);
+    editor_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::SyncTabs() {
+    if (!main_ || !tabs_) return;
+    const TDocumentList& docs = main_->Documents();
+    syncingTabs_ = true;
+    const int n = static_cast<int>(docs.Count());
+    while (tabs_->count() > n) tabs_->removeTab(tabs_->count() - 1);
+    while (tabs_->count() < n) tabs_->addTab(QString());
+    for (int i = 0; i < n; ++i) {
+        const TDocument& d = docs.At(static_cast<std::size_t>(i));
+        // The modified mark as in the title; a "&" is no access key here.
+        QString text = Q((d.Modified ? "*" : "") + d.Name());
+        text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        if (tabs_->tabText(i) != text) tabs_->setTabText(i, text);
+        const QString tip = Q(d.Untitled() ? d.Name() : d.Path);
+        if (tabs_->tabToolTip(i) != tip) tabs_->setTabToolTip(i, tip);
+    }
+    tabs_->setCurrentIndex(static_cast<int>(docs.CurrentIndex()));
+    tabs_->setVisible(n > 1);
+    for (QShortcut* shortcut : {nextTab_, prevTab_}) shortcut->setEnabled(n > 1);
+    syncingTabs_ = false;
+}
 
 // ---------------------------------------------------------------- menus
 
@@ -618,6 +707,15 @@ void MainWindow::CloseWindow() { close(); }
 void MainWindow::FocusEditor() { editor_->setFocus(); }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (main_ && watched == tabs_ && e->type() == QEvent::MouseButtonRelease) {
+        // A middle click closes the tab under the pointer.
+        auto* mouse = static_cast<QMouseEvent*>(e);
+        const int index = mouse->button() == Qt::MiddleButton ? tabs_->tabAt(mouse->position().toPoint()) : -1;
+        if (index >= 0) {
+            Q_EMIT tabs_->tabCloseRequested(index);
+            return true;
+        }
+    }
     if (!main_ || (watched != editor_ && watched != editor_->viewport())) return QMainWindow::eventFilter(watched, e);
     switch (e->type()) {
         case QEvent::ShortcutOverride:

@@ -24,6 +24,8 @@ class QPoint;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QShortcut;
+class QTabBar;
 
 namespace tazel {
 
@@ -52,6 +54,11 @@ public:
     // The live preview pane beside the editor (its engine starts when it is
     // first shown).
     PreviewPane* Preview() const { return preview_; }
+    // The tab bar of the open documents (hidden while there is one).
+    QTabBar* DocumentTabs() const { return tabs_; }
+    // Files handed over by another start of the program: opened in tabs,
+    // relative names taken from `folder`, and the window raised.
+    void OpenHandedFiles(const std::vector<std::string>& files, const std::string& folder);
 
     // MainHost
     void Beep(TBeepKind kind) override;
@@ -114,9 +121,18 @@ private:
     // Runs the opening handlers of the menus above the main-menu item that
     // has the pressed key as its shortcut.
     void PrepareShortcut(const QKeyEvent& event);
+    // The tabs follow the open documents.
+    void SyncTabs();
 
-    TEditorWidget* editor_ = nullptr;  // owned by the window's splitter
-    // The central widget: the editor, and the preview pane on its right.
+    TEditorWidget* editor_ = nullptr;  // owned by the window, under the tab bar
+    QTabBar* tabs_ = nullptr;
+    // Ctrl+PgDn and Ctrl+PgUp beside the window menu's Ctrl+Tab, while there are tabs.
+    QShortcut* nextTab_ = nullptr;
+    QShortcut* prevTab_ = nullptr;
+    int documentsListener_ = 0;
+    bool syncingTabs_ = false;
+    // The central widget: the tabs over the editor, and the preview pane on
+    // their right.
     QSplitter* splitter_ = nullptr;
     PreviewPane* preview_ = nullptr;
     std::unique_ptr<TTazelMain> main_;

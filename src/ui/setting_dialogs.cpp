@@ -616,6 +616,7 @@ QWidget* SettingDialog::OtherPage() {
     auto* og = new QVBoxLayout(other);
     og->addWidget(Check(other, "タイムスタンプをチェックする", v.CTmSp, "CTmSpBox1"));
     og->addWidget(Check(other, "CSVからのテーブルタグ生成で<td>タグごとに改行させる", v.CSVOn, "CSVBox1"));
+    og->addWidget(Check(other, "タブで開く", v.TabOpen, "TabOpenBox1"));
     auto* newCode = new QComboBox(other);
     newCode->setObjectName(QStringLiteral("NewCodeComboBox1"));
     for (std::string_view c : TSettingForm1::kNewCodes) newCode->addItem(U(c));

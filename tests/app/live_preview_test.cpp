@@ -414,3 +414,44 @@ TEST_F(LivePreviewTest, TypingUpdatesAndAnotherDocumentRestartsFromTheTop) {
 
 }  // namespace
 }  // namespace tazel::test
+
+namespace tazel::test {
+namespace {
+
+class LivePreviewTabsTest : public MainWindowTest {
+protected:
+    LivePreviewTabsTest() { openInTabs = true; }
+    void OpenTab(const std::string& path) {
+        M().RunCommand([&] { M().FileCommands().OpenFile(path, 0); });
+    }
+    void SwitchTo(std::size_t i) {
+        M().RunCommand([&] { M().SwitchTo(M().Documents().At(i)); });
+    }
+    FakeView view;
+};
+
+TEST_F(LivePreviewTabsTest, PaneFollowsTheCurrentTab) {
+    const std::string page = docs.Write("index.html", "<link rel=stylesheet href=style.css><p>x").string();
+    const std::string css = docs.Write("style.css", "p { color: red }").string();
+    Start();
+    TLivePreview& live = M().PreviewCommands().LivePreview();
+    live.SetView(&view);
+    OpenTab(page);
+    Click("LivePreview1");
+    OpenTab(css);
+    ASSERT_EQ(M().Documents().Count(), 2u);
+    M().RunCommand([&] { M().Editor1().SetSelTextBuf("b { } "); });
+    live.LoadFinished();
+    SwitchTo(0);
+    ASSERT_FALSE(view.pages.empty());
+    EXPECT_EQ(view.pages.back()->address, PreviewAddress(page));
+    EXPECT_FALSE(view.pages.back()->samePage);
+    EXPECT_EQ(view.pages.back()->resources.count(css), 0u) << "an HTML page reads its CSS from the disk";
+    SwitchTo(1);
+    const TPreviewPage& shown = *view.pages.back();
+    EXPECT_EQ(shown.address, PreviewAddress(page)) << "the CSS tab shows its folder's page";
+    EXPECT_EQ(*shown.resources.at(css).bytes, kBom + "b { } p { color: red }") << "with the tab's unsaved text";
+}
+
+}  // namespace
+}  // namespace tazel::test

@@ -39,6 +39,9 @@ protected:
         host.screen = screen;
         main_ = std::make_unique<TTazelMain>(host, home.path().string() + "/");
         main_->FormCreate();
+        // The menus' tests check one document per window ("タブで開く" off)
+        // unless they ask for tabs.
+        main_->Settings().TabOpen = openInTabs;
         main_->FormShow({});
         return *main_;
     }
@@ -52,6 +55,8 @@ protected:
         main_->RunCommand([&] { main_->FileCommands().LoadDocument(path, 0); });
     }
 
+    // Whether Start gives a window with "タブで開く" on.
+    bool openInTabs = false;
     TempDir home;
     TempDir docs;
     PumpingHost host;

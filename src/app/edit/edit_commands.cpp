@@ -165,6 +165,17 @@ void TEditCommands::DocumentReset() {
     Changed(*popup_);
 }
 
+void TEditCommands::SetBookmarks(const std::array<bool, kBookmarkCount>& marks) {
+    marks_ = marks;
+    if (!popup_) return;
+    for (int n = 0; n < kBookmarkCount; ++n) {
+        const bool on = marks_[static_cast<std::size_t>(n)];
+        if (TMenuItem* set = popup_->Find(SetMarkName(n))) set->Checked = on;
+        if (TMenuItem* jump = popup_->Find(JumpMarkName(n))) jump->Checked = jump->Enabled = on;
+    }
+    Changed(*popup_);
+}
+
 void TEditCommands::FormCreate() { DocumentReset(); }
 
 // ---------------------------------------------------------------- enabling

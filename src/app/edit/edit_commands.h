@@ -33,6 +33,10 @@ public:
     void BuildPopupMenu(TMenuItem& popupMenu1);
     // A new or freshly loaded document: bookmarks start over.
     void DocumentReset();
+    // The bookmarks set in the document shown, kept with each document
+    // while another is shown.
+    const std::array<bool, kBookmarkCount>& Bookmarks() const noexcept { return marks_; }
+    void SetBookmarks(const std::array<bool, kBookmarkCount>& marks);
     // The start-up step of this menu.
     void FormCreate();
 

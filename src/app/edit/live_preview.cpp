@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "app/edit/preview_commands.h"
-#include "app/file/file_commands.h"
+#include "app/document.h"
 #include "app/path_util.h"
 #include "platform/cp932.h"
 
@@ -232,7 +232,12 @@ void TLivePreview::SetVisible(bool visible) {
     }
     // The pane kept what it showed while hidden; only a changed text or
     // another document needs a new page.
-    if (stale_ || document_.Path() != shownPath_) Update();
+    if (switched_) {
+        switched_ = false;
+        DocumentChanged();
+    } else if (stale_ || document_.Path() != shownPath_) {
+        Update();
+    }
 }
 
 void TLivePreview::TextChanged() {
@@ -266,13 +271,18 @@ void TLivePreview::LoadFinished() {
 
 void TLivePreview::DocumentChanged() {
     stale_ = true;
+    // From the top of the page, even where two documents share an address
+    // (two untitled ones).
+    shownPath_.clear();
+    shownAddress_.clear();
     debounce_.Reset();
     if (visible_) Update();
 }
 
 void TLivePreview::StateChanged() {
     if (!visible_) return;
-    if (document_.Path() != shownPath_) {
+    if (switched_ || document_.Path() != shownPath_) {
+        switched_ = false;
         DocumentChanged();
         return;
     }

@@ -175,8 +175,15 @@ public:
     // Another document became current, or this one got another name: an
     // update at once, from the top of the page.
     void DocumentChanged();
-    // After every command and key: a new path means another document; a
-    // caret on a line of another element scrolls the pane to it.
+    // Another document became current (a tab was chosen): the pane shows it
+    // once the switch is over, at the next StateChanged.
+    void DocumentSwitched() noexcept {
+        switched_ = true;
+        stale_ = true;
+    }
+    // After every command and key: another document (switched to, or a new
+    // path) is shown from its top; a caret on a line of another element
+    // scrolls the pane to it.
     void StateChanged();
     void TimerFired();
     // The engine is done with the last page handed to it.
@@ -202,6 +209,7 @@ private:
     bool visible_ = false;
     bool timerArmed_ = false;
     bool stale_ = true;  // the pane does not show the text as it is
+    bool switched_ = false;
     std::string shownPath_;
     std::string shownAddress_;
     TPreviewElementMap map_;

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/document.h"
 #include "app/edit/date_time_format.h"
 #include "app/file/file_commands.h"
 #include "app/menu_item.h"
@@ -243,6 +244,10 @@ void TPreviewCommands::LivePreview1Click() {
 }
 
 void TPreviewCommands::FormCreate() {
+    // The pane follows the current document from tab to tab.
+    main_.Documents().AddListener([this](TDocumentEvent event, TDocument&) {
+        if (event == TDocumentEvent::Current) live_->DocumentSwitched();
+    });
     if (!main_.Settings().LivePreview) return;
     live_->SetVisible(true);
     TMenuItem& item = main_.MenuItem("LivePreview1");

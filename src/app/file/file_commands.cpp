@@ -176,8 +176,8 @@ std::string_view TFileCommands::NewDocumentCodeLabel() const {
 }
 
 void TFileCommands::FormCreate() {
-    path_ = std::string(UntitledName);
-    modified_ = false;
+    Doc().Path = std::string(UntitledName);
+    Doc().Modified = false;
     main_.SetPanel(5, NewDocumentCodeLabel());
     LoadRecentFiles();
 }
@@ -223,7 +223,7 @@ void TFileCommands::ShowFromTop() {
 // ---------------------------------------------------------------- documents
 
 bool TFileCommands::AskSaveChanges() {
-    if (!modified_) return true;
+    if (!Doc().Modified) return true;
     main_.Host().Beep(TBeepKind::Exclamation);
     switch (main_.Ask(TMsgDlgType::mtWarning, kAskSaveText, mbYesNoCancel)) {
         case TModalResult::mrYes:
@@ -237,16 +237,37 @@ bool TFileCommands::AskSaveChanges() {
     }
 }
 
+TDocument& TFileCommands::Doc() const { return main_.CurrentDocument(); }
+const std::string& TFileCommands::CurrentPath() const noexcept { return Doc().Path; }
+bool TFileCommands::Modified() const noexcept { return Doc().Modified; }
+void TFileCommands::SetModified(bool value) noexcept { Doc().Modified = value; }
+const std::string& TFileCommands::ReadOnlySuffix() const noexcept { return Doc().ReadOnlySuffix; }
+double TFileCommands::StoredFileTime() const noexcept { return Doc().FileTime; }
+
+bool TFileCommands::CurrentIsBlank() const {
+    return IsUntitled(Doc().Path) && !Doc().Modified && main_.Editor1().GetTextLen() == 0;
+}
+
+bool TFileCommands::MayOpenFile() { return main_.OpenInTabs() || AskSaveChanges(); }
+
 void TFileCommands::New1Click() {
-    if (!AskSaveChanges()) return;
+    // In tabs a new document gets a tab of its own.
+    if (main_.OpenInTabs())
+        main_.NewDocument();
+    else if (!AskSaveChanges())
+        return;
+    ResetDocument();
+}
+
+void TFileCommands::ResetDocument() {
     main_.Editor1().Clear();
     ShowFromTop();
-    path_ = std::string(UntitledName);
-    readOnlySuffix_.clear();
-    replacedOnOpen_ = 0;
+    Doc().Path = std::string(UntitledName);
+    Doc().ReadOnlySuffix.clear();
+    Doc().ReplacedOnOpen = 0;
     main_.SetPanel(5, NewDocumentCodeLabel());
     main_.SetPanel(6, "");
-    modified_ = false;
+    Doc().Modified = false;
     main_.RefreshStatus();
     main_.ShowCaretPosition();
     ApplyFileTypeView(UntitledName);
@@ -263,19 +284,44 @@ void TFileCommands::NewNamedDocument(const std::string& path) {
                   "フォルダ「" + folder + "」が見つかりません。\n「" + path + "」を作ることができません。", mbOK);
         return;
     }
-    New1Click();
-    path_ = path;
+    if (main_.OpenInTabs() && !CurrentIsBlank())
+        main_.NewDocument();
+    else if (!main_.OpenInTabs() && !AskSaveChanges())
+        return;
+    ResetDocument();
+    Doc().Path = path;
     ApplyFileTypeView(path);
     main_.RefreshStatus();
 }
 
 void TFileCommands::Open1Click() {
-    if (!AskSaveChanges()) return;
+    if (!MayOpenFile()) return;
     auto chosen = main_.Host().ExecuteOpenDialogEx({std::string(kOpenFilter), main_.DialogFolder()});
-    if (chosen && !chosen->fileName.empty()) LoadDocument(chosen->fileName, chosen->CCindex);
+    if (chosen && !chosen->fileName.empty()) OpenFile(chosen->fileName, chosen->CCindex);
 }
 
-void TFileCommands::LoadDocument(const std::string& path, int choice) {
+bool TFileCommands::OpenFile(const std::string& path, int choice) {
+    if (!main_.OpenInTabs()) return LoadDocument(path, choice);
+    if (TDocument* open = main_.Documents().FindFile(path)) {
+        main_.SwitchTo(*open);
+        return true;
+    }
+    if (CurrentIsBlank()) return LoadDocument(path, choice);
+    TDocument& previous = Doc();
+    TDocument& doc = main_.NewDocument();
+    bool loaded = false;
+    try {
+        loaded = LoadDocument(path, choice);
+    } catch (...) {
+        // A file that cannot be read leaves no empty tab behind.
+        main_.DiscardDocument(doc, previous);
+        throw;
+    }
+    if (!loaded) main_.DiscardDocument(doc, previous);
+    return loaded;
+}
+
+bool TFileCommands::LoadDocument(const std::string& path, int choice) {
     // The reading, the decoding and the split into rows go in steps that let
     // events through, so that Escape can stop them; the document changes
     // only after the last step, and stays as it was when the load stops or
@@ -328,7 +374,7 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
         });
     } catch (const ELoadStopped&) {
         main_.SetPanel(0, "読み込みを中止しました。");
-        return;
+        return false;
     } catch (...) {
         if (shown) main_.SetPanel(0, panel);
         throw;
@@ -337,13 +383,13 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
     if (shown) main_.SetPanel(0, panel);
     main_.SetPanel(6, decoded.ReturnLabel);
     main_.SetPanel(5, decoded.CodeLabel);
-    readOnlySuffix_ = readOnly ? std::string(kReadOnlySuffix) : std::string();
-    if (main_.Settings().CTmSp) fileTime_ = FileTimeOf(path);
+    Doc().ReadOnlySuffix = readOnly ? std::string(kReadOnlySuffix) : std::string();
+    if (main_.Settings().CTmSp) Doc().FileTime = FileTimeOf(path);
     ApplyFileTypeView(path);
     ShowFromTop();
-    path_ = path;
-    modified_ = false;
-    replacedOnOpen_ = decoded.Replaced;
+    Doc().Path = path;
+    Doc().Modified = false;
+    Doc().ReplacedOnOpen = decoded.Replaced;
     main_.RefreshStatus();
     main_.Editor1().ClearFindString();
     main_.EditCommands().DocumentReset();
@@ -358,12 +404,13 @@ void TFileCommands::LoadDocument(const std::string& path, int choice) {
     for (const std::string& warning : OpenWarnings(decoded)) main_.Ask(TMsgDlgType::mtWarning, warning, mbOK);
     AddRecentFile(path);
     StoreRecentFiles();
+    return true;
 }
 
 bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int codeChoice) {
-    if (replacedOnOpen_ > 0 && path == path_) {
+    if (Doc().ReplacedOnOpen > 0 && path == Doc().Path) {
         main_.Host().Beep(TBeepKind::Exclamation);
-        std::string text = "このファイルを開いたときに、表せない文字 " + std::to_string(replacedOnOpen_) +
+        std::string text = "このファイルを開いたときに、表せない文字 " + std::to_string(Doc().ReplacedOnOpen) +
                            " 個を「?」に置き換えました。\n上書き保存すると元の文字は失われます。保存しますか？";
         if (main_.Ask(TMsgDlgType::mtWarning, text, mbYesNo, mbNo) != TModalResult::mrYes) return false;
     }
@@ -406,12 +453,12 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     });
     main_.SetPanel(5, std::string(SavedCodeLabel(codeChoice)));
     main_.SetPanel(6, std::string(SavedReturnLabel(returnChoice)));
-    readOnlySuffix_ = IsReadOnlyFile(path) ? std::string(kReadOnlySuffix) : std::string();
-    if (main_.Settings().CTmSp) fileTime_ = FileTimeOf(path);
+    Doc().ReadOnlySuffix = IsReadOnlyFile(path) ? std::string(kReadOnlySuffix) : std::string();
+    if (main_.Settings().CTmSp) Doc().FileTime = FileTimeOf(path);
     ApplyFileTypeView(path);
-    path_ = path;
-    modified_ = false;
-    replacedOnOpen_ = 0;
+    Doc().Path = path;
+    Doc().Modified = false;
+    Doc().ReplacedOnOpen = 0;
     main_.RefreshStatus();
     AddRecentFile(path);
     StoreRecentFiles();
@@ -437,21 +484,21 @@ void TFileCommands::RewriteDeclaration(const TDeclarationQuestion& question) {
 }
 
 void TFileCommands::Save1Click() {
-    if (IsUntitled(path_)) {
+    if (IsUntitled(Doc().Path)) {
         SaveAs1Click();
         return;
     }
-    if (FileExists(path_) && IsReadOnlyFile(path_)) {
+    if (FileExists(Doc().Path) && IsReadOnlyFile(Doc().Path)) {
         main_.Host().Beep(TBeepKind::Plain);
         main_.Ask(TMsgDlgType::mtWarning, kReadOnlyText, mbOK);
         return;
     }
-    SaveDocument(path_, ReturnChoiceFromLabel(main_.Panel(6)), CodeChoiceFromLabel(main_.Panel(5)));
+    SaveDocument(Doc().Path, ReturnChoiceFromLabel(main_.Panel(6)), CodeChoiceFromLabel(main_.Panel(5)));
 }
 
 bool TFileCommands::SaveAs1Click() {
-    auto chosen = main_.Host().ExecuteSaveDialogEx(SaveAsRequest(std::string(kOpenFilter), main_.DialogFolder(), path_,
-                                                                 IsUntitled(path_), main_.Panel(5), main_.Panel(6)));
+    auto chosen = main_.Host().ExecuteSaveDialogEx(SaveAsRequest(std::string(kOpenFilter), main_.DialogFolder(), Doc().Path,
+                                                                 IsUntitled(Doc().Path), main_.Panel(5), main_.Panel(6)));
     if (!chosen || chosen->fileName.empty()) return false;
     // A FIFO or a device is written in place: that too replaces what is
     // there, so it is asked about like a file.
@@ -464,43 +511,33 @@ bool TFileCommands::SaveAs1Click() {
 }
 
 void TFileCommands::Property1Click() {
-    if (IsUntitled(path_)) return;
+    if (IsUntitled(Doc().Path)) return;
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) {
+    if (::stat(Doc().Path.c_str(), &st) != 0) {
         main_.Host().Beep(TBeepKind::Exclamation);
         main_.Ask(TMsgDlgType::mtWarning, kFileNotFoundText, mbOK);
         return;
     }
     TFileProperties p;
-    p.name = ExtractFileName(path_);
-    p.folder = ExtractFileDir(path_);
+    p.name = ExtractFileName(Doc().Path);
+    p.folder = ExtractFileDir(Doc().Path);
     p.size = static_cast<std::uintmax_t>(st.st_size);
     p.lastWrite = LocalTimeText(st.st_mtim.tv_sec);
     p.permissions = PermissionText(st.st_mode);
-    p.readOnly = IsReadOnlyFile(path_);
+    p.readOnly = IsReadOnlyFile(Doc().Path);
     main_.Host().ShowFileProperties(p);
 }
 
 void TFileCommands::Exit1Click() {
-    if (modified_) {
-        main_.Host().Beep(TBeepKind::Exclamation);
-        switch (main_.Ask(TMsgDlgType::mtWarning, kAskSaveText, mbYesNoCancel)) {
-            case TModalResult::mrYes:
-                if (!SaveAs1Click()) return;
-                break;
-            case TModalResult::mrNo:
-                modified_ = false;
-                break;
-            default:
-                return;
-        }
-    }
+    // One question per modified document, in tab order; a Cancel (or a
+    // save dialog cancelled) keeps the window.
+    if (!main_.AskSaveAll(true)) return;
     main_.Host().CloseWindow();
 }
 
 void TFileCommands::File1Click() {
     TMenuItem& item = main_.MenuItem("Property1");
-    item.Enabled = !IsUntitled(path_);
+    item.Enabled = !IsUntitled(Doc().Path);
     main_.Host().MenuChanged(item);
 }
 
@@ -508,25 +545,39 @@ void TFileCommands::ApplicationEvents1Activate() {
     // The question box itself deactivates and reactivates the application;
     // that must not ask a second time.
     if (checkingActivation_) return;
-    if (!main_.Settings().CTmSp || IsUntitled(path_)) return;
-    double t = FileTimeOf(path_);
-    if (t == fileTime_) return;
+    if (!main_.Settings().CTmSp) return;
+    // Every open document whose file changed, each shown as it is asked about.
+    std::vector<TDocument*> changed;
+    main_.Documents().ForEach([&](TDocument& d) {
+        if (!IsUntitled(d.Path) && FileTimeOf(d.Path) != d.FileTime) changed.push_back(&d);
+    });
+    if (changed.empty()) return;
     checkingActivation_ = true;
     struct Reset {
         bool& flag;
         ~Reset() { flag = false; }
     } reset{checkingActivation_};
+    for (TDocument* d : changed) {
+        if (main_.Documents().IndexOf(*d) == main_.Documents().Count()) continue;
+        main_.RunCommand([&] { main_.SwitchTo(*d); });
+        AskReload();
+    }
+}
+
+void TFileCommands::AskReload() {
+    double t = FileTimeOf(Doc().Path);
+    if (t == Doc().FileTime) return;
     main_.RunCommand([&] {
         main_.Host().Beep(TBeepKind::Exclamation);
-        switch (main_.Ask(TMsgDlgType::mtWarning, ReloadQuestion(path_), mbYesNo)) {
+        switch (main_.Ask(TMsgDlgType::mtWarning, ReloadQuestion(Doc().Path), mbYesNo)) {
             case TModalResult::mrYes:
-                LoadDocument(path_, 0);
-                fileTime_ = t;
+                LoadDocument(Doc().Path, 0);
+                Doc().FileTime = t;
                 break;
             case TModalResult::mrNo:
                 break;
             default:
-                fileTime_ = t;
+                Doc().FileTime = t;
                 break;
         }
     });
@@ -586,10 +637,10 @@ void TFileCommands::RecentFileClick(int index) {
     if (index < 0 || index >= kRecentCount) return;
     std::string path = recent_[static_cast<std::size_t>(index)];
     if (path.empty()) return;
-    if (!AskSaveChanges()) return;
+    if (!MayOpenFile()) return;
     std::error_code ec;
     if (fs::is_regular_file(path, ec)) {
-        LoadDocument(path, 0);
+        OpenFile(path, 0);
         AddRecentFile(path);
     } else {
         main_.Host().Beep(TBeepKind::Exclamation);
@@ -600,10 +651,15 @@ void TFileCommands::RecentFileClick(int index) {
 void TFileCommands::Editor1DropFiles(const std::vector<std::string>& files) {
     if (files.empty()) return;
     const std::string& file = files.front();
-    std::string link = IsUntitled(path_) ? ExtractFileName(file) : RelativeLink(path_, file);
+    std::string link = IsUntitled(Doc().Path) ? ExtractFileName(file) : RelativeLink(Doc().Path, file);
     const std::optional<TImageSize> size = ReadImageSizeByExtension(file);
     if (size) {
         main_.Editor1().SetSelTextBuf(Utf8ToCp932(ImageTag(link, *size)));
+    } else if (main_.OpenInTabs()) {
+        // Every file dropped opens in a tab of its own; an image further
+        // down the list is no text to edit and stays out.
+        for (const std::string& f : files)
+            if (&f == &file || !ReadImageSizeByExtension(f)) OpenFile(f, 0);
     } else if (AskSaveChanges()) {
         // A stray drop must not throw away unsaved edits unasked.
         LoadDocument(file, 0);

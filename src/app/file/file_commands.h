@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/document.h"
 #include "app/main_settings.h"
 
 namespace tazel {
@@ -20,8 +21,6 @@ class TMenuItem;
 class TTazelMain;
 struct TDeclarationQuestion;
 
-// The path of a document that has no file.
-inline constexpr std::string_view UntitledName = "新規作成";
 inline constexpr std::string_view kReadOnlySuffix = " [読み取り専用]";
 
 inline constexpr std::string_view kOpenFilter =
@@ -92,6 +91,8 @@ public:
     // The application became active: offers to reload a file another
     // program changed.
     void ApplicationEvents1Activate();
+    // The reload question for the current document when its file changed.
+    void AskReload();
     // Files dropped on the editor: an image becomes an <img> tag, any other
     // file is opened.
     void Editor1DropFiles(const std::vector<std::string>& files);
@@ -101,7 +102,18 @@ public:
     // A large file is read, decoded and split into rows in steps that let
     // events through, with its progress in status panel 0; Escape
     // (EscapePressed) stops the load and leaves the document as it was.
-    void LoadDocument(const std::string& path, int choice);
+    // True when the file was read into the document.
+    bool LoadDocument(const std::string& path, int choice);
+    // Opens a file the user named (Open, the recent files, the command line,
+    // dropped files, grep hits, registered files). In tabs: a file already
+    // open is shown, not read twice; otherwise it opens in a new tab, or in
+    // the current one when that is untitled, unmodified and empty. Without
+    // tabs it replaces the document (the caller asked the save question).
+    // True when the file is shown.
+    bool OpenFile(const std::string& path, int choice);
+    // Whether the current document may be replaced by another file: always
+    // in tabs (the file gets its own), else after the save question.
+    bool MayOpenFile();
     void EscapePressed() noexcept { stopLoading_ = true; }
     // Files from this size on show their progress while they are read.
     static constexpr std::size_t kLoadProgressFrom = std::size_t{8} << 20;
@@ -127,12 +139,12 @@ public:
     void StoreRecentFiles();
     void AddRecentFile(const std::string& path);
 
-    // The document's state.
-    const std::string& CurrentPath() const noexcept { return path_; }
-    bool Modified() const noexcept { return modified_; }
-    void SetModified(bool value) noexcept { modified_ = value; }
-    const std::string& ReadOnlySuffix() const noexcept { return readOnlySuffix_; }
-    double StoredFileTime() const noexcept { return fileTime_; }
+    // The current document's state (kept in its TDocument).
+    const std::string& CurrentPath() const noexcept;
+    bool Modified() const noexcept;
+    void SetModified(bool value) noexcept;
+    const std::string& ReadOnlySuffix() const noexcept;
+    double StoredFileTime() const noexcept;
     const std::array<std::string, kRecentCount>& RecentFiles() const noexcept { return recent_; }
 
 private:
@@ -141,15 +153,13 @@ private:
     void SyncRecentMenu();
     // A new document shows its start, whatever the old one showed.
     void ShowFromTop();
+    // Empties the current document as an untitled one.
+    void ResetDocument();
+    // The current document is untitled, unmodified and empty.
+    bool CurrentIsBlank() const;
+    TDocument& Doc() const;
 
     TTazelMain& main_;
-    std::string path_{UntitledName};
-    bool modified_ = false;
-    std::string readOnlySuffix_;
-    double fileTime_ = 0;
-    // Characters that had no Shift_JIS form when path_ was opened: saving
-    // over it asks first.
-    std::size_t replacedOnOpen_ = 0;
     std::array<std::string, kRecentCount> recent_;
     bool checkingActivation_ = false;
     bool stopLoading_ = false;

@@ -104,10 +104,10 @@ void TOptionCommands::RsvTagClick(const TMenuItem& sender) {
 void TOptionCommands::RsvFileClick(const TMenuItem& sender) {
     if (sender.Tag < 0 || sender.Tag >= static_cast<int>(files_.size())) return;
     const std::string path = files_[static_cast<std::size_t>(sender.Tag)];
-    if (!main_.FileCommands().AskSaveChanges()) return;
+    if (!main_.FileCommands().MayOpenFile()) return;
     std::error_code ec;
     if (std::filesystem::is_regular_file(path, ec)) {
-        main_.FileCommands().LoadDocument(path, 0);
+        main_.FileCommands().OpenFile(path, 0);
     } else {
         // The entry stays: the file may come back.
         main_.Host().Beep(TBeepKind::Exclamation);

@@ -192,6 +192,7 @@ TModalResult TSettingForm1::OKBtn1Click() {
     }
     options_.StoreTags(Tags);
     main_.FileCommands().ApplyFileTypeView(main_.CurrentPath());
+    main_.SettingsApplied();
     return TModalResult::mrOk;
 }
 

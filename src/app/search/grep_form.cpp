@@ -160,7 +160,7 @@ void ShowGrepHit(TMainEditor& editor, std::int32_t lineNo) {
 
 void OpenGrepHit(TTazelMain& main, MainHost& host, const std::string& fileName, std::int32_t lineNo) {
     main.RunCommand([&] {
-        main.FileCommands().LoadDocument(fileName, 0);
+        if (!main.FileCommands().OpenFile(fileName, 0)) return;
         ShowGrepHit(main.Editor1(), lineNo);
         host.FocusEditor();
     });

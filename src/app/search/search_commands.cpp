@@ -246,8 +246,8 @@ void TSearchCommands::GrepSearch1Click() {
 
 void TSearchCommands::OpenGrepHit(const std::string& fileName, std::int32_t lineNo) {
     main_.RunCommand([&] {
-        if (!main_.FileCommands().AskSaveChanges()) return;
-        main_.FileCommands().LoadDocument(fileName, 0);
+        if (!main_.FileCommands().MayOpenFile()) return;
+        if (!main_.FileCommands().OpenFile(fileName, 0)) return;
         ShowGrepHit(main_.Editor1(), lineNo);
         main_.Host().FocusEditor();
     });
