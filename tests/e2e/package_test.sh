@@ -80,6 +80,9 @@ for f in usr/bin/tazel usr/bin/tazel-cli usr/share/tazel/HTML.KWD \
          usr/share/doc/tazel/copyright; do
     [ -e "$root/$f" ] || fail "the package holds /$f" "missing"
 done
+# The live preview's engine module, in the program's own library folder.
+[ -n "$(find "$root/usr/lib" -name libtazel_preview.so 2>/dev/null)" ] ||
+    fail "the package holds the live preview's module" "no libtazel_preview.so under /usr/lib"
 desktop="$root/usr/share/applications/org.tazel.Tazel.desktop"
 
 if out=$(desktop-file-validate "$desktop" 2>&1) && ! grep -q 'error' <<<"$out"; then
