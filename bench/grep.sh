@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# Runs the grep benchmark (ours, GNU grep and ripgrep on the same generated
-# tree), first comparing their outputs line for line, and prints the medians
-# and our time relative to each peer.
-# Usage: bench/grep.sh [build-dir] [repetitions]
+# Runs the grep benchmark (ours, GNU grep and ripgrep on the same tree, in
+# Shift_JIS and in UTF-8), first comparing their outputs line for line, and
+# prints the medians and our time relative to each peer. The tree is the
+# real text of real_corpus.sh (100 MB), or with "generated" the generated one.
+# Usage: bench/grep.sh [build-dir] [repetitions] [real|generated]
 set -euo pipefail
 build=${1:-build}
 reps=${2:-5}
+kind=${3:-real}
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+corpus=$(mktemp -d)
+trap 'rm -rf "$out" "$corpus"' EXIT
+if [ "$kind" = real ]; then
+    "$(dirname "$0")/real_corpus.sh" "$corpus" 100
+    export TAZEL_BENCH_FILE="$corpus/sjis.txt"
+fi
+uptime
 "$build/bench/bench_grep" --compare --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
   --benchmark_out="$out" --benchmark_out_format=json
 python3 - "$out" <<'PY'
@@ -26,5 +34,9 @@ for search in ("literal", "number", "fuzzy"):
         p = med.get(f"{peer}/{search}")
         if p: print(f"{search:8} tazel/{peer}: {ms(ours) / ms(p):.2f} (below 1 means tazel is faster)")
     u = med.get(f"tazel_utf8/{search}")
-    if u: print(f"{search:8} tazel UTF-8 tree / Shift_JIS tree: {ms(u) / ms(ours):.2f}")
+    if u:
+        print(f"{search:8} tazel UTF-8 tree / Shift_JIS tree: {ms(u) / ms(ours):.2f}")
+        for peer in ("grep_utf8", "rg_utf8"):
+            p = med.get(f"{peer}/{search}")
+            if p: print(f"{search:8} UTF-8 tree tazel/{peer.split('_')[0]}: {ms(u) / ms(p):.2f}")
 PY

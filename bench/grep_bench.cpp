@@ -1,9 +1,12 @@
-// Grep benchmark: a generated tree of 1000 Shift_JIS files (100 MB in all)
-// searched for a Japanese word, a number pattern and a five-character
-// katakana word with the fuzzy dictionary, by TGrep and, in the same run, by
+// Grep benchmark: a tree of 1000 Shift_JIS files (100 MB in all) searched
+// for a Japanese word, a number pattern and a five-character katakana word
+// with the fuzzy dictionary, by TGrep and, in the same run, by
 // `LC_ALL=C grep -rn` and `rg -n -E shift_jis` as subprocesses whose output
-// is read through a pipe. With --compare the outputs are compared line for
-// line first (sorted, since grep and rg list files in their own order).
+// is read through a pipe; and the same files in UTF-8 by TGrep, GNU grep and
+// ripgrep. The text is generated, or with TAZEL_BENCH_FILE the real text of
+// bench/real_corpus.sh (a Shift_JIS file) cut at line ends into the 1000
+// files. With --compare the outputs are compared line for line first
+// (sorted, since grep and rg list files in their own order).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -12,10 +15,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -47,10 +52,48 @@ struct Search {
 };
 std::vector<Search> g_searches;
 
+// The real text cut into the files of the tree, at line ends.
+void CutRealText(const std::string& text) {
+    const std::size_t per = text.size() / kFiles;
+    std::size_t pos = 0;
+    for (int i = 0; i < kFiles; ++i) {
+        std::size_t end = text.size();
+        if (i + 1 < kFiles) {
+            end = text.find('\n', std::min(text.size(), pos + per));
+            end = end == std::string::npos ? text.size() : end + 1;
+        }
+        const fs::path rel = fs::path("d" + std::to_string(i % 10)) / ("f" + std::to_string(i) + ".txt");
+        fs::create_directories((g_root / rel).parent_path());
+        fs::create_directories((g_rootUtf8 / rel).parent_path());
+        const std::string part = text.substr(pos, end - pos);
+        std::ofstream(g_root / rel, std::ios::binary) << part;
+        std::ofstream(g_rootUtf8 / rel, std::ios::binary) << tazel::Cp932ToUtf8(part);
+        pos = end;
+    }
+}
+
 void Generate() {
     g_root = fs::temp_directory_path() / ("tazel-grep-bench-" + std::to_string(getpid()));
     fs::create_directories(g_root);
     g_rootUtf8 = g_root.string() + "-utf8";
+    if (const char* real = std::getenv("TAZEL_BENCH_FILE"); real && *real) {
+        std::ifstream in(real, std::ios::binary);
+        if (!in) throw std::runtime_error(std::string("cannot read ") + real);
+        CutRealText(std::string(std::istreambuf_iterator<char>(in), {}));
+        const std::string word = Utf8ToCp932("ファイル"), kata = Utf8ToCp932("プログラム");
+        tazel::TREPreProcessor pre;
+        pre.FuzzyCharDicList().push_back(&tazel::FuzzyCharDic());
+        pre.UseFuzzyCharDic = true;
+        pre.SetTargetRegExpStr(kata);
+        pre.Run();
+        const std::string alt = pre.ProcessedRegExpStr();
+        g_searches = {
+            {"literal", word, false, word, tazel::Cp932ToUtf8(word)},
+            {"number", "[0-9]+\\.[0-9]+", false, "[0-9]+\\.[0-9]+", "[0-9]+\\.[0-9]+"},
+            {"fuzzy", kata, true, alt, tazel::Cp932ToUtf8(alt)},
+        };
+        return;
+    }
     const char* wordsUtf8[] = {"今日", "は", "晴れ", "です", "。", "明日", "の", "天気", "予報", "によると", "雨", "が",
                                "降る", "でしょう", "、", "東京", "大阪", "会議", "資料", "を", "作成", "しました",
                                "テキスト", "エディタ", "ファイル", "ウィンドウ", "メニュー", "設定", "表示",
@@ -189,6 +232,24 @@ void BM_Grep(benchmark::State& state, std::size_t which) {
     state.counters["lines"] = static_cast<double>(lines);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kTotalBytes));
 }
+// The peers on the UTF-8 tree, with the pattern in UTF-8.
+std::vector<std::string> GrepUtf8Args(const Search& s) {
+    return {"grep", "-rn", "-E", "-e", s.rgPat, g_rootUtf8.string()};
+}
+std::vector<std::string> RgUtf8Args(const Search& s) {
+    return {"rg", "--no-config", "-n", "-e", s.rgPat, g_rootUtf8.string()};
+}
+void BM_GrepUtf8(benchmark::State& state, std::size_t which) {
+    std::size_t lines = 0;
+    for (auto _ : state) lines = RunPeer(GrepUtf8Args(g_searches[which]), nullptr);
+    state.counters["lines"] = static_cast<double>(lines);
+}
+void BM_RgUtf8(benchmark::State& state, std::size_t which) {
+    std::size_t lines = 0;
+    for (auto _ : state) lines = RunPeer(RgUtf8Args(g_searches[which]), nullptr);
+    state.counters["lines"] = static_cast<double>(lines);
+}
+
 void BM_Rg(benchmark::State& state, std::size_t which) {
     std::size_t lines = 0;
     for (auto _ : state) lines = RunPeer(RgArgs(g_searches[which]), nullptr);
@@ -249,6 +310,8 @@ int main(int argc, char** argv) {
             benchmark::RegisterBenchmark(("tazel_utf8/" + name).c_str(), BM_OursUtf8, i)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark(("grep/" + name).c_str(), BM_Grep, i)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark(("rg/" + name).c_str(), BM_Rg, i)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("grep_utf8/" + name).c_str(), BM_GrepUtf8, i)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("rg_utf8/" + name).c_str(), BM_RgUtf8, i)->Unit(benchmark::kMillisecond)->UseRealTime();
         }
         benchmark::Initialize(&n, args.data());
         benchmark::RunSpecifiedBenchmarks();

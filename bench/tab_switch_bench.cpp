@@ -70,6 +70,7 @@ struct Window {
         main->Editor1().OnFountainChange = attach;
         v.Leftbar.SetVisible(true);
         v.SetTextMetrics({16, 0, 8});
+        v.SetClientSize(0, 0);
         v.SetClientSize(v.TextLeft() + 120 * 8 + 4, v.TextTop() + 50 * 16 + 5);
         const std::string text = HugeText(rows);
         for (int d = 0; d < 2; ++d) {
@@ -84,19 +85,26 @@ struct Window {
             }
             Paint();
         }
+        canvas.bytes = 0;
+        paints = 0;
     }
     ~Window() {
         main.reset();
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
     }
+    std::size_t paints = 0;
     void Paint() {
+        ++paints;
         TEditorView& v = main->Editor1().View();
         v.Paint(canvas, {0, 0, v.ClientWidth(), v.ClientHeight()});
     }
 };
 
-void Report(benchmark::State& state, std::vector<double> wall, std::vector<double> cpu) {
+void Report(benchmark::State& state, std::vector<double> wall, std::vector<double> cpu, const Window& w) {
+    // What one paint drew (the text bytes of the rows shown): a check that
+    // the view was really painted.
+    state.counters["bytes_per_paint"] = static_cast<double>(w.canvas.bytes) / static_cast<double>(w.paints);
     auto median = [](std::vector<double>& v) {
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
@@ -120,7 +128,7 @@ void BM_SwitchTabThenPaint(benchmark::State& state) {
             cpu.push_back(CpuMs() - c0);
         }
     }
-    Report(state, wall, cpu);
+    Report(state, wall, cpu, w);
 }
 BENCHMARK(BM_SwitchTabThenPaint)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -138,7 +146,7 @@ void BM_RepaintOnly(benchmark::State& state) {
             cpu.push_back(CpuMs() - c0);
         }
     }
-    Report(state, wall, cpu);
+    Report(state, wall, cpu, w);
 }
 BENCHMARK(BM_RepaintOnly)->Arg(10000)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

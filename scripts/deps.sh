@@ -4,7 +4,7 @@
 # there already.
 set -euo pipefail
 packages=(build-essential cmake ninja-build pkg-config
-          qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-vlgothic fonts-noto-color-emoji
+          qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev fonts-vlgothic fonts-noto-color-emoji fonts-noto-cjk
           googletest libgtest-dev libbenchmark-dev
           clang libclang-rt-14-dev
           nkf manpages-ja ripgrep xvfb xauth xdotool xclip imagemagick libmagickcore-6.q16-6-extra tidy libtidy-dev ccache

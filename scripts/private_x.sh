@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the real window: a private X server on the
 # first free display, and the environment the program then runs in.
-#   start_private_x WORK   sets xvfb_pid, DISPLAY, TAZEL_HOME=WORK/home and a
+#   start_private_x WORK   sets xvfb_pid, DISPLAY, TAZEL_HOME=WORK/home,
+#                          XDG_STATE_HOME=WORK/state and a
 #                          private XDG_RUNTIME_DIR; returns 1 (with the
 #                          server's log on standard error) when it fails.
 start_private_x() {
@@ -20,6 +21,8 @@ start_private_x() {
     unset WAYLAND_DISPLAY
     export QT_QPA_PLATFORM=xcb
     export TAZEL_HOME="$work/home"
+    # The edit journals of the runs stay in the work folder too.
+    export XDG_STATE_HOME="$work/state"
     export XDG_RUNTIME_DIR="$work/runtime"
     mkdir -p "$TAZEL_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"

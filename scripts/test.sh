@@ -20,6 +20,7 @@ export XDG_RUNTIME_DIR
 chmod 700 "$XDG_RUNTIME_DIR"
 home=$(mktemp -d)
 export TAZEL_HOME="$home"
+export XDG_STATE_HOME="$home/state"
 trap 'rm -rf "$XDG_RUNTIME_DIR" "$home"' EXIT
 
 echo "== build (warnings are errors)"
@@ -31,7 +32,7 @@ ctest --test-dir "$root/build-test" -j "$jobs" --output-on-failure
 if [ -x "$root/build-test/src/ui/tazel" ]; then
   echo "== end-to-end test under Xvfb"
   "$root/tests/e2e/run_e2e.sh" "$root/build-test/src/ui/tazel"
-  echo "== Japanese input through IBus and Mozc under Xvfb"
+  echo "== Japanese input through Mozc with IBus and with fcitx5 under Xvfb"
   "$root/tests/e2e/ime_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== dragging text with the mouse under Xvfb"
   "$root/tests/e2e/drag_e2e.sh" "$root/build-test/src/ui/tazel"
@@ -41,6 +42,16 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/live_preview_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== several documents in tabs, files handed to the running window, under Xvfb"
   "$root/tests/e2e/tabs_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== colours on a dark desktop under Xvfb"
+  "$root/tests/e2e/theme_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== F1 and the help, several files on the command line, grep's folder under Xvfb"
+  "$root/tests/e2e/help_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== grep window and saving LF files under Xvfb"
+  "$root/tests/e2e/grep_save_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== end tags, abbreviations and the completion list typed under Xvfb"
+  "$root/tests/e2e/html_typing_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== edits kept through kill -9 and restored at the next start under Xvfb"
+  "$root/tests/e2e/recovery_e2e.sh" "$root/build-test/src/ui/tazel"
   # The Debian package is made from the tree just built (scripts/package.sh
   # makes the Release one), so CI compiles everything once.
   echo "== Debian package: lintian, desktop entry, metadata, manual pages, first start"

@@ -2,6 +2,8 @@
 // settings that reach it, its fountain and its events.
 #include "app/editor_ex_main.h"
 
+#include <algorithm>
+
 #include "app/main_settings.h"
 #include "app/wrap_progress.h"
 #include "fountain/fountain_parser_factory.h"
@@ -34,8 +36,13 @@ void TEditorExMain::Bind() {
     c.SetLockScroll(false);
     c.SetTokenEndStop(false);
     c.SetStyle(TEditorCaretStyle::csDefault);
+    // A selection is dragged through the desktop's drag and drop, so that
+    // it can leave the window for another one or another program.
+    c.SetSelDragMode(TDragMode::dmManual);
 
     TEditorView& v = *view_;
+    // A hit found is shown by a block caret over it, from its start.
+    v.SetHitStyle(TEditorHitStyle::hsCaret);
     v.Imagebar.SetVisible(true);
     v.Imagebar.SetDigitWidth(7);
     v.Imagebar.SetLeftMargin(1);
@@ -80,6 +87,23 @@ void TEditorExMain::Bind() {
     editor_->OnTopRowChange = [this](TEditor&) {
         if (OnTopRowChange) OnTopRowChange();
     };
+    editor_->OnTypeChar = [this](char typed) { return TypedChar(typed); };
+}
+
+std::optional<TCompletion> TEditorExMain::CompletionAtCaret(TCompletionSyntax syntax) const {
+    if (editor_->Selected()) return std::nullopt;
+    const std::string text = editor_->Lines().Text();
+    const std::size_t caret = static_cast<std::size_t>(std::min<int64_t>(editor_->SelStart(), text.size()));
+    return CompletionAt(std::string_view(text).substr(0, caret), syntax);
+}
+
+std::optional<TTypedInsertion> TEditorExMain::TypedChar(char typed) {
+    if (typed != '>' && typed != '/') return std::nullopt;
+    if (!typing_.EndTagOnClose && !typing_.EndTagOnSlash) return std::nullopt;
+    const std::string text = editor_->Lines().Text();
+    const std::size_t caret = static_cast<std::size_t>(std::min<int64_t>(editor_->SelStart(), text.size()));
+    const std::string_view all(text);
+    return EndTagForTyped(typed, all.substr(0, caret), all.substr(caret), typing_);
 }
 
 void TEditorExMain::BindFountain(TEditorFountain& fountain) {
@@ -112,6 +136,7 @@ TEditorExMain::~TEditorExMain() {
     editor_->OnChange = nullptr;
     editor_->OnSelectionModeChange = nullptr;
     editor_->OnTopRowChange = nullptr;
+    editor_->OnTypeChar = nullptr;
     // An own control goes before the fountain its document asks for parsers.
     if (ownEditor_) editor_->SetParserFactory(nullptr);
     ownView_.reset();
@@ -124,6 +149,8 @@ int TEditorExMain::ColToLineOffset(int row, int col) const {
 }
 
 void TEditorExMain::ApplySettings(const TMainSettings& s) {
+    typing_.EndTagOnClose = s.EndTagOnClose;
+    typing_.EndTagOnSlash = s.EndTagOnSlash;
     TEditorCaret& c = editor_->Caret();
     c.SetTabSpaceCount(s.TabCount);
     c.SetFreeCaret(s.FreeCaret);

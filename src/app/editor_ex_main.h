@@ -3,7 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
+#include "app/html/html_completion.h"
+#include "app/html/html_typing.h"
 #include "app/main_editor.h"
 #include "editor/editor_ex.h"
 #include "editor/editor_view.h"
@@ -64,17 +67,22 @@ public:
     void SyncView() override { view_->Sync(); }
     void RescanColours() override;
     void ApplySettings(const TMainSettings& settings) override;
+    // Only what is drawn (colours, marks, bars, margins): no rewrap.
+    void ApplyViewSettings(const TMainSettings& settings);
+    // The completion list at the caret (nothing with a selection).
+    std::optional<TCompletion> CompletionAtCaret(TCompletionSyntax syntax) const;
 
 private:
     void Bind();
+    std::optional<TTypedInsertion> TypedChar(char typed);
     static void BindFountain(TEditorFountain& fountain);
-    void ApplyViewSettings(const TMainSettings& settings);
 
     std::shared_ptr<TEditorFountain> fountain_;
     std::unique_ptr<TEditorEx> ownEditor_;
     std::unique_ptr<TEditorView> ownView_;
     TEditorEx* editor_;
     TEditorView* view_;
+    THtmlTypingSwitches typing_;
 };
 
 }  // namespace tazel

@@ -28,13 +28,16 @@ enum TMsgDlgBtn : unsigned {
     mbOK = 1u << 2,
     mbCancel = 1u << 3,
     mbAll = 1u << 4,
+    mbAbort = 1u << 5,
+    mbRetry = 1u << 6,
+    mbIgnore = 1u << 7,
 };
 inline constexpr unsigned mbYesNo = mbYes | mbNo;
 inline constexpr unsigned mbYesNoCancel = mbYes | mbNo | mbCancel;
 
 // How a message box was closed. mrNone: closed another way (the window's
 // close box, Escape on a box without Cancel).
-enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo, mrAll };
+enum class TModalResult { mrNone, mrOk, mrCancel, mrYes, mrNo, mrAll, mrAbort, mrRetry, mrIgnore };
 
 enum class TBeepKind {
     Plain,        // the plain beep
@@ -47,6 +50,8 @@ struct TMessageBoxRequest {
     unsigned buttons = mbOK;
     // The button that has the focus (Enter answers it); 0: the first button.
     TMsgDlgBtn defaultButton = static_cast<TMsgDlgBtn>(0);
+    // The title bar's text; empty: the one that goes with the type.
+    std::string caption{};
 };
 
 struct TOpenDialogRequest {
@@ -181,8 +186,14 @@ public:
     // The editor's font (family in UTF-8, size in points). A host without
     // a screen has none to set.
     virtual void SetEditorFont(std::string_view /*family*/, int /*pointSize*/) {}
-    // The installed font families with a fixed pitch (UTF-8).
+    // The installed font families whose Latin letters all have one width
+    // (UTF-8), emoji and symbol fonts left out.
     virtual std::vector<std::string> FixedPitchFontFamilies() const { return {}; }
+    // The family the editor draws with (the stored one may be missing and
+    // another taken in its place); empty when there is none.
+    virtual std::string EditorFontFamily() const { return {}; }
+    // The desktop's palette is a dark one (light text on a dark window).
+    virtual bool DesktopIsDark() const { return false; }
     // Runs `task` once the event being handled is over; a host without an
     // event loop runs it at once.
     virtual void Post(std::function<void()> task) { task(); }

@@ -2,6 +2,8 @@
 #include "app/main_settings.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
@@ -58,6 +60,7 @@ const std::vector<TKey>& Keys() {
         {"Color", "ClRuler", &S::ClRuler},
         {"Color", "ClRulerMk", &S::ClRulerMk},
         {"Color", "VerLine", &S::VerLineColor},
+        {"Color", "SysColorOn", &S::SysColorOn},
         {"Editor", "WordWrap", &S::WordWrap},
         {"Editor", "LeftBar", &S::LeftBar},
         {"Editor", "Ruler", &S::Ruler},
@@ -105,15 +108,19 @@ const std::vector<TKey>& Keys() {
         {"Editor", "QuotStr", &S::QuotStr},
         {"Editor", "CSVOn", &S::CSVOn},
         {"Editor", "NewCode", &S::NewCode},
+        {"Editor", "NewReturn", &S::NewReturn},
         {"Editor", "DftDirOn", &S::DftDirOn},
         {"Editor", "DftDir", &S::DftDir},
         {"Editor", "CSSRet", &S::CSSRet, false},
         {"Editor", "TabOpen", &S::TabOpen},
+        {"Editor", "LastSession", &S::LastSession},
         {"Font", "Name", &S::FontName},
         {"Font", "Size", &S::FontSize},
         {"Browser", "IEPath", &S::IEPath},
         {"Browser", "MozPath", &S::MozPath},
         {"Html", "XhtmlOn", &S::XhtmlOn},
+        {"Html", "EndTagOnClose", &S::EndTagOnClose},
+        {"Html", "EndTagOnSlash", &S::EndTagOnSlash},
         {"Html", "DelSpt", &S::DelSpt, false},
         {"Html", "DelSyl", &S::DelSyl, false},
         {"Html", "DelCom", &S::DelCom, false},
@@ -129,8 +136,16 @@ const std::vector<TKey>& Keys() {
 
 }  // namespace
 
-TMainSettings ReadMainSettings(const TIniFile& ini) {
+TMainSettings FreshMainSettings() {
     TMainSettings s;
+    s.NewCode = kNewCodeUtf8N;
+    s.NewReturn = kNewReturnLf;
+    return s;
+}
+
+TMainSettings ReadMainSettings(const TIniFile& ini) {
+    std::error_code ec;
+    TMainSettings s = std::filesystem::exists(ini.FileName(), ec) || ec ? TMainSettings() : FreshMainSettings();
     for (const TKey& k : Keys()) {
         std::visit(
             [&](auto member) {
@@ -148,7 +163,50 @@ TMainSettings ReadMainSettings(const TIniFile& ini) {
             },
             k.member);
     }
+    // A fresh file follows the desktop's colours; one with colours of its
+    // own keeps them.
+    if (!ini.ValueExists("Color", "SysColorOn")) s.SysColorOn = !ini.SectionExists("Color");
     ClampToDialogRanges(s);
+    return s;
+}
+
+void UseColorSet(TMainSettings& s, bool dark) {
+    if (!dark) {
+        const TMainSettings light;
+        for (TSettingColor TMainSettings::*c :
+             {&TMainSettings::ClTag, &TMainSettings::ClCom, &TMainSettings::ClProp, &TMainSettings::ClBk,
+              &TMainSettings::ClFont, &TMainSettings::ClSp, &TMainSettings::ClFind, &TMainSettings::ClRet,
+              &TMainSettings::ClUnder, &TMainSettings::ClEOF, &TMainSettings::ClMail, &TMainSettings::ClURI,
+              &TMainSettings::ClSelBk, &TMainSettings::ClRulerBk, &TMainSettings::ClRuler, &TMainSettings::ClRulerMk,
+              &TMainSettings::VerLineColor})
+            s.*c = light.*c;
+        return;
+    }
+    // 0x00BBGGRR. Text light grey on near-black; the colours of tags,
+    // comments and addresses lightened so they read on it; marks and the
+    // vertical line dim enough not to compete with the text.
+    s.ClBk = 0x1E1E1E;
+    s.ClFont = 0xD4D4D4;
+    s.ClTag = 0xD69C56;
+    s.ClCom = 0x55996A;
+    s.ClProp = 0x7891CE;
+    s.ClSp = 0x505050;
+    s.ClFind = 0x4747F4;
+    s.ClRet = 0x808080;
+    s.ClUnder = 0x808080;
+    s.ClEOF = 0x808080;
+    s.ClMail = 0xFFC14F;
+    s.ClURI = 0xFFC14F;
+    s.ClSelBk = 0x784F26;
+    s.ClRulerBk = 0x2D2D2D;
+    s.ClRuler = 0xA0A0A0;
+    s.ClRulerMk = 0xD4D4D4;
+    s.VerLineColor = 0x606060;
+}
+
+TMainSettings WithShownColors(const TMainSettings& settings, bool darkDesktop) {
+    TMainSettings s = settings;
+    if (s.SysColorOn) UseColorSet(s, darkDesktop);
     return s;
 }
 
@@ -160,6 +218,7 @@ void ClampToDialogRanges(TMainSettings& s) {
     // The dialog offers 2, 4, 6 and 8.
     s.TabCount = std::clamp(s.TabCount + (s.TabCount & 1), 2, 8);
     if (s.NewCode != kNewCodeUtf8N) s.NewCode = kNewCodeSjis;
+    if (s.NewReturn != kNewReturnCr && s.NewReturn != kNewReturnLf) s.NewReturn = kNewReturnCrLf;
 }
 
 

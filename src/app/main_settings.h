@@ -42,6 +42,12 @@ struct TMainSettings {
     TSettingColor ClRuler = 0;
     TSettingColor ClRulerMk = 0;
     TSettingColor VerLineColor = 0;  // Color/VerLine
+    // Color/SysColorOn: the document is drawn in the light or the dark set
+    // below, whichever the desktop's palette is, instead of the colours
+    // above (which stay stored for when it is turned off). A settings file
+    // without the key follows the desktop only when it has no colours of
+    // its own yet, so colours chosen before the key existed are kept.
+    bool SysColorOn = false;
     // Editor
     bool WordWrap = true;
     bool LeftBar = true;
@@ -91,11 +97,17 @@ struct TMainSettings {
     bool CSVOn = true;
     // The code of a new document: kNewCodeSjis or kNewCodeUtf8N.
     int NewCode = 0;
+    // The line end of a new document: kNewReturnCrLf, kNewReturnCr or
+    // kNewReturnLf (the save dialog's choices).
+    int NewReturn = 0;
     bool DftDirOn = false;
     std::string DftDir;
     bool CSSRet = true;
     // Files open in tabs of their own ("タブで開く").
     bool TabOpen = true;
+    // A start without a file named reopens the files of the last normal
+    // exit ("前回開いていたファイルを開く").
+    bool LastSession = false;
     // Font
     std::string FontName = "FixedSys";
     int FontSize = 9;
@@ -104,6 +116,9 @@ struct TMainSettings {
     std::string MozPath;
     // Html
     bool XhtmlOn = false;
+    // Typing writes end tags: after the ">" of a start tag, and on "</".
+    bool EndTagOnClose = true;
+    bool EndTagOnSlash = true;
     bool DelSpt = false, DelSyl = false, DelCom = false, DelIm1 = false, DelIm2 = false, DelAn2 = false,
          DelOth = false;
     // Prg
@@ -117,21 +132,39 @@ struct TMainSettings {
     std::string XhtmlEnd() const { return XhtmlOn ? " /" : ""; }
 };
 
-// Every key of the file; a missing file or key gives the default, and values
-// outside the ranges the settings dialog allows are brought into them.
+// The values a first start (no settings file yet) begins with: the members'
+// defaults, except that new documents are UTF-8 without a mark with LF line
+// ends, as the web expects today. A file that already exists keeps what it
+// meant before: a new-document key it lacks is Shift_JIS and CR LF.
+TMainSettings FreshMainSettings();
+
+// Every key of the file; a missing key gives the default (FreshMainSettings'
+// when the file itself is missing), and values outside the ranges the
+// settings dialog allows are brought into them.
 TMainSettings ReadMainSettings(const TIniFile& ini);
 // Writes the keys the settings dialog owns: all but Win, File, File2,
 // Editor/Ins, Editor/CSSRet and the tag-removal keys of Html, which their
 // own commands write. Texts are written in double quotes.
 void WriteMainSettings(TIniFile& ini, const TMainSettings& settings);
 
+// Puts the light set (the program's own colours) or the dark one in place
+// of the seventeen colours.
+void UseColorSet(TMainSettings& settings, bool dark);
+// The settings with the colours the document is drawn in: the user's own,
+// or the set of the desktop's kind when they follow it.
+TMainSettings WithShownColors(const TMainSettings& settings, bool darkDesktop);
+
 // The choices of Editor/NewCode.
 inline constexpr int kNewCodeSjis = 0;
 inline constexpr int kNewCodeUtf8N = 1;
+// The choices of Editor/NewReturn.
+inline constexpr int kNewReturnCrLf = 0;
+inline constexpr int kNewReturnCr = 1;
+inline constexpr int kNewReturnLf = 2;
 
 // Margins 0..100, WrapByte 20..250, UndoMax 64..10000, font size 8..50, tab
-// width 2, 4, 6 or 8 (an odd one rounded up), NewCode one of its choices
-// (anything else is the program's own Shift_JIS).
+// width 2, 4, 6 or 8 (an odd one rounded up), NewCode and NewReturn one of
+// their choices (anything else is the program's own Shift_JIS, or CR LF).
 void ClampToDialogRanges(TMainSettings& s);
 
 

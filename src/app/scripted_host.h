@@ -28,6 +28,8 @@ public:
     bool startProcessSucceeds = true;
     // The fixed-pitch font families the "system" has.
     std::vector<std::string> fontFamilies;
+    bool darkDesktop = false;
+    std::string editorFont;  // the family the editor draws with
     // Runs while a message box is up (before its answer is taken).
     std::function<void(const TMessageBoxRequest&)> onMessage;
     // Answers a modal dialog: fills the form and presses its buttons. None
@@ -149,6 +151,8 @@ public:
         fontSize = pointSize;
     }
     std::vector<std::string> FixedPitchFontFamilies() const override { return fontFamilies; }
+    bool DesktopIsDark() const override { return darkDesktop; }
+    std::string EditorFontFamily() const override { return editorFont; }
     // Tasks wait here, as after an event, until the test runs them.
     std::vector<std::function<void()>> posted;
     void Post(std::function<void()> task) override { posted.push_back(std::move(task)); }

@@ -12,6 +12,7 @@
 
 #include "app/edit/edit_commands.h"
 #include "app/file/file_commands.h"
+#include "app/file/last_session.h"
 #include "app/editor_ex_main.h"
 #include "app/help/help_commands.h"
 #include "app/html/html_commands.h"
@@ -57,7 +58,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
       macro_(std::make_unique<TMacroCommands>(*this)),
       option_(std::make_unique<TOptionCommands>(*this)),
       help_(std::make_unique<THelpCommands>(*this)),
-      preview_(std::make_unique<TPreviewCommands>(*this)) {
+      preview_(std::make_unique<TPreviewCommands>(*this)),
+      recovery_(std::make_unique<TDocumentRecovery>(*this)) {
     if (!editor_) editor_ = std::make_unique<TEditorExMain>();
     if (!programFolder_.empty() && programFolder_.back() != '/') programFolder_.push_back('/');
     editor_->OnChange = [this] { Editor1Change(); };
@@ -71,6 +73,8 @@ TTazelMain::TTazelMain(MainHost& host, std::string programFolder, std::unique_pt
 }
 
 TTazelMain::~TTazelMain() {
+    // The journal lets go of the document before the editor goes.
+    recovery_.reset();
     editor_->OnChange = nullptr;
     editor_->OnSelectionModeChange = nullptr;
     editor_->OnTopRowChange = nullptr;
@@ -150,6 +154,9 @@ void TTazelMain::RunCommand(const std::function<void()>& command) {
         if (editor_->Row() != row || editor_->Col() != col || edits_ != edits) editor_->ScrollCaret();
         editor_->SyncView();
         RefreshStatus();
+        // A command may have changed any item (enabled, checked, captions,
+        // items added or taken away): the menus on screen follow the tree.
+        if (commandDepth_ == 0) host_.MenuChanged(mainMenu_);
     } catch (...) {
         // The status bar is only a view; a failure to fill it must not
         // take the program down.
@@ -164,6 +171,14 @@ void TTazelMain::MenuPopup(TMenuItem& item) {
     if (item.OnPopup) RunCommand([&item] { item.OnPopup(item); });
 }
 
+void TTazelMain::DesktopColorsChanged() {
+    if (!settings_.SysColorOn) return;
+    editor_->ApplyViewSettings(ShownSettings());
+    files_->ApplyFileTypeView(CurrentPath());
+    // The other documents' colours are set again when they are shown.
+    SettingsApplied();
+}
+
 // ---------------------------------------------------------------- start-up
 
 void TTazelMain::FormCreate() {
@@ -172,6 +187,8 @@ void TTazelMain::FormCreate() {
     for (const char* name : kKeywordFiles) keywords_[name];
 
     // The main settings file: a missing or unreadable file gives the defaults.
+    std::error_code ec;
+    firstStart_ = !fs::exists(MainSettingsFileName(), ec) && !ec;
     try {
         settings_ = ReadMainSettings(TIniFile(MainSettingsFileName()));
     } catch (const std::exception&) {
@@ -188,7 +205,7 @@ void TTazelMain::FormCreate() {
         f();
     };
     HookDocument(editor_->Control().Document());
-    editor_->ApplySettings(settings_);
+    editor_->ApplySettings(ShownSettings());
     CurrentDocument().SettingsApplied = settingsGeneration_;
     if (settings_.Ins) {
         editor_->SetOverWrite(true);
@@ -239,13 +256,38 @@ const std::vector<std::string>& TTazelMain::KeywordList(std::string_view name) c
     return it == keywords_.end() ? kNoWords : it->second;
 }
 
+std::string TTazelMain::DocumentFolder() const {
+    return CurrentPath() == UntitledName ? std::string() : ExtractFileDir(CurrentPath());
+}
+
 std::string TTazelMain::DialogFolder() const {
-    return settings_.DftDirOn ? settings_.DftDir : std::string();
+    if (settings_.DftDirOn) return settings_.DftDir;
+    // The files a page links to, and the pages beside it, are mostly in its
+    // own folder. An untitled document, or one whose folder has gone, leaves
+    // the choice to the dialog.
+    const std::string folder = DocumentFolder();
+    std::error_code ec;
+    return !folder.empty() && fs::is_directory(folder, ec) ? folder : std::string();
+}
+
+std::string NotOpenedFilesText(const std::vector<std::string>& rest) {
+    constexpr std::size_t kNamed = 3;
+    std::string names;
+    for (std::size_t i = 0; i < rest.size() && i < kNamed; ++i) {
+        if (i > 0) names += ", ";
+        names += ExtractFileName(rest[i]);
+    }
+    if (rest.size() > kNamed) names += " ほか" + std::to_string(rest.size() - kNamed) + "個";
+    return "開いていないファイル: " + names + " (一度に開ける文書は1つです)";
 }
 
 void TTazelMain::FormShow(const std::vector<std::string>& args) {
     host_.FocusEditor();
+    if (args.empty() && settings_.LastSession) OpenLastSession();
     OpenArguments(args);
+    // Edits a program that ended without saving left behind come after the
+    // files named: they may be their own.
+    recovery_->RecoverAtStart();
 }
 
 void TTazelMain::OpenArguments(const std::vector<std::string>& args, const std::string& folder) {
@@ -261,17 +303,25 @@ void TTazelMain::OpenArguments(const std::vector<std::string>& args, const std::
         fs::path full = fs::absolute(given, ec);
         std::string path = ec ? given.string() : full.lexically_normal().string();
         if (fs::is_regular_file(path, ec)) {
-            RunCommand([&] { files_->OpenFile(path, 0); });
+            // Without tabs a file handed to a running window replaces its
+            // document: not before the save question.
+            RunCommand([&] {
+                if (files_->MayOpenFile()) files_->OpenFile(path, 0);
+            });
         } else if (!fs::exists(fs::symlink_status(path, ec))) {
             // "tazel newpage.html": a page to be written, as other editors do.
             RunCommand([&] { files_->NewNamedDocument(path); });
         }
     }
+    // Without tabs only the first file opens; the user is told about the
+    // others rather than left to wonder where they went.
+    if (count < args.size()) SetPanel(0, NotOpenedFilesText({args.begin() + static_cast<std::ptrdiff_t>(count), args.end()}));
 }
 
 void TTazelMain::WriteSettings(const std::function<void()>& write) {
     try {
         write();
+        KeepFirstStartDefaults();
     } catch (const EInOutError& e) {
         // The file named is the one the error is about; one report each.
         const std::string what = e.what();
@@ -281,9 +331,54 @@ void TTazelMain::WriteSettings(const std::function<void()>& write) {
     }
 }
 
+void TTazelMain::KeepFirstStartDefaults() {
+    if (!firstStart_) return;
+    std::error_code ec;
+    if (!fs::exists(MainSettingsFileName(), ec)) return;
+    firstStart_ = false;
+    // The file the first start has just made would otherwise read as an
+    // older one, whose missing keys mean Shift_JIS and CR LF.
+    TIniFile ini(MainSettingsFileName());
+    if (!ini.ValueExists("Editor", "NewCode")) ini.WriteInteger("Editor", "NewCode", settings_.NewCode);
+    if (!ini.ValueExists("Editor", "NewReturn")) ini.WriteInteger("Editor", "NewReturn", settings_.NewReturn);
+}
+
+void TTazelMain::OpenLastSession() {
+    std::vector<TSessionFile> files;
+    try {
+        files = ReadLastSession(TIniFile(MainSettingsFileName()));
+    } catch (const std::exception&) {
+        return;
+    }
+    // One document without tabs: the first file, as a file named would be.
+    if (!OpenInTabs() && files.size() > 1) files.resize(1);
+    for (const TSessionFile& f : files) {
+        std::error_code ec;
+        if (!fs::is_regular_file(f.Path, ec)) continue;  // gone since: nothing to say
+        RunCommand([&] {
+            if (!files_->OpenFile(f.Path, 0) || CurrentDocument().Path != f.Path) return;
+            editor_->SetRowCol(std::min(f.Row, std::max(editor_->Control().Lines().Document().Count() - 1, 0)), f.Col);
+            editor_->ScrollCaret();
+        });
+    }
+}
+
 void TTazelMain::FormClose() {
     macro_->FormClose();
     preview_->FormClose();
+    recovery_->Close();
+    if (settings_.LastSession) {
+        std::vector<TSessionFile> files;
+        documents_.ForEach([&](TDocument& d) {
+            if (d.Untitled() || !FileExists(d.Path)) return;
+            const bool shown = &d == &CurrentDocument();
+            files.push_back({d.Path, shown ? editor_->Row() : d.Place.Row, shown ? editor_->Col() : d.Place.Col});
+        });
+        WriteSettings([&] {
+            TIniFile ini(MainSettingsFileName());
+            WriteLastSession(ini, files);
+        });
+    }
     WriteSettings([this] {
         TIniFile ini(MainSettingsFileName());
         if (!host_.WindowIsNormal()) {
@@ -326,7 +421,7 @@ void TTazelMain::SwitchTo(TDocument& doc) {
         // Settings changed while another document was shown.
         doc.SettingsApplied = settingsGeneration_;
         try {
-            editor_->ApplySettings(settings_);
+            editor_->ApplySettings(ShownSettings());
         } catch (const EWrapStopped&) {
         }
         files_->ApplyFileTypeView(doc.Path);
@@ -502,8 +597,9 @@ void TTazelMain::Editor1SelectionModeChange() {
     const bool box = editor_->SelectionMode();
     // The user's own free-caret choice stays whatever the mode.
     if (!settings_.FreeCaret) editor_->SetFreeCaret(box);
-    for (const char* name : {"BoxSelectMode1", "BoxSelectMode2"})
-        if (TMenuItem* item = mainMenu_.Find(name)) {
+    // The Edit menu's item and the context menu's one show the same mode.
+    for (TMenuItem* item : {mainMenu_.Find("BoxSelectMode1"), popupMenu_.Find("BoxSelectMode2")})
+        if (item) {
             item->Checked = box;
             host_.MenuChanged(*item);
         }
@@ -625,7 +721,8 @@ void TTazelMain::Editor1UnmappableInput(int count) {
 
 void TTazelMain::Editor1Change() {
     ++edits_;
-    SetModified(true);
+    // Undoing or redoing back to the text on disk leaves nothing to save.
+    SetModified(!editor_->Control().Document().UndoObj().AtSavedState());
     preview_->LivePreview().TextChanged();
     if (commandDepth_ > 0 || refreshPosted_) return;
     refreshPosted_ = true;

@@ -18,6 +18,7 @@
 
 #include "app/document.h"
 #include "app/edit/date_time_format.h"
+#include "app/file/document_recovery.h"
 #include "app/editor_ex_main.h"
 #include "app/file/file_commands.h"
 #include "app/main_editor.h"
@@ -60,6 +61,10 @@ inline constexpr std::array<TStatusPanelLayout, 8> kStatusPanels{{
     {37, TPanelAlign::Center, true},
     {50, TPanelAlign::Left, true, true},
 }};
+
+// The status bar's note when the command line names more files than the one
+// the window opens: the names of the `rest` (the first three, then a count).
+std::string NotOpenedFilesText(const std::vector<std::string>& rest);
 
 // The caret position as the status bar shows it: "%5d:%4d".
 std::string FormatCaretPosition(int line, int column);
@@ -175,8 +180,15 @@ public:
     TOptionCommands& OptionCommands() noexcept { return *option_; }
     THelpCommands& HelpCommands() noexcept { return *help_; }
     TPreviewCommands& PreviewCommands() noexcept { return *preview_; }
+    // The edit journal of the document and the recovery at start.
+    TDocumentRecovery& Recovery() noexcept { return *recovery_; }
     const TMainSettings& Settings() const noexcept { return settings_; }
     TMainSettings& Settings() noexcept { return settings_; }
+    // The settings with the colours the document is drawn in (the desktop's
+    // light or dark set when they follow it).
+    TMainSettings ShownSettings() const { return WithShownColors(settings_, host_.DesktopIsDark()); }
+    // The desktop's palette changed: colours that follow it are drawn anew.
+    void DesktopColorsChanged();
     const std::string& ProgramFolder() const noexcept { return programFolder_; }
     std::string MainSettingsFileName() const;
     // The document's path and modified flag (kept by TFileCommands).
@@ -189,7 +201,11 @@ public:
     // The keyword list of a file name such as "HTML.KWD" (empty when missing).
     const std::vector<std::string>& KeywordList(std::string_view name) const;
     bool FreeCaretChoice() const noexcept { return settings_.FreeCaret; }
+    // The folder the file dialogs start in: DftDir when DftDirOn, else the
+    // current document's folder (empty: the dialog's own choice).
     std::string DialogFolder() const;
+    // The folder of the current document; empty while it is untitled.
+    std::string DocumentFolder() const;
     // The local date and time the date commands and time stamps use, with
     // the zone's offset; tests set a fixed clock and zone.
     TLocalTime Now() const { return clock_(); }
@@ -206,9 +222,14 @@ public:
 
 private:
     void BuildMenus();
+    // "前回開いていたファイルを開く": the files of the last normal exit.
+    void OpenLastSession();
     void ReadKeywordLists();
     void ShowError(std::string_view message);
     void KeepCaretInView();
+    // After the first write of a first start: the new-document keys go into
+    // the file, so that the next start reads the same defaults.
+    void KeepFirstStartDefaults();
     void BuildWindowMenu(TMenuItem& window1);
     // Hooks a document's rows up to the window (the rewrap progress).
     void HookDocument(TEditorScreenStrings& text);
@@ -219,6 +240,8 @@ private:
     std::string programFolder_;
     // The settings files whose write failure has been reported.
     std::set<std::string> unwritableSettings_;
+    // There was no main settings file at start-up, and none written since.
+    bool firstStart_ = false;
     std::unique_ptr<TEditorExMain> editor_;
     TMainSettings settings_;
     TMenuItem mainMenu_;
@@ -233,6 +256,7 @@ private:
     std::unique_ptr<TOptionCommands> option_;
     std::unique_ptr<THelpCommands> help_;
     std::unique_ptr<TPreviewCommands> preview_;
+    std::unique_ptr<TDocumentRecovery> recovery_;
     TLocalClock clock_ = LocalNow;
 
     std::array<std::string, 8> panels_;

@@ -1,5 +1,6 @@
 // The table of tazel-cli subcommands.
 #include "cli/commands.h"
+#include "cli/expand_command.h"
 #include "cli/find_command.h"
 #include "cli/fold_command.h"
 #include "cli/grep_command.h"
@@ -20,6 +21,7 @@ const std::vector<Command>& Commands() {
         {"grep", "[--fuzzy] [--no-subdirs] [--ext LIST] PATTERN FOLDER", "フォルダ内のファイルを正規表現で検索する", RunGrep},
         {"find", "[--regexp] [--fuzzy] [--match-case] [--word] PATTERN FILE", "ファイル内を検索して一致位置を表示する", RunFind},
         {"macro", "MACRO.p2a [FILE] [-o OUT]", "マクロを文書に実行して結果を書き出す", RunMacro},
+        {"expand", "[--xhtml] ABBREVIATION", "略記 (ul>li*3 など) を HTML に展開して表示する", RunExpand},
     };
     return table;
 }

@@ -48,6 +48,12 @@ struct TextMetrics {
 struct TMonoImage {
     int Width = 0, Height = 0;
     std::vector<std::string> Rows;
+    // A picture of a number says which: a canvas with more device pixels
+    // than dots (a scaled screen) draws these digits in the picture's box
+    // with an outline font instead of blowing the dots up, inside a frame of
+    // one dot when `Framed`.
+    std::string Digits{};
+    bool Framed = false;
     bool Ink(int x, int y) const noexcept {
         return y >= 0 && y < static_cast<int>(Rows.size()) && x >= 0 &&
                x < static_cast<int>(Rows[static_cast<std::size_t>(y)].size()) &&

@@ -122,6 +122,9 @@ void TCanvasRecording::DrawImage(int x, int y, const TMonoImage& image, TColor i
         Put(static_cast<int32_t>(row.size()));
         key_.append(row);
     }
+    Put(image.Framed ? 1 : 0);
+    Put(static_cast<int32_t>(image.Digits.size()));
+    key_.append(image.Digits);
 }
 
 void TCanvasRecording::Replay(Canvas& target, int dx, int dy) const {
@@ -166,6 +169,8 @@ void TCanvasRecording::Replay(Canvas& target, int dx, int dy) const {
             image.Height = in.Int();
             image.Rows.resize(static_cast<std::size_t>(in.Int()));
             for (std::string& row : image.Rows) row = std::string(in.Bytes(static_cast<std::size_t>(in.Int())));
+            image.Framed = in.Int() != 0;
+            image.Digits = std::string(in.Bytes(static_cast<std::size_t>(in.Int())));
             target.DrawImage(x, y, image, ink, paper);
             break;
         }

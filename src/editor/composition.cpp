@@ -34,6 +34,30 @@ int CharUnits(std::string_view ch) {
 
 }  // namespace
 
+TInputMethodFramework InputMethodFrameworkOf(std::string_view moduleName) {
+    return moduleName.starts_with("fcitx") ? TInputMethodFramework::Fcitx : TInputMethodFramework::Other;
+}
+
+std::vector<TUnitSpan> CompositionSpansOf(const std::vector<TImeTextFormat>& formats, TInputMethodFramework framework) {
+    bool highlight = false;
+    for (const TImeTextFormat& f : formats) highlight = highlight || f.Highlight;
+    std::vector<TUnitSpan> spans;
+    spans.reserve(formats.size());
+    for (const TImeTextFormat& f : formats) {
+        TCompositionFormat shown = TCompositionFormat::Input;
+        if (f.Highlight)
+            shown = TCompositionFormat::Focused;
+        else if (f.Underline != TImeTextFormat::None && highlight)
+            shown = TCompositionFormat::Clause;
+        else if (f.Underline == TImeTextFormat::Single)
+            shown = TCompositionFormat::Clause;
+        else if (f.Underline == TImeTextFormat::Other)
+            shown = framework == TInputMethodFramework::Fcitx ? TCompositionFormat::Input : TCompositionFormat::Focused;
+        spans.push_back({f.Start, f.Length, shown});
+    }
+    return spans;
+}
+
 TComposition MakeComposition(std::u16string_view text, const std::vector<TUnitSpan>& spans, int cursor) {
     TComposition c;
     const int units = static_cast<int>(text.size());

@@ -49,6 +49,33 @@ struct TUnitSpan {
     TCompositionFormat Format = TCompositionFormat::Input;
 };
 
+// The input-method frameworks whose formats mean different things.
+enum class TInputMethodFramework : uint8_t {
+    Other,  // IBus and anything unknown
+    Fcitx,  // fcitx and fcitx5
+};
+
+// The framework a toolkit input-method module name ("ibus", "fcitx",
+// "fcitx5", ...) stands for.
+TInputMethodFramework InputMethodFrameworkOf(std::string_view moduleName);
+
+// A text format as the toolkit hands it over, in UTF-16 code units.
+struct TImeTextFormat {
+    enum TUnderline : uint8_t { None, Single, Other };
+    int Start = 0;
+    int Length = 0;
+    TUnderline Underline = None;
+    bool Highlight = false;  // a background or text colour of its own
+};
+
+// How each format shows. A highlight is the clause the candidates are for
+// wherever it comes from; once an event has one, its underlines are only
+// clauses. Without a highlight the frameworks differ: IBus sends typed text
+// and clauses with a single underline and the focused clause with a double
+// one (which reaches us as any other kind), while fcitx underlines every
+// part alike (dashed) and marks the focus only by a highlight.
+std::vector<TUnitSpan> CompositionSpansOf(const std::vector<TImeTextFormat>& formats, TInputMethodFramework framework);
+
 // Builds the composition from the input method's UTF-16 text, its format
 // spans and cursor in code units (cursor < 0: hidden). Spans are clipped to
 // the text, later spans win where they overlap; units inside one character

@@ -875,7 +875,7 @@ void TEditor::Indent(TIndentKind kind) {
 
 void TEditor::CopyToClipboard() {
     if (!Selected() || !clipboard_) return;
-    clipboard_->SetText(SelText(), boxMode_);
+    clipboard_->SetText(WithLfLineEnds(SelText()), boxMode_);
 }
 
 void TEditor::CutToClipboard() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,6 +64,12 @@ struct TEditorTokenInfo {
     uint8_t Kind = 0;  // 0: no token there
     int Row = 0;       // the line's first row
     int Offset = 0;    // byte offset in the line
+};
+
+// Text typed in place of one character (see TEditor::OnTypeChar).
+struct TTypedInsertion {
+    std::string Text;
+    std::size_t CaretAt = 0;
 };
 
 class TEditor : public TAttachedEditor {
@@ -220,6 +227,12 @@ public:
     TNotifyEvent OnSelectionModeChange;
     TNotifyEvent OnTopRowChange;
     TNotifyEvent OnTopColChange;
+    // Asked before a character typed at the keyboard goes in (a single
+    // byte, with no selection, in insert mode): an answer puts its Text in
+    // instead (the typed character included) as one edit, so one undo step,
+    // and leaves the caret CaretAt bytes into it. No answer: the character
+    // goes in as typed.
+    std::function<std::optional<TTypedInsertion>(char typed)> OnTypeChar;
 
     // ---- what the document asks ----
     void LinesChanged(TEditorScreenStrings& doc) override;

@@ -3,6 +3,7 @@
 // code page 932 bytes here; the widget converts at its border.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,19 @@ namespace tazel {
 
 // The name under which a box selection is put on the clipboard.
 inline constexpr std::string_view kBoxClipboardFormat = "TEditor Box Type";
+
+// Text leaving the editor for other programs (the clipboard, a drag) ends
+// its lines with LF, as programs on this desktop expect; the editor's own
+// rows end in CR LF. Taking text in, any of CR LF, CR and LF is a break.
+inline std::string WithLfLineEnds(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        out.push_back(text[i]);
+    }
+    return out;
+}
 
 class TEditorClipboard {
 public:

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "editor/editor_clipboard.h"
+
 namespace tazel {
 
 bool TEditorDragDrop::CanStartDrag(int x, int y) {
@@ -18,7 +20,8 @@ bool TEditorDragDrop::CanStartDrag(int x, int y) {
 
 std::string TEditorDragDrop::StartDrag() {
     dragging_ = true;
-    return input_.Editor().SelText();
+    droppedHere_ = false;
+    return WithLfLineEnds(input_.Editor().SelText());
 }
 
 void TEditorDragDrop::DragNotStarted(int x, int y) {
@@ -28,9 +31,13 @@ void TEditorDragDrop::DragNotStarted(int x, int y) {
     input_.View().Sync();
 }
 
-void TEditorDragDrop::DragFinished() {
+void TEditorDragDrop::DragFinished(TDropEffect effect) {
+    const bool movedOut = dragging_ && !droppedHere_ && effect == TDropEffect::Move;
     dragging_ = false;
+    droppedHere_ = false;
     input_.View().HideDropCaret();
+    // The target has the text now; a drop on this editor made its own move.
+    if (movedOut && !input_.Editor().ReadOnly() && input_.Editor().Selected()) input_.Clear();
 }
 
 void TEditorDragDrop::DropPosition(int x, int y, int& row, int& col) {
@@ -67,6 +74,7 @@ void TEditorDragDrop::TargetDragLeave() {
 
 void TEditorDragDrop::TargetDropText(std::string_view text, int x, int y, bool ctrl) {
     const bool fromSelf = over_.FromSelf;
+    if (fromSelf) droppedHere_ = true;
     TargetDragLeave();
     DropText(text, fromSelf, x, y, ctrl);
 }

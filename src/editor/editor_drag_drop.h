@@ -33,13 +33,16 @@ public:
     // (not read-only, a stream selection, SelMove) and the point lies in the
     // text area inside it.
     bool CanStartDrag(int x, int y);
-    // The selected text the drag carries (code page 932).
+    // The selected text the drag carries (code page 932, LF line ends).
     std::string StartDrag();
     // A press inside the selection that did not become a drag: the caret
     // goes to the point and the selection goes.
     void DragNotStarted(int x, int y);
-    // The drag is over, dropped or not; the caret shows where it was.
-    void DragFinished();
+    // The drag is over, dropped or not, with the effect the target chose
+    // (None: cancelled with Escape, or refused); the caret shows where it
+    // was. Moved to another window or program, the selected text goes, as
+    // one undo step; copied, dropped here or cancelled, it stays.
+    void DragFinished(TDropEffect effect = TDropEffect::None);
     bool Dragging() const noexcept { return dragging_; }
 
     // ---- the editor as the target ----
@@ -71,6 +74,7 @@ public:
 private:
     TEditorInput& input_;
     bool dragging_ = false;  // a drag this editor started is under way
+    bool droppedHere_ = false;  // ... and it was dropped on this editor
     TDragData over_;         // the drag over the window (nothing: none)
 };
 

@@ -70,6 +70,18 @@ bool TEditorInput::CharMessage(uint8_t c, std::optional<uint8_t> next, bool shif
     }
     if ((c >= 32 && c <= 126) || c >= 160) {
         const char ch = static_cast<char>(c);
+        if (ed_.OnTypeChar && !ed_.Selected() && !ed_.OverWrite() && !ed_.ReadOnly()) {
+            if (const std::optional<TTypedInsertion> typed = ed_.OnTypeChar(ch)) {
+                Change([&] {
+                    ed_.SetSelTextBuf(typed->Text);
+                    const std::size_t back = typed->Text.size() - std::min(typed->CaretAt, typed->Text.size());
+                    ed_.SetSelStart(ed_.SelStart() - static_cast<int64_t>(back));
+                });
+                view_.ScrollCaret();
+                view_.Sync();
+                return false;
+            }
+        }
         Change([&] { ed_.InsertText(std::string_view(&ch, 1)); });
         view_.ScrollCaret();
         view_.Sync();

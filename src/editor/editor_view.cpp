@@ -36,7 +36,8 @@ std::size_t DrawLimit(std::string_view s) {
 
 // Ruler digits: 5 x 9, the "1" only 3 wide.
 const std::array<TMonoImage, 10>& RulerDigits() {
-    static const std::array<TMonoImage, 10> d = {{
+    static const std::array<TMonoImage, 10> d = [] {
+        std::array<TMonoImage, 10> a = {{
         {5, 9, {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
         {3, 9, [] {
              return std::vector<std::string>{".#.", "##.", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", "###"};
@@ -49,7 +50,10 @@ const std::array<TMonoImage, 10>& RulerDigits() {
         {5, 9, {"#####", "....#", "...#.", "...#.", "..#..", "..#..", ".#...", ".#...", ".#..."}},
         {5, 9, {".###.", "#...#", "#...#", "#...#", ".###.", "#...#", "#...#", "#...#", ".###."}},
         {5, 9, {".###.", "#...#", "#...#", "#...#", ".####", "....#", "....#", "....#", ".###."}},
-    }};
+        }};
+        for (std::size_t i = 0; i < a.size(); ++i) a[i].Digits = std::to_string(i);
+        return a;
+    }();
     return d;
 }
 
@@ -63,6 +67,8 @@ TMonoImage BookmarkImage(int n) {
     for (int y = 0; y < 9; ++y)
         for (int x = 0; x < g.Width && ox + x < 7; ++x)
             if (g.Ink(x, y)) img.Rows[static_cast<std::size_t>(y + 1)][static_cast<std::size_t>(ox + x)] = '#';
+    img.Digits = g.Digits;
+    img.Framed = true;
     return img;
 }
 
@@ -979,6 +985,8 @@ TScrollInfo TEditorView::VerticalScroll() const {
     const int max = std::max(0, ed_.RowCount() + visibleRows_ - 1);
     return {0, std::max(visibleRows_, max), visibleRows_, ed_.TopRow()};
 }
+
+bool TEditorView::ShowsHorizontalScrollBar() const { return !ed_.Document().WordWrap(); }
 
 TScrollInfo TEditorView::HorizontalScroll() const {
     return {0, visibleCols_ / 2 + kMaxCols, visibleCols_, ed_.TopCol()};

@@ -170,6 +170,9 @@ public:
     TRect RowRect(int row) const;  // the text area's rectangle of a row
     TScrollInfo VerticalScroll() const;
     TScrollInfo HorizontalScroll() const;
+    // Wrapped rows never reach past the right edge: while word wrap is on
+    // only the vertical scroll bar is shown, both otherwise.
+    bool ShowsHorizontalScrollBar() const;
     int MaxTopRow() const;
     int MaxTopCol() const;
     void SetTopRow(int row);

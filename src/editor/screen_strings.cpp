@@ -387,6 +387,19 @@ void TEditorScreenStrings::Broadcast() {
     for (TAttachedEditor* e : editors) e->LinesChanged(*this);
 }
 
+void TEditorScreenStrings::TellTextChange(int firstRow, std::string_view oldText, int putCount) {
+    if (!OnTextChange) return;
+    std::string put;
+    uint8_t attribute = rowNone;
+    int taken = 0;
+    if (putCount > 0) GetRowsText(firstRow, putCount, attribute, taken, put);
+    TTextChange change;
+    change.Offset = Rows().RowStart(static_cast<std::size_t>(firstRow));
+    change.OldText = oldText;
+    change.NewText = put;
+    OnTextChange(change);
+}
+
 void TEditorScreenStrings::SetChange(int row, int oldCount, int newCount, int rescan) {
     ChangeRow = row;
     ChangeOldCount = oldCount;
@@ -533,6 +546,7 @@ void TEditorScreenStrings::ReplaceRows(int row, int count, std::string_view text
             }
             const int rescan = RescanStates(row, true);
             SetChange(first, count, 0, rescan);
+            TellTextChange(first, undo.OldText, 0);
             return;
         }
 
@@ -573,6 +587,7 @@ void TEditorScreenStrings::ReplaceRows(int row, int count, std::string_view text
         ReplaceRowsByList(first, oldCount, list);
         const int rescan = RescanStates(first, true);
         SetChange(first, oldCount, list.Count(), rescan);
+        TellTextChange(first, undo.OldText, list.Count());
     });
 }
 
@@ -868,12 +883,17 @@ bool TEditorScreenStrings::ScanStatesToward(int row, int& budget) {
 
 void TEditorScreenStrings::Clear() {
     for (TAttachedEditor* e : editors_) e->CancelSelection();
-    UndoObj().ClearLists();
+    UndoObj().ClearForNewText();
     SetChange(0, Count(), 0, 0);
     TEditorStringList::Clear();
     ResetChange();
     for (TAttachedEditor* e : editors_) e->SetRowCol(0, 0);
     placedMarks_ = 0;
+    if (OnTextChange) {
+        TTextChange change;
+        change.Whole = true;
+        OnTextChange(change);
+    }
 }
 
 void TEditorScreenStrings::SetWordWrap(bool flag) {

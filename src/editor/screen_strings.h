@@ -99,6 +99,19 @@ public:
 
     TEditorUndoObj& UndoObj();
 
+    // Every change of the text, told once it is made, in terms of the text
+    // GetText gives: at byte `Offset`, `OldText` gave way to `NewText`.
+    // `Whole` (Clear, and so every SetTextRows and file load): the whole text
+    // was replaced, and a listener that needs it reads it when it needs it.
+    // A rewrap changes no text and tells nothing. The edit journal listens.
+    struct TTextChange {
+        int64_t Offset = 0;
+        std::string_view OldText;
+        std::string_view NewText;
+        bool Whole = false;
+    };
+    std::function<void(const TTextChange&)> OnTextChange;
+
     // What the last text change did; reset after each notification round.
     int32_t ChangeRow = 0;
     int32_t ChangeOldCount = 0;
@@ -173,6 +186,9 @@ private:
     friend class TEditorUndoObj;
 
     void Broadcast();
+    // OnTextChange for rows from `firstRow` that took the place of text
+    // `oldText`: `putCount` rows now.
+    void TellTextChange(int firstRow, std::string_view oldText, int putCount);
     void SetChange(int row, int oldCount, int newCount, int rescan);
     void ResetChange();
     std::unique_ptr<TRowParser> MakeParser();

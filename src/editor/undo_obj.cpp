@@ -18,10 +18,19 @@ void FillCaret(TEditorScreenStrings& doc, TUndoItem& item) {
 
 }  // namespace
 
+void TEditorUndoObj::DropOldest() {
+    // The text that item led to is where undoing stops from now on.
+    base_ = undo_.front().State;
+    undo_.pop_front();
+}
+
 TUndoItem& TEditorUndoObj::NewUndoItem() {
     undo_.emplace_back();
     FillCaret(doc_, undo_.back());
-    if (static_cast<int>(undo_.size()) > max_) undo_.pop_front();
+    // A redo made while replaying gets the number of the item it redoes
+    // (Apply sets it); every other change leads to a text not seen before.
+    undo_.back().State = ++lastState_;
+    if (static_cast<int>(undo_.size()) > max_) DropOldest();
     if (!replaying_) redo_.clear();
     return undo_.back();
 }
@@ -29,7 +38,7 @@ TUndoItem& TEditorUndoObj::NewUndoItem() {
 void TEditorUndoObj::SetUndoListMax(int n) {
     max_ = std::max(n, 64);
     // A lower limit takes effect at once rather than at the next edit.
-    while (static_cast<int>(undo_.size()) > max_) undo_.pop_front();
+    while (static_cast<int>(undo_.size()) > max_) DropOldest();
 }
 
 void TEditorUndoObj::PushRedoItem(const TUndoItem& item) {
@@ -38,13 +47,21 @@ void TEditorUndoObj::PushRedoItem(const TUndoItem& item) {
     copy.PutCount = item.PutCount;
     copy.LastAttribute = item.LastAttribute;
     copy.OldText = item.OldText;
+    copy.State = item.State;
     FillCaret(doc_, copy);
     redo_.push_back(std::move(copy));
 }
 
 void TEditorUndoObj::ClearLists() {
+    base_ = State();
     undo_.clear();
     redo_.clear();
+}
+
+void TEditorUndoObj::ClearForNewText() {
+    undo_.clear();
+    redo_.clear();
+    base_ = ++lastState_;
 }
 
 void TEditorUndoObj::Undo() {
@@ -111,6 +128,7 @@ void TEditorUndoObj::Apply(TUndoItem item, bool undoing) {
         // the text modified.
         const int rescan = doc.RescanStates(item.FirstRow, true);
         doc.SetChange(item.FirstRow, k, inserted, rescan);
+        doc.TellTextChange(item.FirstRow, taken, inserted);
 
         // 5. The opposite item.
         if (undoing) {
@@ -126,6 +144,7 @@ void TEditorUndoObj::Apply(TUndoItem item, bool undoing) {
             back.PutCount = inserted;
             back.LastAttribute = a;
             back.OldText = std::move(taken);
+            back.State = item.State;
         }
     } catch (...) {
         replaying_ = false;

@@ -21,6 +21,10 @@ struct TUndoItem {
     int32_t PutCount = 0;  // rows the change put in place (taken out on undo)
     uint8_t LastAttribute = rowNone;  // rowNone: the item only deletes rows
     std::string OldText;  // CR LF after each line end, as GetRowsText gives it
+    // The text this item's change led to. Undoing an item and redoing it
+    // again keep its number, so a text reached twice is known to be the same
+    // one (the saved text, for the modified mark).
+    uint64_t State = 0;
 };
 
 // The items of one list, oldest first; the list owns them.
@@ -43,7 +47,21 @@ public:
     virtual void Redo();
     virtual void Undo();
     virtual void PushRedoItem(const TUndoItem& item);
+    // Empties both lists; the text stays as it is (a rewrap, an emptied
+    // history), so a saved text stays the saved one.
     virtual void ClearLists();
+    // Empties both lists for a text put in place of the old one: whatever
+    // was saved before is not this text.
+    void ClearForNewText();
+
+    // Which text the document holds, as far as the lists can tell: equal
+    // numbers mean equal texts (different numbers may still be equal texts
+    // reached by different edits).
+    uint64_t State() const noexcept { return undo_.empty() ? base_ : undo_.back().State; }
+    // The text now is the one saved (or opened): undoing or redoing back to
+    // it makes the document unmodified again.
+    void MarkSaved() noexcept { saved_ = State(); }
+    bool AtSavedState() const noexcept { return State() == saved_; }
 
     int UndoListMax() const noexcept { return max_; }
     // Never below 64.
@@ -63,7 +81,14 @@ protected:
     TUndoDataList undo_;
 
 private:
+    void DropOldest();
+
     int max_ = 64;
+    // The last number given out; the text below the oldest undo item; the
+    // text saved last.
+    uint64_t lastState_ = 0;
+    uint64_t base_ = 0;
+    uint64_t saved_ = 0;
 };
 
 }  // namespace tazel

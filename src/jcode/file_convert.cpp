@@ -9,12 +9,14 @@
 // byte) and UTF-16 files are rare and converted whole.
 #include "jcode/file_convert.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
 #include "jcode/file_text.h"
 #include "jcode/kanji_code.h"
 #include "jcode/utf8_check.h"
+#include "platform/byte_masks.h"
 #include "platform/cp932.h"
 #include "platform/extension_chars.h"
 
@@ -96,11 +98,21 @@ std::string_view TFileEncoder::LineEnds(std::string_view text) {
     } else if (eol_ == "\r") {
         same = !std::memchr(begin, '\n', text.size());
     } else {
-        same = text.back() != '\r' && !(afterCr_ && text.front() == '\n');
-        for (const char* p = begin; same && (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p)
-            same = p == begin ? afterCr_ : p[-1] == '\r';
-        for (const char* p = begin; same && (p = static_cast<const char*>(std::memchr(p, '\r', end - p))); ++p)
-            same = p[1] == '\n';
+        // Every LF just after a CR and every CR just before an LF, 64 bytes
+        // at a time: the LF mask is the CR mask moved on by one.
+        same = text.back() != '\r' && text.front() != '\n';
+        const char* p = begin;
+        std::uint64_t carry = 0;  // a CR in the last byte of the block before
+        for (; same && end - p >= static_cast<std::ptrdiff_t>(kMaskBlock); p += kMaskBlock) {
+            const std::uint64_t cr = MaskOf(p, '\r'), lf = MaskOf(p, '\n');
+            same = lf == ((cr << 1) | carry);
+            carry = cr >> 63;
+        }
+        if (same && carry) same = p < end && *p == '\n';
+        for (; same && p < end; ++p) {
+            if (*p == '\n') same = p == begin ? false : p[-1] == '\r';
+            else if (*p == '\r') same = p + 1 < end && p[1] == '\n';
+        }
     }
     if (same) {
         afterCr_ = text.back() == '\r';
@@ -108,19 +120,29 @@ std::string_view TFileEncoder::LineEnds(std::string_view text) {
     }
     lines_.clear();
     lines_.reserve(text.size() + text.size() / 8 + 2);
-    for (const char* p = begin; p < end; ++p) {
-        const char c = *p;
-        if (c == '\r') {
+    // The text between line ends goes over in one piece: the line ends are
+    // found 64 bytes at a time.
+    auto nextBreak = [end](const char* p) {
+        for (; end - p >= static_cast<std::ptrdiff_t>(kMaskBlock); p += kMaskBlock)
+            if (const std::uint64_t m = MaskOfEither(p, '\r', '\n')) return p + __builtin_ctzll(m);
+        while (p < end && *p != '\r' && *p != '\n') ++p;
+        return p;
+    };
+    for (const char* p = begin; p < end;) {
+        const char* q = nextBreak(p);
+        if (q > p) {
+            lines_.append(p, static_cast<std::size_t>(q - p));
+            afterCr_ = false;
+        }
+        if (q == end) break;
+        if (*q == '\r') {
             lines_.append(eol_);
             afterCr_ = true;
-            continue;
-        }
-        if (c == '\n') {
-            if (!afterCr_) lines_.append(eol_);
         } else {
-            lines_.push_back(c);
+            if (!afterCr_) lines_.append(eol_);
+            afterCr_ = false;
         }
-        afterCr_ = false;
+        p = q + 1;
     }
     return lines_;
 }

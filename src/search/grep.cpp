@@ -16,6 +16,7 @@
 
 #include "jcode/file_text.h"
 #include "jcode/kanji_code.h"
+#include "platform/byte_masks.h"
 #include "platform/sjis.h"
 #include "search/re_preprocessor.h"
 
@@ -33,19 +34,11 @@ constexpr std::array<Byte, 256> MakeLeadTable() {
 }
 constexpr std::array<Byte, 256> kLead = MakeLeadTable();
 
-// LFs in [from, to), eight bytes at a time: a byte of w ^ 0x0A.. is zero
-// exactly where w holds LF, and the high bit of ((x & 0x7F..) + 0x7F..) | x
-// is set exactly for the non-zero bytes of x.
+// LFs in [from, to): 64 bytes at a time as a mask of the LF bytes.
 std::int32_t CountLines(const Byte* from, const Byte* to) {
-    constexpr std::uint64_t kLF = 0x0A0A0A0A0A0A0A0Aull, kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = ~kLow;
     std::size_t n = 0;
-    for (; to - from >= 8; from += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, from, 8);
-        const std::uint64_t x = w ^ kLF;
-        const std::uint64_t ones = (~((((x & kLow) + kLow) | x)) & kHigh) >> 7;  // 1 in each LF byte
-        n += static_cast<std::size_t>((ones * 0x0101010101010101ull) >> 56);
-    }
+    for (; to - from >= static_cast<std::ptrdiff_t>(kMaskBlock); from += kMaskBlock)
+        n += static_cast<std::size_t>(__builtin_popcountll(MaskOf(reinterpret_cast<const char*>(from), '\n')));
     for (; from < to; ++from) n += *from == '\n';
     return static_cast<std::int32_t>(n);
 }
@@ -89,11 +82,11 @@ void TGrep::SetRegExp(std::string_view pattern) {
         // A string with a character that has no Unicode form, a "?" (what a
         // character becomes when the extension table is full) or a line
         // break is only looked for in the decoded text.
-        utf8Needle_.clear();
+        utf8Needle_ = TRequiredLiteral();
         if (useString_ && !needle_.empty() && needle_.find_first_of("?\n\r") == std::string::npos) {
             std::size_t replaced = 0;
             std::string utf8 = SjisToUtf8(needle_, &replaced);
-            if (replaced == 0) utf8Needle_ = std::move(utf8);
+            if (replaced == 0) utf8Needle_ = TRequiredLiteral(std::move(utf8));
         }
     };
     try {
@@ -222,8 +215,9 @@ std::unique_ptr<TTxtFile> TGrep::Open(const std::string& fileName) {
     codeLabel_.clear();
     std::unique_ptr<TTxtFile> f;
     try {
+        const TRequiredLiteral* lines = useString_ ? &utf8Needle_ : &Required().Ascii();
         f = std::make_unique<TTxtFile>(fileName, Cancel, ProcessMessages, BlockSize, RecogniseCodes,
-                                       SparseUtf8 ? std::string_view(utf8Needle_) : std::string_view());
+                                       SparseUtf8 ? lines : nullptr);
     } catch (const EEndOfFile&) {
         return nullptr;  // an empty file
     }
@@ -256,6 +250,11 @@ void TGrep::Scan(const std::string& fileName) {
     std::unique_ptr<TTxtFile> f = Open(fileName);
     if (!f) return;
     if (kString && codes_.empty()) return;
+
+    if (!kString && Required().Usable()) {
+        ScanLines(*f);
+        return;
+    }
 
     const Byte* b = f->Data();
     std::size_t len = f->Length();
@@ -354,6 +353,90 @@ void TGrep::Scan(const std::string& fileName) {
         lineNo += CountLines(b + counted, b + start);
         Report(*f, start, e, lineNo);
         counted = cur = e;
+    }
+}
+
+// A pattern whose every match holds a literal and no line break inside:
+// only the lines that hold the literal (with the bytes around it in their
+// sets) can have a match, so the literal is looked for with a vector scan
+// and the search automaton runs over those lines alone, from the LF before
+// each (where a match of ^ starts) to the LF after it (which $ takes).
+void TGrep::ScanLines(TTxtFile& f) {
+    const TRequiredLiteral& req = Required();
+    const std::size_t reach = req.Literal().size() + req.After().size();
+    TRE_DFA& sd = SearchDFA();
+    const Byte* b = f.Data();
+    std::size_t len = f.Length();
+    bool atEnd = f.AtEnd();
+    auto more = [&]() {
+        if (atEnd) return false;
+        f.Advance(0);
+        b = f.Data();
+        len = f.Length();
+        atEnd = f.AtEnd();
+        return true;
+    };
+    // b[counted] is the LF before the first line not yet reported, and
+    // lineNo counts the LFs before it; b[0] is the stream's first LF.
+    std::size_t cur = 0, counted = 0;
+    std::int32_t lineNo = 0;
+    for (;;) {
+        // A literal whose sets reach past the window waits for more text.
+        const std::size_t limit = atEnd ? len : (len > reach ? len - reach : 0);
+        const std::size_t q = req.Find(b, counted, cur, limit, len);
+        if (q == TRequiredLiteral::kNone) {
+            cur = std::max(cur, limit);
+            if (!more()) return;
+            continue;
+        }
+        const std::size_t lf0 = LastLineFeed(b, counted, q);
+        if (req.AtCharStart() && !Boundary(b, lf0 + 1, q)) {
+            cur = q + 1;  // a trail byte of a double-byte character
+            continue;
+        }
+        // The automaton from the LF before the line through the LF after it.
+        TRE_DFA::State st = TRE_DFA::InitialState();
+        bool found = false;
+        std::size_t p = lf0;
+        std::size_t e = kNone;  // the LF that ends the line
+        for (;;) {
+            while (p < len) {
+                const Byte c = b[p];
+                std::uint32_t cls;
+                if (kLead[c] && p + 1 >= len && !atEnd) break;  // the trail byte is still to come
+                if (c == '\n' && p > lf0) e = p;
+                if (kLead[c] && p + 1 < len && b[p + 1] != '\n') {
+                    cls = sd.ClassOfPair(c, b[p + 1]);
+                    p += 2;
+                } else {
+                    cls = sd.ClassOfByte(c);
+                    ++p;
+                }
+                st = sd.StepClass(st, cls);
+                if (sd.Accepting(st)) {
+                    found = true;
+                    break;
+                }
+                if (e != kNone) break;
+            }
+            if (found || e != kNone || !more()) break;
+        }
+        if (e == kNone) {
+            if (const void* lf = std::memchr(b + p, '\n', len - p)) e = static_cast<std::size_t>(static_cast<const Byte*>(lf) - b);
+            while (e == kNone) {
+                // Only a match that ended before the line's end gets here.
+                const std::size_t from = len;
+                if (!more()) return;
+                if (const void* lf = std::memchr(b + from, '\n', len - from))
+                    e = static_cast<std::size_t>(static_cast<const Byte*>(lf) - b);
+            }
+        }
+        if (found) {
+            lineNo += CountLines(b + counted, b + lf0 + 1);
+            Report(f, lf0 + 1, e, lineNo);
+            counted = e;
+        }
+        cur = e;
     }
 }
 

@@ -42,9 +42,10 @@ public:
     // and its text converted before the search; otherwise files are taken as
     // Shift_JIS.
     bool RecogniseCodes = true;
-    // Whether a plain string is looked for in a UTF-8 file's own bytes, so
-    // that only the lines holding it are decoded (off only to check that
-    // both ways find the same).
+    // Whether a plain string, or the ASCII bytes every match of a pattern
+    // holds, is looked for in a UTF-8 file's own bytes, so that only the
+    // lines holding it are decoded (off only to check that both ways find
+    // the same).
     bool SparseUtf8 = true;
     // Whether reported lines also carry the file's own bytes (FileBytes).
     bool WantFileBytes = false;
@@ -69,6 +70,7 @@ private:
     void Scan(const std::string& fileName);
     template <bool kString>
     std::size_t FindStart(const unsigned char* b, std::size_t from, std::size_t len) const;
+    void ScanLines(TTxtFile& f);
     Run MatchAt(const unsigned char* b, std::size_t q, std::size_t len, bool atEnd);
     Run StringAt(const unsigned char* b, std::size_t q, std::size_t len, bool atEnd) const;
     std::unique_ptr<TTxtFile> Open(const std::string& fileName);
@@ -77,7 +79,7 @@ private:
     bool useString_ = true;
     std::string needle_;                   // the plain string, or the literal prefix
     std::vector<std::uint16_t> codes_;     // the plain string as characters
-    std::string utf8Needle_;               // the plain string in UTF-8, when it has a sure form
+    TRequiredLiteral utf8Needle_;          // the plain string in UTF-8, when it has a sure form
     RE_LineInfo_t info_;
     std::string codeLabel_;
 };

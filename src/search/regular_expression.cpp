@@ -7,7 +7,7 @@
 namespace tazel {
 
 TRegularExpression::TRegularExpression() {
-    cache_.push_back({std::string(), nullptr, nullptr, nullptr});
+    cache_.push_back({std::string(), nullptr, nullptr, {}, nullptr});
     current_ = 0;
     TRegularExpression::Compile(std::string());
 }
@@ -35,7 +35,7 @@ void TRegularExpression::SetRegExp(std::string_view pattern) {
     }
     // Entries are never reordered on a hit, so the last one is the oldest.
     if (cache_.size() >= kCacheCapacity) cache_.pop_back();
-    cache_.insert(cache_.begin() + 1, Entry{expanded, nullptr, nullptr, nullptr});
+    cache_.insert(cache_.begin() + 1, Entry{expanded, nullptr, nullptr, {}, nullptr});
     current_ = 1;
     try {
         Compile(cache_[1].pattern);
@@ -51,6 +51,7 @@ void TRegularExpression::SetRegExp(std::string_view pattern) {
 void TRegularExpression::Compile(const std::string& expanded) {
     ++compileCount_;
     std::unique_ptr<TRE_DFA> dfa, search;
+    TRequiredLiteral required;
     {
         TREParser parser(expanded);
         parser.Run();
@@ -65,10 +66,14 @@ void TRegularExpression::Compile(const std::string& expanded) {
         auto virtualCode = [](std::uint16_t c) { return c > 0xFF && !IsDBCSLeadByte(static_cast<unsigned char>(c >> 8)); };
         const bool relax = virtualCode(head) && virtualCode(tail);
         search = std::make_unique<TRE_DFA>(nfa, relax ? TRE_DFA::TSearch::Relaxed : TRE_DFA::TSearch::Anchored);
+        // The literal marks out lines only where a line break is an LF and
+        // the anchors stand on it.
+        if (head == '\n' && tail == '\n') required = TRequiredLiteral::Of(parser.ParseTree());
     }
     cache_[current_].tagged.reset();  // built on the old automaton
     cache_[current_].dfa = std::move(dfa);
     cache_[current_].search = std::move(search);
+    cache_[current_].required = std::move(required);
 }
 
 TRE_TagDFA& TRegularExpression::TaggedDFA(std::size_t cacheBytes) {

@@ -13,6 +13,7 @@
 #include "search/re_dfa.h"
 #include "search/re_preprocessor.h"
 #include "search/re_tag_dfa.h"
+#include "search/required_literal.h"
 
 namespace tazel {
 
@@ -49,6 +50,9 @@ public:
     // finding out in one scan whether, and where at the earliest, a match
     // ends. Anchors whose codes never occur in a text are relaxed.
     TRE_DFA& SearchDFA() { return *cache_[current_].search; }
+    // What every match of the current pattern holds (see TRequiredLiteral),
+    // with LF as the anchors' code; not usable when the anchors have another.
+    const TRequiredLiteral& Required() const { return cache_[current_].required; }
     // The current pattern's one-pass search automaton (TRE_TagDFA), built on
     // first use with the cache budget given then.
     TRE_TagDFA& TaggedDFA(std::size_t cacheBytes = TRE_DFA::kDefaultCacheBytes);
@@ -75,6 +79,7 @@ private:
         std::string pattern;
         std::unique_ptr<TRE_DFA> dfa;
         std::unique_ptr<TRE_DFA> search;
+        TRequiredLiteral required;
         std::unique_ptr<TRE_TagDFA> tagged;
     };
 

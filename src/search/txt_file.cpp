@@ -70,9 +70,9 @@ std::size_t NormaliseStream(std::string& s, std::size_t from) {
 }  // namespace
 
 TTxtFile::TTxtFile(const std::string& fileName, const bool& cancel, std::function<void()> processMessages,
-                   std::size_t blockSize, bool recognise, std::string_view utf8Needle)
+                   std::size_t blockSize, bool recognise, const TRequiredLiteral* utf8Lines)
     : cancel_(cancel), processMessages_(std::move(processMessages)), blockSize_(blockSize == 0 ? 1 : blockSize) {
-    ReadFile(fileName, recognise, utf8Needle);
+    ReadFile(fileName, recognise, utf8Lines);
     base_ = 0;
     len_ = 0;
     ShowBlock(std::min(textEnd_, 1 + blockSize_));
@@ -159,39 +159,42 @@ std::size_t CountBreaks(std::string_view s) noexcept {
     return lf + cr - pairs;
 }
 
-bool IsBreak(char c) { return c == '\n' || c == '\r'; }
-
 // The least a plain string is looked for in one go in a sparse read.
 constexpr std::size_t kStretch = std::size_t{1} << 16;
 
 }  // namespace
 
-bool TTxtFile::ReadUtf8Sparsely(std::string_view file, std::string_view utf8Needle, std::string& text) {
+bool TTxtFile::ReadUtf8Sparsely(std::string_view file, const TRequiredLiteral& utf8Lines, std::string& text) {
     // A mark or anything but well-formed UTF-8 with a character beyond ASCII
     // goes the whole way (as opening recognises it); so does a zero byte
-    // when the string has a blank, which a zero byte stands for.
+    // when a blank is looked for, which a zero byte stands for.
     if (file.size() < 2 || file.starts_with("\xEF\xBB") || file.starts_with("\xFF\xFE")) return false;
     const TUtf8Facts facts = CheckUtf8(file);
     if (!facts.wellFormed || !facts.multiByte) return false;
-    if (facts.hasZero && utf8Needle.find(' ') != std::string_view::npos) return false;
+    if (facts.hasZero && utf8Lines.Mentions(' ')) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data());
     std::size_t done = 0;       // the file is in `text` up to here
     std::size_t lineNo = 1;     // the stream's number of the line at `done`
     std::size_t checked = 0;    // where a cancel was last looked for
-    // The string is looked for a stretch at a time, so that a big file
-    // without it can still be stopped; a stretch reaches far enough past its
-    // end to find a string that starts inside it.
+    // Looked for a stretch at a time, so that a big file without it can
+    // still be stopped.
     const std::size_t stretch = std::max<std::size_t>(blockSize_, kStretch);
     for (std::size_t from = 0; from < file.size();) {
-        const std::size_t to = std::min(file.size(), from + stretch + utf8Needle.size() - 1);
-        const void* hit = memmem(file.data() + from, to - from, utf8Needle.data(), utf8Needle.size());
+        const std::size_t to = std::min(file.size(), from + stretch);
+        const std::size_t at = utf8Lines.Find(bytes, 0, from, to, file.size());
+        const bool hit = at != TRequiredLiteral::kNone;
         if (!hit) {
-            from = to - std::min(to - from, utf8Needle.size() - 1);
-            if (to == file.size()) break;
+            from = to;
         } else {
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - file.data());
-            std::size_t start = at, end = at + utf8Needle.size();
-            while (start > done && !IsBreak(file[start - 1])) --start;
-            while (end < file.size() && !IsBreak(file[end])) ++end;
+            // The line around the hit: after the last LF or CR before it
+            // (not before `done`), up to the first one after it.
+            std::size_t start = done, end = file.size();
+            const char* f = file.data();
+            if (const void* lf = memrchr(f + done, '\n', at - done)) start = static_cast<std::size_t>(static_cast<const char*>(lf) - f) + 1;
+            if (const void* cr = memrchr(f + start, '\r', at - start)) start = static_cast<std::size_t>(static_cast<const char*>(cr) - f) + 1;
+            const std::size_t after = at + utf8Lines.Literal().size();
+            if (const void* lf = std::memchr(f + after, '\n', file.size() - after)) end = static_cast<std::size_t>(static_cast<const char*>(lf) - f);
+            if (const void* cr = std::memchr(f + after, '\r', end - after)) end = static_cast<std::size_t>(static_cast<const char*>(cr) - f);
             const std::size_t breaks = CountBreaks(file.substr(done, start - done));
             text.append(breaks, '\n');
             lineNo += breaks;
@@ -210,7 +213,7 @@ bool TTxtFile::ReadUtf8Sparsely(std::string_view file, std::string_view utf8Need
     return true;
 }
 
-void TTxtFile::ReadFile(const std::string& fileName, bool recognise, std::string_view utf8Needle) {
+void TTxtFile::ReadFile(const std::string& fileName, bool recognise, const TRequiredLiteral* utf8Lines) {
     FileHandle f;
     // Not blocking: a name that has become a pipe since the folder was
     // listed must not hang the search at its open.
@@ -255,9 +258,9 @@ void TTxtFile::ReadFile(const std::string& fileName, bool recognise, std::string
     if (length == 1) throw EEndOfFile();  // an empty file
 
     codeLabel_ = std::string(kLabelSjis);
-    if (recognise && !utf8Needle.empty()) {
+    if (recognise && utf8Lines && utf8Lines->Usable()) {
         std::string sparse(1, '\n');
-        if (ReadUtf8Sparsely(std::string_view(bytes).substr(1), utf8Needle, sparse)) {
+        if (ReadUtf8Sparsely(std::string_view(bytes).substr(1), *utf8Lines, sparse)) {
             codeLabel_ = std::string(kLabelUtf8N);
             // The file's bytes stay where they were read, after the byte of room.
             fileBytes_ = std::move(bytes);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/file_util.h"
+#include "search/required_literal.h"
 
 namespace tazel {
 
@@ -55,12 +56,14 @@ public:
     // every block and every GetThisLine, before the cancel flag is read.
     // With `recognise` the file's code is recognised and its text converted
     // to Shift_JIS; without it the bytes are taken as Shift_JIS.
-    // `utf8Needle`, when given, is a plain string every match is (in
-    // UTF-8): a well-formed UTF-8 file is then not decoded whole, but only
-    // its lines that hold the string, the others standing as empty lines,
-    // so that line numbers and matches stay what the whole text gives.
+    // `utf8Lines`, when given, is what every match holds as bytes that a
+    // UTF-8 file has too (a plain string in UTF-8, or ASCII bytes), in a
+    // pattern whose matches stay within a line: a well-formed UTF-8 file is
+    // then not decoded whole, but only its lines that hold it, the others
+    // standing as empty lines, so that line numbers and matches stay what
+    // the whole text gives.
     TTxtFile(const std::string& fileName, const bool& cancel, std::function<void()> processMessages = {},
-             std::size_t blockSize = kBlockSize, bool recognise = true, std::string_view utf8Needle = {});
+             std::size_t blockSize = kBlockSize, bool recognise = true, const TRequiredLiteral* utf8Lines = nullptr);
     ~TTxtFile();
     TTxtFile(const TTxtFile&) = delete;
     TTxtFile& operator=(const TTxtFile&) = delete;
@@ -97,10 +100,10 @@ public:
     void CheckCancel();
 
 private:
-    void ReadFile(const std::string& fileName, bool recognise, std::string_view utf8Needle);
+    void ReadFile(const std::string& fileName, bool recognise, const TRequiredLiteral* utf8Lines);
     // The sparse text of a well-formed UTF-8 file for a plain string; false
     // when the file must be decoded whole.
-    bool ReadUtf8Sparsely(std::string_view file, std::string_view utf8Needle, std::string& text);
+    bool ReadUtf8Sparsely(std::string_view file, const TRequiredLiteral& utf8Lines, std::string& text);
     void ShowBlock(std::size_t end);  // the window's data ends at `end`
     bool Refill();  // for the cursors: false at the end of the file
 

@@ -11,11 +11,13 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextCharFormat>
+#include <algorithm>
 #include <utility>
 
 #include "platform/cp932.h"
@@ -230,6 +232,10 @@ void TEditorWidget::UpdateScrollBars() {
     horizontalScrollBar()->setRange(h.Min, std::max(h.Min, h.Max - h.Page + 1));
     horizontalScrollBar()->setPageStep(std::max(1, h.Page));
     horizontalScrollBar()->setValue(h.Pos);
+    const Qt::ScrollBarPolicy horizontal =
+        View().ShowsHorizontalScrollBar() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    // The viewport's new size comes back through the resize event.
+    if (horizontalScrollBarPolicy() != horizontal) setHorizontalScrollBarPolicy(horizontal);
     updatingBars_ = false;
 }
 
@@ -312,6 +318,7 @@ void TEditorWidget::keyPressEvent(QKeyEvent* e) {
     const bool searching = editor_->Searching();
     if (!searching) ApplyHeldInput();
     const Qt::KeyboardModifiers m = e->modifiers();
+    if (!searching && CompletionKey(e)) return;
     const TKeyState st{(m & Qt::ShiftModifier) != 0, (m & Qt::ControlModifier) != 0, e->isAutoRepeat()};
     std::optional<TEditorKey> key;
     switch (e->key()) {
@@ -350,13 +357,18 @@ void TEditorWidget::keyPressEvent(QKeyEvent* e) {
     }
     if (key) {
         if (!input_->KeyDown(*key, st)) {
+            HideCompletion();
             QAbstractScrollArea::keyPressEvent(e);
             return;
         }
         AfterEvent();
+        // Backspace narrows the list less; any other key closes it.
+        if (*key == TEditorKey::Backspace && completion_ && completion_->isVisible()) UpdateCompletion(false);
+        else HideCompletion();
         return;
     }
     if (Shortcut(e)) {
+        HideCompletion();
         AfterEvent();
         return;
     }
@@ -364,8 +376,11 @@ void TEditorWidget::keyPressEvent(QKeyEvent* e) {
     if (!text.isEmpty() && !(m & (Qt::ControlModifier | Qt::AltModifier)) && text.at(0).unicode() >= 0x20) {
         input_->TypeText(ToCp932(text));
         AfterEvent();
+        const QChar last = text.at(text.size() - 1);
+        UpdateCompletion(last.unicode() < 0x80 && OpensCompletion(static_cast<char>(last.unicode())));
         return;
     }
+    HideCompletion();
     QAbstractScrollArea::keyPressEvent(e);
 }
 
@@ -377,16 +392,28 @@ bool TEditorWidget::focusNextPrevChild(bool next) {
 
 namespace {
 
-// How a format of the input method shows: a background or a text colour of
-// its own, or any underline but the plain one, marks the clause the
-// candidates are for; a plain underline a clause.
-TCompositionFormat FormatOf(const QTextCharFormat& f) {
+// A format of the input method as the mapping to clauses needs it.
+TImeTextFormat ImeFormatOf(const QInputMethodEvent::Attribute& a) {
+    const QTextCharFormat f = qvariant_cast<QTextFormat>(a.value).toCharFormat();
     const QTextCharFormat::UnderlineStyle u = f.underlineStyle();
-    if (f.background().style() != Qt::NoBrush || f.hasProperty(QTextFormat::ForegroundBrush) ||
-        (u != QTextCharFormat::NoUnderline && u != QTextCharFormat::SingleUnderline))
-        return TCompositionFormat::Focused;
-    if (u == QTextCharFormat::SingleUnderline) return TCompositionFormat::Clause;
-    return TCompositionFormat::Input;
+    TImeTextFormat out{a.start, a.length, TImeTextFormat::None, false};
+    if (u == QTextCharFormat::SingleUnderline)
+        out.Underline = TImeTextFormat::Single;
+    else if (u != QTextCharFormat::NoUnderline)
+        out.Underline = TImeTextFormat::Other;
+    out.Highlight = f.background().style() != Qt::NoBrush || f.hasProperty(QTextFormat::ForegroundBrush);
+    return out;
+}
+
+// The framework behind Qt's input-method module: Qt picks the module by
+// these variables (the first of the list in QT_IM_MODULES).
+TInputMethodFramework CurrentFramework() {
+    static const TInputMethodFramework framework = [] {
+        QString name = qEnvironmentVariable("QT_IM_MODULES").section(QLatin1Char(';'), 0, 0);
+        if (name.isEmpty()) name = qEnvironmentVariable("QT_IM_MODULE");
+        return InputMethodFrameworkOf(name.toStdString());
+    }();
+    return framework;
 }
 
 }  // namespace
@@ -421,13 +448,13 @@ void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
         input_->ImeCommit(text, e->replacementStart(), e->replacementLength());
         if (replaced > 0) Q_EMIT UnmappableInput(static_cast<int>(replaced));
     }
-    std::vector<TUnitSpan> spans;
+    std::vector<TImeTextFormat> formats;
     // Unless the input method says otherwise, the cursor stands at the end.
     int cursor = static_cast<int>(e->preeditString().size());
     for (const QInputMethodEvent::Attribute& a : e->attributes()) {
         switch (a.type) {
         case QInputMethodEvent::TextFormat:
-            spans.push_back({a.start, a.length, FormatOf(qvariant_cast<QTextFormat>(a.value).toCharFormat())});
+            formats.push_back(ImeFormatOf(a));
             break;
         case QInputMethodEvent::Cursor: cursor = a.length > 0 ? a.start : -1; break;
         case QInputMethodEvent::Selection: input_->SelectInSurroundingText(a.start, a.length); break;
@@ -435,7 +462,8 @@ void TEditorWidget::inputMethodEvent(QInputMethodEvent* e) {
         }
     }
     preedit_ = e->preeditString();
-    View().SetComposition(MakeComposition(preedit_.toStdU16String(), spans, cursor));
+    View().SetComposition(
+        MakeComposition(preedit_.toStdU16String(), CompositionSpansOf(formats, CurrentFramework()), cursor));
     View().ScrollComposition();
     AfterEvent();
     e->accept();
@@ -455,10 +483,15 @@ void TEditorWidget::CommitComposition() {
     const QString shown = preedit_;
     QGuiApplication::inputMethod()->commit();
     if (View().Composing()) {
-        // No input method took the request: what is shown goes in.
+        // No input method took the request (fcitx5's Qt module leaves it
+        // to us): what is shown goes in, and the engine is told to drop
+        // its composition, or the next key would go on composing it.
         QInputMethodEvent commit;
         commit.setCommitString(shown);
         inputMethodEvent(&commit);
+        echo_ = shown;
+        echoClock_.start();
+        QGuiApplication::inputMethod()->reset();
         return;
     }
     // Qt's IBus plugin commits the text it shows and resets the engine;
@@ -499,6 +532,7 @@ QVariant TEditorWidget::inputMethodQuery(Qt::InputMethodQuery q) const {
 
 void TEditorWidget::mousePressEvent(QMouseEvent* e) {
     if (editor_->Searching()) return;  // a find is letting events through
+    HideCompletion();
     ApplyHeldInput();  // what was typed before the click goes in first
     // A click ends the composition where it is, before the caret moves.
     CommitComposition();
@@ -522,8 +556,11 @@ void TEditorWidget::DragSelection() {
     data->setText(FromCp932(dragDrop_->StartDrag()));
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-    dragDrop_->DragFinished();
+    // Escape or the right button cancels (IgnoreAction).
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    dragDrop_->DragFinished(done == Qt::MoveAction   ? TDropEffect::Move
+                            : done == Qt::CopyAction ? TDropEffect::Copy
+                                                     : TDropEffect::None);
     AfterEvent();
 }
 
@@ -662,6 +699,7 @@ void TEditorWidget::focusInEvent(QFocusEvent* e) {
 }
 
 void TEditorWidget::focusOutEvent(QFocusEvent* e) {
+    HideCompletion();
     editor_->SetFocused(false);
     blink_.stop();
     viewport()->update(caretRect_);
@@ -697,6 +735,118 @@ void TEditorWidget::contextMenuEvent(QContextMenuEvent* e) {
     };
     build(menu, input_->PopupMenu());
     menu.exec(e->globalPos());
+}
+
+}  // namespace tazel
+
+namespace tazel {
+
+QWidget* TEditorWidget::CompletionList() const { return completion_ && completion_->isVisible() ? completion_ : nullptr; }
+
+void TEditorWidget::HideCompletion() {
+    candidates_.reset();
+    if (completion_) completion_->hide();
+}
+
+void TEditorWidget::UpdateCompletion(bool open) {
+    const bool shown = completion_ && completion_->isVisible();
+    if (!OnCompletion || (!open && !shown) || editor_->Selected()) {
+        HideCompletion();
+        return;
+    }
+    candidates_ = OnCompletion();
+    if (!candidates_) {
+        HideCompletion();
+        return;
+    }
+    if (!completion_) {
+        // A child of the viewport that never takes the focus: the keys stay
+        // with the editor, which hands the list only the ones it uses.
+        completion_ = new QListWidget(viewport());
+        completion_->setObjectName(QStringLiteral("CompletionList1"));
+        completion_->setFocusPolicy(Qt::NoFocus);
+        completion_->setSelectionMode(QAbstractItemView::SingleSelection);
+        completion_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        completion_->setFrameShape(QFrame::Box);
+        connect(completion_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            completion_->setCurrentItem(item);
+            AcceptCompletion();
+        });
+    }
+    completion_->clear();
+    for (const TCompletionItem& item : candidates_->Items) {
+        const QString label = QString::fromStdString(item.Label);
+        auto* row = new QListWidgetItem(item.Obsolete ? label + QString::fromUtf8("  (廃止)") : label, completion_);
+        if (item.Obsolete) row->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+    }
+    completion_->setCurrentRow(0);
+    completion_->setFont(font_);
+    const QFontMetrics fm(font_);
+    int width = 0;
+    for (int i = 0; i < completion_->count(); ++i)
+        width = std::max(width, fm.horizontalAdvance(completion_->item(i)->text()));
+    const int rows = std::min(completion_->count(), 10);
+    const int rowHeight = std::max(completion_->sizeHintForRow(0), fm.height());
+    QSize size(width + 2 * completion_->frameWidth() + 24, rows * rowHeight + 2 * completion_->frameWidth());
+    QPoint at = caretRect_.bottomLeft() + QPoint(0, 2);
+    const QRect area = viewport()->rect();
+    if (at.y() + size.height() > area.bottom() && caretRect_.top() - size.height() - 2 >= 0)
+        at.setY(caretRect_.top() - size.height() - 2);
+    if (at.x() + size.width() > area.right()) at.setX(std::max(0, area.right() - size.width()));
+    completion_->setGeometry(QRect(at, size));
+    completion_->show();
+    completion_->raise();
+}
+
+bool TEditorWidget::CompletionKey(QKeyEvent* e) {
+    if (!completion_ || !completion_->isVisible() || !candidates_) return false;
+    if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+    const int count = completion_->count();
+    switch (e->key()) {
+    case Qt::Key_Up:
+        completion_->setCurrentRow((completion_->currentRow() + count - 1) % count);
+        return true;
+    case Qt::Key_Down:
+        completion_->setCurrentRow((completion_->currentRow() + 1) % count);
+        return true;
+    case Qt::Key_PageUp:
+        completion_->setCurrentRow(std::max(0, completion_->currentRow() - 9));
+        return true;
+    case Qt::Key_PageDown:
+        completion_->setCurrentRow(std::min(count - 1, completion_->currentRow() + 9));
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        AcceptCompletion();
+        return true;
+    case Qt::Key_Escape:
+        HideCompletion();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TEditorWidget::AcceptCompletion() {
+    if (!candidates_ || !completion_) return;
+    const int row = completion_->currentRow();
+    if (row < 0 || row >= static_cast<int>(candidates_->Items.size())) return;
+    const TCompletionItem item = candidates_->Items[static_cast<std::size_t>(row)];
+    const auto word = static_cast<int64_t>(candidates_->WordLength);
+    HideCompletion();
+    TEditor& ed = *editor_;
+    if (ed.ReadOnly()) return;
+    // One replacement of the typed part: one undo step.
+    const int64_t start = ed.SelStart() - word;
+    ed.SetSelStart(start);
+    ed.SetSelLength(word);
+    ed.SetSelTextBuf(item.Insert);
+    ed.SetSelStart(start + static_cast<int64_t>(item.CaretAt));
+    AfterEvent();
+    // An attribute just written with its quotes offers its values at once
+    // (when they are enumerated).
+    if (item.CaretAt < item.Insert.size()) UpdateCompletion(true);
 }
 
 }  // namespace tazel

@@ -7,16 +7,20 @@
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
 #include <QTimer>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/html/html_completion.h"
 #include "editor/editor_drag_drop.h"
 #include "editor/editor_input.h"
 #include "editor/editor_view.h"
 #include "fountain/editor_view_info.h"
 #include "ui/qt_canvas.h"
+
+class QListWidget;
 
 namespace tazel {
 
@@ -51,6 +55,12 @@ public:
     // control's own choice.
     std::function<void()> OnDoubleClick;
     std::function<TEditorCursor(int x, int y, TEditorCursor editorChoice)> OnPointerShape;
+    // The completion list's candidates at the caret (unset: no list). Asked
+    // after a typed character that may open the list, and after every key
+    // while it is shown; it never takes a key while it is hidden.
+    std::function<std::optional<TCompletion>()> OnCompletion;
+    // The list at the caret, when it is shown (tests).
+    QWidget* CompletionList() const;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
     QSize sizeHint() const override { return {640, 480}; }
@@ -96,6 +106,12 @@ private:
     void DragSelection();
     // Applies the typing held while a find ran.
     void ApplyHeldInput();
+    // The completion list: asks for it anew (opening it only when `open`),
+    // takes a key while it is shown, puts the chosen item in.
+    void UpdateCompletion(bool open);
+    bool CompletionKey(QKeyEvent* event);
+    void AcceptCompletion();
+    void HideCompletion();
 
     std::unique_ptr<TViewEditor> owned_;
     TViewEditor* editor_;
@@ -121,6 +137,8 @@ private:
     QString echo_;
     QElapsedTimer echoClock_;
     bool updatingBars_ = false;
+    QListWidget* completion_ = nullptr;
+    std::optional<TCompletion> candidates_;
 };
 
 }  // namespace tazel

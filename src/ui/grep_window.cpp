@@ -46,6 +46,7 @@ GrepWindow::GrepWindow(MainHost& host, const std::string& findIni, const TWindow
     stopBtn_ = new QPushButton(QString::fromUtf8("中止"), this);
     cancelBtn_ = new QPushButton(QString::fromUtf8("キャンセル"), this);
     helpBtn_ = new QPushButton(QString::fromUtf8("ヘルプ(&H)"), this);
+    helpBtn_->setObjectName(QStringLiteral("HelpBtn1"));  // F1 presses it
     helpBtn_->setAutoDefault(false);
     fuzzyBox_ = new QCheckBox(QString::fromUtf8("文字同一視辞書使用"), this);
     subDirBox_ = new QCheckBox(QString::fromUtf8("下位フォルダも検索"), this);
@@ -107,8 +108,8 @@ GrepWindow::GrepWindow(MainHost& host, const std::string& findIni, const TWindow
     PushState();
 }
 
-void GrepWindow::ShowWith(std::string_view selText) {
-    form_.FormShow(selText);
+void GrepWindow::ShowWith(std::string_view selText, std::string_view documentFolder) {
+    form_.FormShow(selText, documentFolder);
     PushControls();
     move(form_.Left, form_.Top);
 }
@@ -158,7 +159,8 @@ void GrepWindow::PushState() {
     for (; shownRows_ < rows.size(); ++shownRows_) {
         const TGrepRow& r = rows[shownRows_];
         list_->addTopLevelItem(
-            new QTreeWidgetItem({FromPath(r.FileName), QString::number(r.LineNo), FromSjis(r.Line)}));
+            new QTreeWidgetItem({FromPath(r.FileName), QString::number(r.LineNo),
+                                                   FromSjis(std::string(ShownGrepLine(r.Line)))}));
     }
 }
 

@@ -30,7 +30,7 @@ public:
     TGrepForm1& Form() { return form_; }
     // Reads the settings and fills the lists; `selText` is the editor's
     // selection in code page 932.
-    void ShowWith(std::string_view selText);
+    void ShowWith(std::string_view selText, std::string_view documentFolder);
 
     // Controls, for the main window and for tests.
     QComboBox* GrepBox1() const { return grepBox_; }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -31,7 +32,9 @@ bool HandToRunningWindow(const QString& path, const THandoffRequest& request) {
     const QDeadlineTimer deadline(kHandoffTimeoutMs);
     socket.connectToServer(path);
     if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime()))) return false;
-    const std::string bytes = EncodeHandoff(request);
+    THandoffRequest timed = request;
+    timed.deadlineMs = QDateTime::currentMSecsSinceEpoch() + deadline.remainingTime();
+    const std::string bytes = EncodeHandoff(timed);
     socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
     QByteArray answer;
     while (!answer.contains('\n')) {
@@ -84,6 +87,12 @@ void HandoffServer::Accept() {
                 return;
             }
             if (!request) return;
+            // Read after its sender gave up (this window was stopped or
+            // busy): the files are open in the sender's own window already.
+            if (QDateTime::currentMSecsSinceEpoch() > request->deadlineMs) {
+                socket->disconnectFromServer();
+                return;
+            }
             socket->write(kHandoffAck.data(), static_cast<qint64>(kHandoffAck.size()));
             socket->flush();
             socket->disconnectFromServer();

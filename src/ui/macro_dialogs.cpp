@@ -41,6 +41,7 @@ MacroDialog::MacroDialog(TMacroForm1& form, QWidget* parent) : QDialog(parent), 
     okBtn_->setDefault(true);
     cancelBtn_ = new QPushButton(U(TMacroForm1::kCancelCaption), this);
     helpBtn_ = new QPushButton(U(TMacroForm1::kHelpCaption), this);
+    helpBtn_->setObjectName(QStringLiteral("HelpBtn1"));  // F1 presses it
 
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {editBtn_, runBtn_, okBtn_, cancelBtn_, helpBtn_}) buttons->addWidget(b);

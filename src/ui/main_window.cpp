@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <functional>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QPalette>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QColorDialog>
@@ -16,6 +18,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFormLayout>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -37,11 +40,15 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+
+#include <cstdlib>
+#include <optional>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include "app/edit/preview_commands.h"
+#include "app/file/document_recovery.h"
 #include "app/editor_ex_main.h"
 #include "app/search/grep_form.h"
 #include "app/html/html_commands.h"
@@ -52,6 +59,7 @@
 #include "platform/cp932.h"
 #include "ui/editor_widget.h"
 #include "ui/file_dialogs.h"
+#include "ui/font_families.h"
 #include "ui/form_dialogs.h"
 #include "ui/grep_window.h"
 #include "ui/validation_window.h"
@@ -130,6 +138,47 @@ QString Caption(const TMenuItem& item) {
     return item.Caption.empty() ? QStringLiteral(" ") : Q(item.Caption);
 }
 
+// F1 in a window other than the main one (whose menu item has F1 as its
+// shortcut): a window with a help button opens its own topic through it,
+// any other dialog the help's first topic. The help window itself keeps the
+// key for its own use.
+class HelpKeyFilter : public QObject {
+public:
+    HelpKeyFilter(QWidget& mainWindow, std::function<void()> openHelp)
+        : QObject(&mainWindow), mainWindow_(mainWindow), openHelp_(std::move(openHelp)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget) return false;
+        QWidget* window = widget->window();
+        if (window == &mainWindow_ || qobject_cast<HelpWindow*>(window)) return false;
+        // The main window's F1 (its menu item's shortcut) must not take the
+        // key from a dialog: the key comes here as a key press instead.
+        if (e->type() == QEvent::ShortcutOverride) {
+            key->accept();
+            return true;
+        }
+        for (QAbstractButton* b : window->findChildren<QAbstractButton*>(QStringLiteral("HelpBtn1"))) {
+            if (b->isVisible() && b->isEnabled() && b->window() == window) {
+                // After the key's event: the topic may come up in a window
+                // that the dialog's own modality lets through.
+                QTimer::singleShot(0, b, &QAbstractButton::click);
+                return true;
+            }
+        }
+        QTimer::singleShot(0, &mainWindow_, openHelp_);
+        return true;
+    }
+
+private:
+    QWidget& mainWindow_;
+    std::function<void()> openHelp_;
+};
+
 }  // namespace
 
 MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow(parent) {
@@ -162,6 +211,9 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     setCentralWidget(splitter_);
     editor_->installEventFilter(this);
     editor_->viewport()->installEventFilter(this);
+    qApp->installEventFilter(new HelpKeyFilter(*this, [this] {
+        if (main_) main_->MenuClick(main_->MenuItem("TazelHelp1"));
+    }));
 
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         const TStatusPanelLayout& panel = kStatusPanels[i];
@@ -178,6 +230,10 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     main_ = std::make_unique<TTazelMain>(*this, std::move(programFolder),
                                          std::make_unique<TEditorExMain>(editor_->Editor(), editor_->View()));
     editor_->SetFountain(&main_->Editor1().Fountain());
+    editor_->OnCompletion = [this]() -> std::optional<TCompletion> {
+        if (!main_) return std::nullopt;
+        return main_->Editor1().CompletionAtCaret(CompletionSyntaxOf(main_->CurrentPath()));
+    };
     // Each document colours with its own fountain; a switch hands it over.
     main_->Editor1().OnFountainChange = [this](TEditorFountain& fountain) { editor_->SetFountain(&fountain); };
     documentsListener_ = main_->Documents().AddListener([this](TDocumentEvent, TDocument&) { SyncTabs(); });
@@ -268,6 +324,18 @@ MainWindow::~MainWindow() {
 
 void MainWindow::Start() {
     main_->FormCreate();
+    started_ = true;
+    // The edit journal: what is typed reaches the disk on this timer, not
+    // on every key.
+    main_->Recovery().Enable(RecoveryFolderPath([](const char* name) -> std::optional<std::string> {
+        const char* v = std::getenv(name);
+        return v ? std::optional<std::string>(v) : std::nullopt;
+    }));
+    auto* journalTimer = new QTimer(this);
+    connect(journalTimer, &QTimer::timeout, this, [this] {
+        if (main_) main_->Recovery().Tick();
+    });
+    journalTimer->start(TDocumentRecovery::kTickMs);
     const TMainSettings& s = main_->Settings();
     editor_->SetEditorFont(QString::fromStdString(Cp932ToUtf8(s.FontName)), s.FontSize);
     MenuChanged(main_->MainMenu());
@@ -320,75 +388,113 @@ QAction* MainWindow::ActionOf(const TMenuItem& item) const {
     return it == bindings_.end() ? nullptr : it->second.action;
 }
 
-void MainWindow::UpdateAction(const TMenuItem& item, QAction* action) {
+namespace {
+
+// An item renders as a submenu when it has children or fills them when it
+// opens; an item that gains its first child later (the registered tags,
+// read after the menus are built) turns into one then.
+bool OpensSubmenu(const TMenuItem& item) { return item.Count() > 0 || static_cast<bool>(item.OnPopup); }
+
+}  // namespace
+
+void MainWindow::UpdateAction(const TMenuItem& item, Binding& b) {
+    QAction* action = b.action;
     if (item.IsSeparator()) {
         action->setSeparator(true);
         action->setVisible(item.Visible);
         return;
     }
-    action->setText(Caption(item));
-    action->setShortcut(KeySequenceOfShortCut(item.ShortCut));
-    action->setStatusTip(Q(item.Hint));
-    action->setEnabled(item.Enabled);
-    action->setCheckable(item.Checked || action->isCheckable());
-    action->setChecked(item.Checked);
-    action->setVisible(item.Visible);
+    // Only what changed since the last sync reaches Qt: the whole tree is
+    // synced after every command, and most of it stays as it was.
+    if (!b.shown || b.caption != item.Caption) action->setText(Caption(item));
+    if (!b.shown || b.shortCut != item.ShortCut) action->setShortcut(KeySequenceOfShortCut(item.ShortCut));
+    if (!b.shown || b.hint != item.Hint) action->setStatusTip(Q(item.Hint));
+    if (!b.shown || b.enabled != item.Enabled) action->setEnabled(item.Enabled);
+    if (!b.shown || b.checked != item.Checked) {
+        // Checkable from the first check on, so that the mark's room stays.
+        action->setCheckable(item.Checked || action->isCheckable());
+        action->setChecked(item.Checked);
+    }
+    if (!b.shown || b.visible != item.Visible) action->setVisible(item.Visible);
+    b.shown = true;
+    b.caption = item.Caption;
+    b.shortCut = item.ShortCut;
+    b.hint = item.Hint;
+    b.enabled = item.Enabled;
+    b.checked = item.Checked;
+    b.visible = item.Visible;
+}
+
+void MainWindow::Unbind(const Binding& binding) {
+    for (const auto& [child, submenu] : binding.children) {
+        auto it = bindings_.find(child);
+        if (it == bindings_.end()) continue;
+        const Binding old = std::move(it->second);
+        bindings_.erase(it);
+        Unbind(old);
+        // Later, not now: the menu may be the one whose opening led here.
+        if (old.menu) old.menu->deleteLater();
+    }
+}
+
+void MainWindow::BuildChildren(const TMenuItem& item, QMenu* menu, Binding& binding) {
+    Unbind(binding);
+    binding.children.clear();
+    if (menu) menu->clear();
+    else menuBar()->clear();
+    for (const auto& owned : item.Children()) {
+        TMenuItem* child = owned.get();
+        const bool submenu = OpensSubmenu(*child) || !menu;
+        Binding b;
+        if (submenu) {
+            b.menu = menu ? menu->addMenu(Caption(*child)) : menuBar()->addMenu(Caption(*child));
+            b.action = b.menu->menuAction();
+            // Opening runs the item's handler, then shows what the model
+            // holds now: the handler may have added, removed or changed
+            // items below it.
+            connect(b.menu, &QMenu::aboutToShow, this, [this, child] {
+                if (!main_) return;
+                main_->MenuPopup(*child);
+                SyncItem(*child);
+            });
+        } else if (child->IsSeparator()) {
+            // A plain separator: an action with the caption "-" would
+            // show the dash in some styles.
+            b.action = menu->addSeparator();
+        } else {
+            b.action = menu->addAction(Caption(*child));
+            connect(b.action, &QAction::triggered, this, [this, child] {
+                if (main_) main_->MenuClick(*child);
+            });
+        }
+        bindings_[child] = std::move(b);
+        binding.children.emplace_back(child, submenu);
+    }
 }
 
 void MainWindow::SyncChildren(const TMenuItem& item, QMenu* menu, Binding& binding) {
-    std::vector<const TMenuItem*> now;
-    for (const auto& child : item.Children()) now.push_back(child.get());
-    if (now != binding.children) {
-        // The structure changed: the menu is built anew.
-        for (const TMenuItem* old : binding.children) bindings_.erase(old);
-        menu->clear();
-        for (const TMenuItem* child : now) {
-            Binding b;
-            if (child->Count() > 0 || child->OnPopup) {
-                b.menu = menu->addMenu(Caption(*child));
-                b.action = b.menu->menuAction();
-                TMenuItem* mutableChild = const_cast<TMenuItem*>(child);
-                connect(b.menu, &QMenu::aboutToShow, this, [this, mutableChild] { main_->MenuPopup(*mutableChild); });
-            } else if (child->IsSeparator()) {
-                // A plain separator: an action with the caption "-" would
-                // show the dash in some styles.
-                b.action = menu->addSeparator();
-            } else {
-                b.action = menu->addAction(Caption(*child));
-                TMenuItem* mutableChild = const_cast<TMenuItem*>(child);
-                connect(b.action, &QAction::triggered, this, [this, mutableChild] { main_->MenuClick(*mutableChild); });
-            }
-            bindings_[child] = b;
-        }
-        binding.children = now;
+    // The structure (the children and which of them are submenus) changed:
+    // the menu is built anew.
+    bool same = binding.children.size() == item.Children().size();
+    for (std::size_t i = 0; same && i < binding.children.size(); ++i) {
+        const TMenuItem& child = *item.Children()[i];
+        same = binding.children[i].first == &child && binding.children[i].second == (OpensSubmenu(child) || !menu);
     }
-    for (const TMenuItem* child : now) SyncItem(*child);
+    if (!same) BuildChildren(item, menu, binding);
+    // The binding may move while the children are synced (the map grows).
+    std::vector<const TMenuItem*> children;
+    for (const auto& owned : item.Children()) children.push_back(owned.get());
+    for (const TMenuItem* child : children) SyncItem(*child);
 }
 
 void MainWindow::SyncItem(const TMenuItem& item) {
     if (&item == &main_->MainMenu()) {
-        Binding& root = bindings_[&item];
-        std::vector<const TMenuItem*> now;
-        for (const auto& child : item.Children()) now.push_back(child.get());
-        if (now != root.children) {
-            for (const TMenuItem* old : root.children) bindings_.erase(old);
-            menuBar()->clear();
-            for (const TMenuItem* child : now) {
-                Binding b;
-                b.menu = menuBar()->addMenu(Caption(*child));
-                b.action = b.menu->menuAction();
-                TMenuItem* mutableChild = const_cast<TMenuItem*>(child);
-                connect(b.menu, &QMenu::aboutToShow, this, [this, mutableChild] { main_->MenuPopup(*mutableChild); });
-                bindings_[child] = b;
-            }
-            root.children = now;
-        }
-        for (const TMenuItem* child : now) SyncItem(*child);
+        SyncChildren(item, nullptr, bindings_[&item]);
         return;
     }
     auto it = bindings_.find(&item);
     if (it == bindings_.end()) return;
-    UpdateAction(item, it->second.action);
+    UpdateAction(item, it->second);
     if (it->second.menu) SyncChildren(item, it->second.menu, it->second);
 }
 
@@ -409,6 +515,8 @@ bool MainWindow::event(QEvent* e) {
         panels_[0]->setText(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
+    // The desktop's theme changed: colours that follow it change with it.
+    if (e->type() == QEvent::ApplicationPaletteChange && main_ && started_) main_->DesktopColorsChanged();
     return QMainWindow::event(e);
 }
 
@@ -451,6 +559,7 @@ TModalResult MainWindow::MessageBox(const TMessageBoxRequest& r) {
         case TMsgDlgType::mtInformation: box.setIcon(QMessageBox::Information); box.setWindowTitle(QStringLiteral("情報")); break;
         case TMsgDlgType::mtConfirmation: box.setIcon(QMessageBox::Question); box.setWindowTitle(QStringLiteral("確認")); break;
     }
+    if (!r.caption.empty()) box.setWindowTitle(Q(r.caption));
     box.setText(Q(r.text));
     struct Map {
         TMsgDlgBtn bit;
@@ -466,6 +575,9 @@ TModalResult MainWindow::MessageBox(const TMessageBoxRequest& r) {
         {mbOK, QMessageBox::Ok, TModalResult::mrOk, "OK"},
         {mbCancel, QMessageBox::Cancel, TModalResult::mrCancel, "キャンセル"},
         {mbAll, QMessageBox::YesToAll, TModalResult::mrAll, "すべて(&A)"},
+        {mbAbort, QMessageBox::Abort, TModalResult::mrAbort, "中止(&A)"},
+        {mbRetry, QMessageBox::Retry, TModalResult::mrRetry, "再試行(&R)"},
+        {mbIgnore, QMessageBox::Ignore, TModalResult::mrIgnore, "無視(&I)"},
     };
     QAbstractButton* first = nullptr;
     QAbstractButton* chosenDefault = nullptr;
@@ -481,9 +593,9 @@ TModalResult MainWindow::MessageBox(const TMessageBoxRequest& r) {
         first->setText(QStringLiteral("OK"));
     }
     box.setDefaultButton(static_cast<QPushButton*>(chosenDefault ? chosenDefault : first));
-    // A box with "All" tells its closing apart from No: a hidden button
-    // takes Escape and the close box.
-    if ((r.buttons & mbAll) && !(r.buttons & mbCancel)) {
+    // A box with "All" tells its closing apart from No, and one with Abort
+    // from Abort: a hidden button takes Escape and the close box.
+    if ((r.buttons & (mbAll | mbAbort)) && !(r.buttons & mbCancel)) {
         QPushButton* closer = box.addButton(QMessageBox::Cancel);
         closer->hide();
         box.setEscapeButton(closer);
@@ -607,7 +719,7 @@ void MainWindow::ShowGrepWindow(std::string_view selectedText) {
     }
     // A window already open keeps its lists and its search: it only comes
     // to the front.
-    if (!grep_->isVisible()) grep_->ShowWith(selectedText);
+    if (!grep_->isVisible()) grep_->ShowWith(selectedText, main_->DocumentFolder());
     grep_->show();
     grep_->raise();
     grep_->activateWindow();
@@ -787,11 +899,13 @@ void MainWindow::ShowPopupMenu(const QPoint& globalPos) {
     binding.action = menu.menuAction();
     SyncChildren(popup, &menu, binding);
     menu.exec(globalPos);
-    std::function<void(const TMenuItem&)> unbind = [&](const TMenuItem& item) {
-        bindings_.erase(&item);
-        for (const auto& child : item.Children()) unbind(*child);
-    };
-    unbind(popup);
+    // What was rendered, whatever the model holds now.
+    auto it = bindings_.find(&popup);
+    if (it != bindings_.end()) {
+        const Binding rendered = std::move(it->second);
+        bindings_.erase(it);
+        Unbind(rendered);
+    }
     editor_->viewport()->update();
 }
 
@@ -861,13 +975,15 @@ void MainWindow::SetEditorFont(std::string_view family, int pointSize) {
     editor_->viewport()->update();
 }
 
-std::vector<std::string> MainWindow::FixedPitchFontFamilies() const {
-    std::vector<std::string> out;
-    for (const QString& family : QFontDatabase::families())
-        if (QFontDatabase::isFixedPitch(family) && !family.startsWith(QLatin1Char('@')))
-            out.push_back(family.toStdString());
-    return out;
+bool MainWindow::DesktopIsDark() const {
+    // Light text on a darker window: a dark theme, whatever its name.
+    const QPalette p = QApplication::palette();
+    return p.color(QPalette::WindowText).lightness() > p.color(QPalette::Window).lightness();
 }
+
+std::vector<std::string> MainWindow::FixedPitchFontFamilies() const { return EditorFontFamilies(); }
+
+std::string MainWindow::EditorFontFamily() const { return QFontInfo(editor_->EditorFont()).family().toStdString(); }
 
 void MainWindow::Post(std::function<void()> task) {
     // The logic goes before the window: a task still queued then is dropped.

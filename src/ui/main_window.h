@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/main_host.h"
@@ -97,6 +98,8 @@ public:
     void ProcessMessages() override;
     void SetEditorFont(std::string_view family, int pointSize) override;
     std::vector<std::string> FixedPitchFontFamilies() const override;
+    bool DesktopIsDark() const override;
+    std::string EditorFontFamily() const override;
     void Post(std::function<void()> task) override;
 
 protected:
@@ -107,14 +110,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What an item was rendered as, so that a sync touches only what
+    // changed: its children (and which of them open submenus) and the
+    // state last given to its action.
     struct Binding {
         QAction* action = nullptr;
         QMenu* menu = nullptr;
-        std::vector<const TMenuItem*> children;
+        std::vector<std::pair<const TMenuItem*, bool>> children;
+        bool shown = false;  // the state below has been applied once
+        std::string caption, shortCut, hint;
+        bool enabled = false, checked = false, visible = false;
     };
     void SyncItem(const TMenuItem& item);
     void SyncChildren(const TMenuItem& item, QMenu* menu, Binding& binding);
-    void UpdateAction(const TMenuItem& item, QAction* action);
+    // Builds the actions (and submenus) of `item`'s children, in `menu` or,
+    // for the main menu, in the menu bar.
+    void BuildChildren(const TMenuItem& item, QMenu* menu, Binding& binding);
+    // Forgets the bindings below `item` and deletes their submenus.
+    void Unbind(const Binding& binding);
+    void UpdateAction(const TMenuItem& item, Binding& binding);
     // The editor's context menu (PopupMenu1) and its shortcuts.
     void ShowPopupMenu(const QPoint& globalPos);
     TMenuItem* PopupShortcutItem(const QKeyEvent& event);
@@ -144,6 +158,7 @@ private:
     std::map<std::string, std::string> shortcutItems_;
     bool shortcutItemsStale_ = true;
     bool closing_ = false;
+    bool started_ = false;  // the logic has made its window (FormCreate)
     GrepWindow* grep_ = nullptr;  // deleted on close
     ValidationWindow* validation_ = nullptr;  // deleted on close
     // Deleted on close; a top-level window of its own (or, while a modal

@@ -108,6 +108,17 @@ const QImage& QtCanvasFonts::Image(const TMonoImage& image, TColor ink, TColor p
     return *images_.insert(key, img);
 }
 
+const QPainterPath& QtCanvasFonts::DigitPath(const std::string& digits) {
+    const QString key = QString::fromStdString(digits);
+    auto it = digitPaths_.find(key);
+    if (it != digitPaths_.end()) return *it;
+    QFont f = base_;
+    f.setPixelSize(100);
+    QPainterPath path;
+    path.addText(0, 0, f, key);
+    return *digitPaths_.insert(key, path);
+}
+
 QtCanvas::~QtCanvas() {
     // Room for a few screens of the largest paint seen: scrolling back and
     // forth, and the rows around an edit, find their pictures again.
@@ -269,7 +280,37 @@ void QtCanvas::DrawImage(int x, int y, const TMonoImage& image, TColor ink, TCol
         rowCalls_.DrawImage(x, y, image, ink, paper);
         return;
     }
+    const qreal dpr = p_.device() ? p_.device()->devicePixelRatioF() : 1.0;
+    if (dpr != 1.0 && !image.Digits.empty()) {
+        DrawDigits(x, y, image, ink, paper);
+        return;
+    }
     p_.drawImage(x, y, fonts_.Image(image, ink, paper));
+}
+
+void QtCanvas::DrawDigits(int x, int y, const TMonoImage& image, TColor ink, TColor paper) {
+    QRectF box(x, y, image.Width, image.Height);
+    if (paper != clNone) p_.fillRect(box, ToQColor(paper));
+    const QColor color = ToQColor(ink);
+    if (image.Framed) {
+        p_.fillRect(QRectF(x, y, image.Width, 1), color);
+        p_.fillRect(QRectF(x, y + image.Height - 1, image.Width, 1), color);
+        p_.fillRect(QRectF(x, y, 1, image.Height), color);
+        p_.fillRect(QRectF(x + image.Width - 1, y, 1, image.Height), color);
+        box.adjust(1, 1, -1, -1);
+    }
+    const QPainterPath& path = fonts_.DigitPath(image.Digits);
+    const QRectF glyphs = path.boundingRect();
+    if (glyphs.isEmpty()) return;
+    // As tall as the dots were, centred across where they stood.
+    const qreal scale = box.height() / glyphs.height();
+    p_.save();
+    p_.setRenderHint(QPainter::Antialiasing);
+    p_.translate(box.center());
+    p_.scale(scale, scale);
+    p_.translate(-glyphs.center());
+    p_.fillPath(path, color);
+    p_.restore();
 }
 
 }  // namespace tazel

@@ -9,6 +9,7 @@
 #include <QRawFont>
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QList>
 #include <QPointF>
 #include <array>
@@ -44,6 +45,9 @@ public:
     int Ascent() const { return ascent_; }
     // A small picture drawn in its colours, made once.
     const QImage& Image(const TMonoImage& image, TColor ink, TColor paper);
+    // The outline of digits in the editor's font, made once; its bounding
+    // rectangle is the glyphs' own.
+    const QPainterPath& DigitPath(const std::string& digits);
     // Pictures of the screen rows drawn lately, under what drew them: a row
     // that comes again unchanged is put back in one copy instead of being
     // drawn glyph by glyph.
@@ -67,6 +71,7 @@ private:
     std::array<bool, 16> rawMade_{};
     std::array<std::vector<TGlyph>, 16> glyphs_;  // indexed by code
     QHash<QString, QImage> images_;
+    QHash<QString, QPainterPath> digitPaths_;
     TRowPictureCache<QImage> rowCache_;
     std::array<QFont, 32> fallbackFonts_;
     std::array<bool, 32> fallbackMade_{};
@@ -91,6 +96,8 @@ public:
     void SetRowCaching(bool on) { caching_ = on; }
 
 private:
+    // A picture of a number at a device resolution finer than its dots.
+    void DrawDigits(int x, int y, const TMonoImage& image, TColor ink, TColor paper);
     void DrawTextNow(int x, int y, std::string_view bytes, int cellWidth, TColor color, TColor bk, TFontStyles style,
                      const TRect& clip);
 

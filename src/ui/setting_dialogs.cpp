@@ -397,6 +397,10 @@ QWidget* SettingDialog::WrapColorPage() {
     cg->addWidget(list);
     cg->addWidget(swatch_);
     cg->addWidget(new QLabel(U("クリックして色を選択"), color));
+    // After the list and the swatch, so that they keep their places in the
+    // tab order. Choosing a colour clears it (the chosen colour shows).
+    QCheckBox* follow = Check(color, "システムの配色に従う", v.SysColorOn, "SysColorBox1");
+    cg->addWidget(follow);
 
     auto* layout = new QHBoxLayout(page);
     layout->addWidget(wrap, 1);
@@ -448,6 +452,8 @@ QWidget* SettingDialog::HtmlPage() {
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(base, 1);
     layout->addWidget(Check(page, "XHTML1.0モード", form_.Values.XhtmlOn, "XhtmlBox1"));
+    layout->addWidget(Check(page, "開始タグの「>」で終了タグを補う", form_.Values.EndTagOnClose, "EndTagOnCloseBox1"));
+    layout->addWidget(Check(page, "「</」で終了タグを補う", form_.Values.EndTagOnSlash, "EndTagOnSlashBox1"));
     return page;
 }
 
@@ -617,6 +623,7 @@ QWidget* SettingDialog::OtherPage() {
     og->addWidget(Check(other, "タイムスタンプをチェックする", v.CTmSp, "CTmSpBox1"));
     og->addWidget(Check(other, "CSVからのテーブルタグ生成で<td>タグごとに改行させる", v.CSVOn, "CSVBox1"));
     og->addWidget(Check(other, "タブで開く", v.TabOpen, "TabOpenBox1"));
+    og->addWidget(Check(other, "前回開いていたファイルを開く", v.LastSession, "LastSessionBox1"));
     auto* newCode = new QComboBox(other);
     newCode->setObjectName(QStringLiteral("NewCodeComboBox1"));
     for (std::string_view c : TSettingForm1::kNewCodes) newCode->addItem(U(c));
@@ -629,6 +636,18 @@ QWidget* SettingDialog::OtherPage() {
     newCodeRow->addWidget(newCode);
     newCodeRow->addStretch();
     og->addLayout(newCodeRow);
+    auto* newReturn = new QComboBox(other);
+    newReturn->setObjectName(QStringLiteral("NewReturnComboBox1"));
+    for (std::string_view c : TSettingForm1::kNewReturns) newReturn->addItem(U(c));
+    newReturn->setCurrentIndex(v.NewReturn);
+    connect(newReturn, &QComboBox::currentIndexChanged, this, [&v](int i) { v.NewReturn = i; });
+    auto* newReturnLabel = new QLabel(U("新規作成時の改行コード"), other);
+    newReturnLabel->setBuddy(newReturn);
+    auto* newReturnRow = new QHBoxLayout;
+    newReturnRow->addWidget(newReturnLabel);
+    newReturnRow->addWidget(newReturn);
+    newReturnRow->addStretch();
+    og->addLayout(newReturnRow);
     auto* layout = new QVBoxLayout(page);
     layout->addWidget(other);
     layout->addStretch();

@@ -277,13 +277,17 @@ protected:
 };
 
 TEST_F(NewDocumentCodeTest, NewDocumentsStartInTheChosenCode) {
+    // A settings file of an earlier version, without the new-document keys:
+    // Shift_JIS and CR LF, as it always gave.
+    TIniFile(home / "Tazel.ini").WriteInteger("Win", "Left", 200);
     Start();
-    // The program's own default: Shift_JIS.
     EXPECT_EQ(ShownNewCode(), kNewCodeSjis);
     EXPECT_EQ(host.panels[5], "");
+    EXPECT_EQ(host.panels[6], "");
     host.saveAnswers.push_back(std::nullopt);
     Click("SaveAs1");
     EXPECT_EQ(host.saveRequests.back().CCindex, scSjis);
+    EXPECT_EQ(host.saveRequests.back().RCindex, srCrLf);
 
     SettingsOK(kNewCodeUtf8N);
     EXPECT_EQ(TIniFile(home / "Tazel.ini").ReadInteger("Editor", "NewCode", -1), kNewCodeUtf8N);
@@ -311,6 +315,64 @@ TEST_F(NewDocumentCodeTest, NewDocumentsStartInTheChosenCode) {
     SettingsOK(kNewCodeSjis);
     Click("New1");
     EXPECT_EQ(host.panels[5], "");
+}
+
+// A first start (no settings file at all) writes new pages as the web
+// expects them: UTF-8 without a mark, LF, and a template that says so.
+TEST_F(NewDocumentCodeTest, AFirstStartGivesUtf8AndLf) {
+    Start();
+    EXPECT_EQ(host.panels[5], "UTF-8N");
+    EXPECT_EQ(host.panels[6], "LF");
+    Click("mnuHtml5BaseTag1");
+    EXPECT_NE(Text().find("<meta charset=\"UTF-8\">"), std::string::npos);
+    const std::string path = (docs.path() / "first.html").string();
+    host.saveAnswers.push_back(std::nullopt);
+    Click("Save1");
+    EXPECT_EQ(host.saveRequests.back().CCindex, scUtf8N);
+    EXPECT_EQ(host.saveRequests.back().RCindex, srLf);
+    // The dialog's choices become the saved file's bytes.
+    const TSaveDialogRequest asked = host.saveRequests.back();
+    host.saveAnswers.push_back(TSaveDialogResult{path, asked.CCindex, asked.RCindex});
+    Click("SaveAs1");
+    const std::string bytes = docs.Read("first.html");
+    EXPECT_EQ(bytes.rfind("<!DOCTYPE html>\n<html lang=\"ja\">\n", 0), 0u) << bytes;
+    EXPECT_EQ(bytes.find('\r'), std::string::npos);
+    EXPECT_NE(bytes.find("<meta charset=\"UTF-8\">"), std::string::npos);
+    EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    // "新規作成" again, and the next start: the settings file the first
+    // write made holds the choice, so it does not turn into an older file's.
+    Click("New1");
+    EXPECT_EQ(host.panels[5], "UTF-8N");
+    EXPECT_EQ(host.panels[6], "LF");
+    EXPECT_EQ(TIniFile(home / "Tazel.ini").ReadInteger("Editor", "NewCode", -1), kNewCodeUtf8N);
+    EXPECT_EQ(TIniFile(home / "Tazel.ini").ReadInteger("Editor", "NewReturn", -1), kNewReturnLf);
+    Start();
+    EXPECT_EQ(host.panels[5], "UTF-8N");
+    EXPECT_EQ(host.panels[6], "LF");
+}
+
+// Each key that is present wins over the first start's defaults.
+TEST_F(NewDocumentCodeTest, PresentKeysWin) {
+    const struct {
+        std::string keys;
+        std::string code, ret;
+    } cases[] = {
+        {"[Editor]\r\nNewCode=0\r\nNewReturn=0\r\n", "", ""},
+        {"[Editor]\r\nNewCode=1\r\n", "UTF-8N", ""},
+        {"[Editor]\r\nNewReturn=2\r\n", "", "LF"},
+        {"[Editor]\r\nNewReturn=1\r\n", "", "CR"},
+        {"[Editor]\r\nNewReturn=7\r\n", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        std::ofstream(home / "Tazel.ini", std::ios::binary | std::ios::trunc) << c.keys;
+        Start();
+        EXPECT_EQ(host.panels[5], c.code);
+        EXPECT_EQ(host.panels[6], c.ret);
+        // Closing writes the placement and leaves the user's keys alone.
+        M().FormClose();
+        EXPECT_EQ(TIniFile(home / "Tazel.ini").ValueExists("Editor", "NewCode"), c.keys.find("NewCode") != std::string::npos);
+    }
 }
 
 TEST_F(NewDocumentCodeTest, AnUnknownValueInTheSettingsFileIsShiftJis) {

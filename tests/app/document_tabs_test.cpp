@@ -3,6 +3,7 @@
 // request another start of the program hands to the running window.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -240,6 +241,53 @@ TEST_F(TabsTest, EveryCommandActsOnTheDocumentShown) {
     EXPECT_EQ(host.messages.size(), boxes + 1) << "not found, said once";
 }
 
+TEST_F(TabsTest, MenuCommandsReachOnlyTheDocumentShown) {
+    // Each command run in either of two documents of different codes and
+    // kinds: the one shown changes as the command says, the other not at all.
+    struct Command {
+        const char* item;
+        std::function<void()> before;  // selection and the like
+        // Checks the document shown after the command; `name` is its file.
+        std::function<void(const std::string& name)> check;
+    };
+    const std::vector<Command> commands = {
+        {"HTMLLtoU1", [this] { Click("SelectAll1"); },
+         [this](const std::string&) { EXPECT_NE(M().Editor1().GetText().find("<P>"), std::string::npos); }},
+        {"Delete1", [this] { Click("SelectAll1"); }, [this](const std::string&) { EXPECT_EQ(M().Editor1().GetText(), ""); }},
+        {"Save1", [this] { Type("z"); },
+         [this](const std::string& name) {
+             // Each in its own code and line ends.
+             EXPECT_EQ(docs.Read(name), name == "page.html" ? "z<p>\x82\xa0</p>\r\n" : "z<p>{}\n/* \xe3\x81\x82 */\n");
+             EXPECT_FALSE(M().CurrentDocument().Modified);
+         }},
+        {"Property1", [] {},
+         [this](const std::string& name) {
+             ASSERT_FALSE(host.properties.empty());
+             EXPECT_EQ(host.properties.back().name, name);
+         }},
+    };
+    const std::string page = "<p>\x82\xa0</p>\r\n", style = "<p>{}\n/* \xe3\x81\x82 */\n";
+    for (const Command& c : commands)
+        for (int shown = 0; shown < 2; ++shown) {
+            const std::string a = Doc("page.html", page), b = Doc("style.css", style);
+            Start();
+            OpenTab(a);
+            OpenTab(b);
+            SwitchTo(static_cast<std::size_t>(1 - shown));
+            const std::string otherText = M().Editor1().GetText();
+            SwitchTo(static_cast<std::size_t>(shown));
+            E().SetRowCol(0, 0);
+            c.before();
+            Click(c.item);
+            SCOPED_TRACE(std::string(c.item) + " in " + (shown ? "style.css" : "page.html"));
+            c.check(shown ? "style.css" : "page.html");
+            EXPECT_EQ(docs.Read(shown ? "page.html" : "style.css"), shown ? page : style);
+            SwitchTo(static_cast<std::size_t>(1 - shown));
+            EXPECT_EQ(M().Editor1().GetText(), otherText);
+            EXPECT_FALSE(M().CurrentDocument().Modified);
+        }
+}
+
 TEST_F(TabsTest, SwitchingKeepsTheColouringAndBookmarksOfEachDocument) {
     std::string big;
     for (int i = 0; i < 3000; ++i) big += "<p class=\"a\">" + std::to_string(i) + "</p>\r\n";
@@ -275,6 +323,28 @@ TEST_F(TabsTest, SettingsChangedElsewhereReachADocumentWhenItIsShown) {
     EXPECT_GT(rows, 2);
     SwitchTo(0);
     EXPECT_EQ(E().RowCount(), rows);
+}
+
+TEST_F(TabsTest, AFileChangedOutsideIsAskedAboutInItsOwnTab) {
+    const std::string a = Doc("a.txt", "a"), b = Doc("b.txt", "b"), c = Doc("c.txt", "c");
+    Start();
+    for (const std::string& p : {a, b, c}) OpenTab(p);
+    SwitchTo(0);
+    for (const char* name : {"b.txt", "c.txt"}) {
+        docs.Write(name, std::string("new ") + name);
+        fs::last_write_time(docs / name, fs::last_write_time(docs / name) + std::chrono::seconds(5));
+    }
+    // Yes for b.txt, No for c.txt: each question with its document shown.
+    std::vector<std::string> shown;
+    host.onMessage = [&](const TMessageBoxRequest&) { shown.push_back(CurrentName()); };
+    host.answers = {TModalResult::mrYes, TModalResult::mrNo};
+    M().FileCommands().ApplicationEvents1Activate();
+    EXPECT_EQ(shown, (std::vector<std::string>{"b.txt", "c.txt"}));
+    SwitchTo(1);
+    EXPECT_EQ(M().Editor1().GetText(), "new b.txt");
+    SwitchTo(2);
+    EXPECT_EQ(M().Editor1().GetText(), "c");
+    EXPECT_EQ(Names().size(), 3u);
 }
 
 // ---------------------------------------------------------------- closing
@@ -423,20 +493,35 @@ TEST_F(TabsTest, WithoutTabsTheDocumentIsReplacedAfterTheQuestion) {
     EXPECT_EQ(Names(), (std::vector<std::string>{"b.html"}));
     Click("New1");
     EXPECT_EQ(Names(), (std::vector<std::string>{"新規作成"}));
+
+    // A file handed over by another start of the program asks too.
+    Type("y");
+    host.answers = {TModalResult::mrCancel};
+    M().OpenArguments({"a.html"}, docs.path().string());
+    EXPECT_EQ(Questions(), 2u);
+    EXPECT_EQ(M().Editor1().GetText(), "y");
+    host.answers = {TModalResult::mrNo};
+    M().OpenArguments({"a.html"}, docs.path().string());
+    EXPECT_EQ(M().CurrentPath(), a);
 }
 
-TEST_F(TabsTest, TheSettingIsKeptInTheSettingsFile) {
-    openInTabs = true;
-    Start();
-    EXPECT_TRUE(TMainSettings().TabOpen) << "on by default";
+TEST_F(TabsTest, TheSettingIsReadFromTheSettingsFileAndOnByDefault) {
+    auto started = [&] {
+        TScriptedHost plain;
+        TTazelMain m(plain, home.path().string() + "/");
+        m.FormCreate();
+        return m.OpenInTabs();
+    };
+    EXPECT_TRUE(started()) << "no settings file";
     TIniFile(home / "Tazel.ini").WriteBool("Editor", "TabOpen", false);
-    EXPECT_FALSE(ReadMainSettings(TIniFile(home / "Tazel.ini")).TabOpen);
+    EXPECT_FALSE(started());
 }
 
 // ---------------------------------------------------------------- handing files over
 
 TEST(Handoff, RequestsSurviveTheWireAndBadBytesAreRefused) {
-    const THandoffRequest request{"/home/u/作業", {"a.html", "dir with\nline break/b.css", std::string("\xff\xfe", 2), ""}};
+    const THandoffRequest request{
+        "/home/u/作業", {"a.html", "dir with\nline break/b.css", std::string("\xff\xfe", 2), ""}, 1765700000123};
     const std::string bytes = EncodeHandoff(request);
     bool bad = true;
     auto back = DecodeHandoff(bytes, bad);
@@ -444,14 +529,15 @@ TEST(Handoff, RequestsSurviveTheWireAndBadBytesAreRefused) {
     EXPECT_FALSE(bad);
     EXPECT_EQ(back->folder, request.folder);
     EXPECT_EQ(back->files, request.files);
+    EXPECT_EQ(back->deadlineMs, request.deadlineMs);
     // Any cut short of the whole waits for more.
     for (std::size_t n = 0; n < bytes.size(); ++n) {
         EXPECT_FALSE(DecodeHandoff(std::string_view(bytes).substr(0, n), bad)) << n;
         EXPECT_FALSE(bad) << n;
     }
-    for (const std::string& wrong : {std::string("GET / HTTP/1.0\r\n"), bytes + "x", std::string("TAZEL-OPEN 1\n0\n"),
-                                     std::string("TAZEL-OPEN 1\n1\n-3\n"), std::string("TAZEL-OPEN 1\n1\n99999999999\n"),
-                                     std::string("TAZEL-OPEN 1\n1\n1\n\0", 18)}) {
+    for (const std::string& wrong : {std::string("GET / HTTP/1.0\r\n"), bytes + "x", std::string("TAZEL-OPEN 1\n5\n0\n"),
+                                     std::string("TAZEL-OPEN 1\n5\n1\n-3\n"), std::string("TAZEL-OPEN 1\n5\n1\n99999999999\n"),
+                                     std::string("TAZEL-OPEN 1\n-5\n"), std::string("TAZEL-OPEN 1\n5\n1\n1\n\0", 20)}) {
         EXPECT_FALSE(DecodeHandoff(wrong, bad));
         EXPECT_TRUE(bad) << wrong;
     }

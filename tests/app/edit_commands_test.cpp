@@ -51,7 +51,7 @@ TEST_F(EditTest, MenusHoldTheirItemsInOrder) {
     using V = std::vector<std::string>;
     EXPECT_EQ(ChildNames(M().MenuItem("Edit1")),
               (V{"Undo1", "Repeat1", "-", "Cut1", "Copy1", "Paste1", "QPaste1", "BoxPaste1", "Delete1", "-", "Indent1",
-                 "Henkan1", "-", "SelectAll1", "BoxSelectMode1", "-", "OpenIE1", "OpenMozilla1", "OpenDefault1", "-",
+                 "Henkan1", "-", "SelectAll1", "BoxSelectMode1", "-", "OpenIE1", "OpenMozilla1", "OpenDefault1", "LivePreview1", "-",
                  "TimeInsert1"}));
     EXPECT_EQ(ChildNames(M().MenuItem("Indent1")),
               (V{"TabIndent1", "TabUnIndent1", "-", "SpaceIndent1", "SpaceUnIndent1"}));
@@ -261,6 +261,7 @@ TEST_F(EditTest, PopupItemsDoWhatTheEditItemsDo) {
     Click("BoxSelectMode2");
     EXPECT_TRUE(E().SelectionMode());
     EXPECT_TRUE(Item("BoxSelectMode1").Checked);
+    EXPECT_TRUE(Item("BoxSelectMode2").Checked) << "the context menu's own item shows the mode too";
     Click("BoxSelectMode1");
     EXPECT_FALSE(E().SelectionMode());
     EXPECT_FALSE(Item("BoxSelectMode2").Checked);

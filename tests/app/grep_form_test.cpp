@@ -308,6 +308,50 @@ TEST_F(GrepFormTest, FolderBrowserAndDoubleClick) {
     EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{Docs() + "/a.txt", 3}}));
 }
 
+TEST_F(GrepFormTest, AnEmptyFolderFieldStartsWithTheDocumentsFolder) {
+    TGrepForm1& f = Form();
+    f.FormShow("", Docs());
+    EXPECT_EQ(f.FolderText, Docs());
+    EXPECT_TRUE(f.FolderItems.empty());
+    f.FormShow("", "");  // untitled
+    EXPECT_EQ(f.FolderText, "");
+    // A folder the user searched before stays the first choice.
+    Put({{"Grep", "DCount", "1"}, {"Grep", "Dir1", "/one"}});
+    f.FormShow("", Docs());
+    EXPECT_EQ(f.FolderText, "/one");
+}
+
+// The hit list shows a line from its first word; the row keeps the whole
+// line, and its double click the line's number.
+TEST_F(GrepFormTest, HitLinesAreShownWithoutTheirIndent) {
+    const struct {
+        std::string line, shown;
+    } cases[] = {
+        {"    <p>hit</p>", "<p>hit</p>"},
+        {"\t\t hit \t", "hit \t"},
+        {"\x81\x40\x81\x40hit", "hit"},           // full-width spaces
+        {"\x81\x41hit", "\x81\x41hit"},           // a full-width comma is text
+        {" \x83\x40hit", "\x83\x40hit"},          // a character whose trail byte is 0x40
+        {"hit", "hit"},
+        {"   ", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownGrepLine(c.line), c.shown) << c.line;
+
+    docs.Write("indented.txt", "a\n\t\t<p>hit</p>\n");
+    TGrepForm1& f = Form();
+    f.FormShow("", Docs());
+    f.SubDirOn = false;
+    f.ExtText = "txt";
+    f.GrepText = "<p>hit";
+    f.GrepSearchBtn1Click();
+    ASSERT_EQ(f.Rows().size(), 1u);
+    EXPECT_EQ(f.Rows()[0].Line, "\t\t<p>hit</p>");
+    std::int32_t opened = 0;
+    f.OnOpenHit = [&](const std::string&, std::int32_t line) { opened = line; };
+    f.GrepListView1DblClick(0);
+    EXPECT_EQ(opened, 2);
+}
+
 using GrepHit = test::MainWindowTest;
 
 TEST_F(GrepHit, OpensTheFileWithTheLineInTheMiddleOfTheView) {

@@ -38,6 +38,7 @@ TEST_F(HelpCommandsTest, HelpMenuHasItsTwoItemsLastInTheMenuBar) {
     EXPECT_EQ(help.Caption, "ヘルプ(&H)");
     ASSERT_EQ(help.Count(), 2);
     EXPECT_EQ(help.Items(0).Caption, "Tazelのヘルプ(&Q)");
+    EXPECT_EQ(help.Items(0).ShortCut, "F1");
     EXPECT_EQ(help.Items(0).Hint, "Tazelのヘルプを開く");
     EXPECT_EQ(help.Items(1).Caption, "バージョン情報(&A)...");
     EXPECT_EQ(help.Items(1).Hint, "Tazelのバージョン情報ダイアログを開く");
@@ -66,6 +67,31 @@ TEST_F(HelpCommandsTest, MissingPageIsReportedWithItsPathAndNoWindowOpens) {
     Click("TazelHelp1");
     EXPECT_TRUE(host.helpShown.empty());
     EXPECT_EQ(host.messages.size(), 2u);
+}
+
+// A program folder without "HELP" (one named by TAZEL_HOME, an old copy)
+// reads the help installed with the program; with neither, the message
+// names the program folder's place.
+TEST_F(HelpCommandsTest, WithoutItsOwnHelpTheInstalledCopyIsRead) {
+    TempDir installed;
+    fs::copy(kShippedHelp, installed / "HELP", fs::copy_options::recursive);
+    M().HelpCommands().SetInstalledDataFolder(installed.path().string());
+    Click("TazelHelp1");
+    ASSERT_EQ(host.helpShown.size(), 1u);
+    EXPECT_EQ(host.helpShown.back().page, Page("HLP000001")) << "the program folder's own help comes first";
+
+    fs::remove_all(home / "HELP");
+    Click("TazelHelp1");
+    ASSERT_EQ(host.helpShown.size(), 2u);
+    EXPECT_EQ(host.helpShown.back().folder, (installed / "HELP").string() + "/");
+    EXPECT_EQ(host.helpShown.back().page, (installed / "HELP" / "HLP000001.html").string());
+    EXPECT_TRUE(host.messages.empty());
+
+    fs::remove_all(installed / "HELP");
+    Click("TazelHelp1");
+    EXPECT_EQ(host.helpShown.size(), 2u);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_NE(host.LastMessage().find(Page("HLP000001")), std::string::npos);
 }
 
 // Each dialog's help button, pressed while the dialog is up, opens its own

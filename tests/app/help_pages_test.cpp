@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -12,10 +13,12 @@
 #include "app/search/find_form.h"
 #include "app/search/grep_form.h"
 #include "app/help/help_file.h"
+#include "app/menu_item.h"
 #include "app/macro/macro_form.h"
 #include "app/options/setting_form.h"
 #include "platform/file_util.h"
 #include "../platform/temp_dir.h"
+#include "main_fixture.h"
 
 namespace tazel::test {
 namespace {
@@ -81,6 +84,63 @@ TEST(HelpPages, EveryLinkResolvesAndEveryPageIsInTheContents) {
         if (page.filename() == kHelpContentsPage) continue;
         EXPECT_TRUE(linkedFromContents.count(page.filename().string())) << page.filename() << " not in contents";
     }
+}
+
+// The name a reader looks for: the caption without its access key
+// ("(&O)", a lone "&") and the "..." of a dialog command.
+std::string ItemName(std::string_view caption) {
+    std::string name;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption.compare(i, 2, "(&") == 0 && i + 3 < caption.size() && caption[i + 3] == ')' &&
+            caption[i + 2] != '&') {
+            i += 3;
+        } else if (caption[i] == '&') {
+            if (i + 1 < caption.size() && caption[i + 1] == '&') name.push_back(caption[++i]);
+        } else {
+            name.push_back(caption[i]);
+        }
+    }
+    if (name.ends_with("...")) name.resize(name.size() - 3);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    return name;
+}
+
+TEST(HelpPages, ItemNamesAreTheCaptionsAReaderSees) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"開く(&O)...", "開く"},
+        {"特殊文字変換 < → &&lt; (&R)", "特殊文字変換 < → &lt;"},
+        {"コード変換(U&TF-8->SJIS)", "コード変換(UTF-8->SJIS)"},
+        {"<h1>見出し&1", "<h1>見出し1"},
+        {"&&(&A)", "&"},
+    };
+    for (const auto& [caption, name] : cases) EXPECT_EQ(ItemName(caption), name) << caption;
+}
+
+// Every command a menu of the program offers, in the menu bar and in the
+// editor's popup menu, is named on a help page: a reader who meets it finds
+// what it does. Items the user fills (recent and registered files,
+// registered tags) have no caption of the program's and are left out.
+class HelpForMenus : public MainWindowTest {};
+
+TEST_F(HelpForMenus, EveryMenuItemIsNamedOnAPage) {
+    std::string text;
+    for (const fs::path& page : Pages()) text += HelpPageText(ReadFileBytes(page)) + "\n";
+    Start();
+    int named = 0;
+    std::function<void(const TMenuItem&, const std::string&)> walk = [&](const TMenuItem& menu,
+                                                                        const std::string& path) {
+        for (const auto& item : menu.Children()) {
+            if (item->IsSeparator() || item->Caption.empty() || !item->Visible) continue;
+            const std::string name = ItemName(item->Caption);
+            const std::string where = path + " → " + name;
+            EXPECT_NE(text.find(name), std::string::npos) << where << " (" << item->Name << ") is named on no page";
+            ++named;
+            walk(*item, where);
+        }
+    };
+    walk(M().MainMenu(), "");
+    walk(M().PopupMenu(), "右クリックメニュー");
+    EXPECT_GT(named, 0);
 }
 
 class HelpSearchTest : public testing::Test {

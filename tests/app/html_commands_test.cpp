@@ -32,9 +32,10 @@ const std::string kBuiltIn =
     "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html;charset=Shift_JIS\">\r\n"
     "<title></title>\r\n</head>\r\n<body>\r\n";
 
-// The HTML5 page up to the body's empty line, for a new document (Shift_JIS).
+// The HTML5 page up to the body's empty line, for a new document of a first
+// start (UTF-8).
 const std::string kHtml5Head =
-    "<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n<head>\r\n<meta charset=\"Shift_JIS\"{XH}>\r\n"
+    "<!DOCTYPE html>\r\n<html lang=\"ja\">\r\n<head>\r\n<meta charset=\"UTF-8\"{XH}>\r\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"{XH}>\r\n<title></title>\r\n"
     "</head>\r\n<body>\r\n";
 
@@ -499,7 +500,7 @@ TEST_F(HtmlMenuTest, MenuLayout) {
               (V{"mnuBaseTag1", "mnuHtml5BaseTag1", "-", "mnuDoctype1", "mnuHeader1", "-", "mnuHeaderText0",
                  "mnuHtml5Element1", "mnuText1", "mnuLayout1",
                  "mnuImage1", "mnuList1", "mnuLink1", "mnuStylesheet1", "mnuTable1", "mnuOtherTag1", "-",
-                 "mnuEspChr1", "-", "mnuRsvTag0", "-", "mnuColorCode1", "-", "mnuValidate1"}));
+                 "mnuEspChr1", "-", "mnuRsvTag0", "-", "mnuColorCode1", "-", "mnuValidate1", "-", "mnuExpandAbbreviation1"}));
     EXPECT_EQ(Names(M().MenuItem("mnuDoctype1")), (V{"mnu401Strict1", "mnu401Transitional1", "mnu401Frameset1", "-", "mnuHtml5Doctype1"}));
     EXPECT_EQ(Names(M().MenuItem("mnuHtml5Element1")),
               (V{"mnuH5Header1", "mnuH5Nav1", "mnuH5Main1", "mnuH5Article1", "mnuH5Section1", "mnuH5Aside1",
@@ -576,3 +577,62 @@ TEST_F(HtmlMenuTest, CommandRefreshesTheStatusBar) {
 
 }  // namespace
 }  // namespace tazel
+
+namespace tazel::test {
+namespace {
+
+// "略記の展開(&X)": the abbreviation before the caret on its line, and only
+// it, becomes its expansion with the editor's indent and the line's own
+// indent, the caret at the first empty place; one undo gives it back.
+TEST_F(HtmlMenuTest, AbbreviationBeforeTheCaretExpandsInPlace) {
+    struct Case {
+        std::string before, after;
+        bool softTab, xhtml;
+        std::string want;  // "|" marks the caret
+    };
+    const std::string ja = "\x93\xfa\x96\x7b";  // 日本
+    const std::vector<Case> cases = {
+        {"ul>li*2", "", false, false, "<ul>\r\n\t<li>|</li>\r\n\t<li></li>\r\n</ul>"},
+        {"x\r\n  text p.a", "\r\nnext", true, false, "x\r\n  text <p class=\"a\">|</p>\r\nnext"},
+        {"\tdiv>p", "", true, false, "\t<div>\r\n\t    <p>|</p>\r\n\t</div>"},
+        {"<b>img", "</b>", false, true, "<b><img src=\"|\" alt=\"\" /></b>"},
+        // The second byte of ソ is "\": read in Unicode, it is text, not an escape.
+        {"p{\x83\x5c" + ja + "}", "", false, false, "<p>\x83\x5c" + ja + "</p>|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        Start(c.xhtml);
+        E().Caret().SetSoftTab(c.softTab);
+        E().Caret().SetTabSpaceCount(4);
+        Prepare(c.before, "", c.after);
+        Click("mnuExpandAbbreviation1");
+        const std::size_t bar = c.want.find('|');
+        EXPECT_EQ(Text(), c.want.substr(0, bar) + c.want.substr(bar + 1));
+        EXPECT_EQ(Caret(), static_cast<std::int64_t>(bar));
+        E().Undo();
+        EXPECT_EQ(Text(), c.before + c.after);
+    }
+
+    // The page's own code goes into "!".
+    Start();
+    M().SetPanel(5, "EUC");
+    Prepare("!", "", "");
+    Click("mnuExpandAbbreviation1");
+    EXPECT_NE(Text().find("\r\n\t<meta charset=\"EUC-JP\">\r\n"), std::string::npos) << Text();
+    EXPECT_EQ(Text().substr(static_cast<std::size_t>(Caret()) - 9), "<body>\r\n\t\r\n</body>\r\n</html>");
+}
+
+TEST_F(HtmlMenuTest, UnreadableAbbreviationBeepsAndChangesNothing) {
+    Start();
+    for (const char* text : {"", "a ", "div)", "+p"}) {
+        host.beeps.clear();
+        Prepare(text, "", "");
+        Click("mnuExpandAbbreviation1");
+        EXPECT_EQ(Text(), text);
+        EXPECT_EQ(host.beeps.size(), 1u) << text;
+        EXPECT_FALSE(M().Modified());
+    }
+}
+
+}  // namespace
+}  // namespace tazel::test

@@ -269,9 +269,48 @@ TEST_F(MacroCommandsTest, MessageBoxAndInputBoxGoThroughTheWindow) {
     OpenDialog([](TMacroForm1& f) { return f.ListDblClick(0); });
     EXPECT_EQ(Cp932ToUtf8(Text()), "7既定!");
     ASSERT_FALSE(host.messages.empty());
-    EXPECT_NE(host.messages.back().text.find("本文"), std::string::npos);
+    EXPECT_EQ(host.messages.back().text, "本文");
+    EXPECT_EQ(host.messages.back().caption, "題") << "the caption goes to the title bar";
     EXPECT_EQ(host.messages.back().buttons, mbYesNo);
     EXPECT_EQ(host.inputBoxes, std::vector<std::string>{"入力"});
+}
+
+// Every button set of the flags, the default button they name, and the
+// platform's code for the button pressed (or for a box closed another way).
+TEST_F(MacroCommandsTest, MessageBoxOffersEveryButtonSetAndAnswersItsCode) {
+    struct Case {
+        int flags;
+        unsigned buttons;
+        TMsgDlgBtn defaultButton;
+        TModalResult answer;
+        int code;
+    };
+    const Case cases[] = {
+        {0x00, mbOK, mbOK, TModalResult::mrOk, 1},
+        {0x01, mbOK | mbCancel, mbOK, TModalResult::mrCancel, 2},
+        {0x02, mbAbort | mbRetry | mbIgnore, mbAbort, TModalResult::mrAbort, 3},
+        {0x102, mbAbort | mbRetry | mbIgnore, mbRetry, TModalResult::mrRetry, 4},
+        {0x202, mbAbort | mbRetry | mbIgnore, mbIgnore, TModalResult::mrIgnore, 5},
+        {0x202, mbAbort | mbRetry | mbIgnore, mbIgnore, TModalResult::mrNone, 5},  // closed: the default
+        {0x03, mbYesNoCancel, mbYes, TModalResult::mrYes, 6},
+        {0x203, mbYesNoCancel, mbCancel, TModalResult::mrNone, 2},  // closed: Cancel
+        {0x104, mbYesNo, mbNo, TModalResult::mrNo, 7},
+        {0x05, mbRetry | mbCancel, mbRetry, TModalResult::mrRetry, 4},
+        {0x105, mbRetry | mbCancel, mbCancel, TModalResult::mrCancel, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        WriteMacro("m.p2a", "Print(IntToStr(MessageBox('t','c'," + std::to_string(c.flags) + ")))");
+        main_->Editor1().SetText("");
+        host.messages.clear();
+        host.answers = {c.answer};
+        OpenDialog([](TMacroForm1& f) { return f.ListDblClick(0); });
+        EXPECT_EQ(Text(), std::to_string(c.code));
+        ASSERT_EQ(host.messages.size(), 1u);
+        EXPECT_EQ(host.messages[0].buttons, c.buttons);
+        EXPECT_EQ(host.messages[0].defaultButton, c.defaultButton);
+        EXPECT_EQ(host.messages[0].caption, "c");
+    }
 }
 
 TEST_F(MacroCommandsTest, HanZenConvertWidths) {

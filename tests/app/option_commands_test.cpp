@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -16,6 +18,7 @@
 #include "app/editor_ex_main.h"
 #include "app/file/file_commands.h"
 #include "app/html/html_commands.h"
+#include "app/options/editor_fonts.h"
 #include "app/options/key_assign.h"
 #include "app/options/option_commands.h"
 #include "app/options/registered_items.h"
@@ -24,6 +27,7 @@
 #include "app/options/shortcut_text.h"
 #include "app/tazel_main.h"
 #include "editor/editor_ex.h"
+#include "editor/editor_input.h"
 #include "editor/wrap_option.h"
 #include "platform/cp932.h"
 #include "platform/ini_file.h"
@@ -89,6 +93,49 @@ TEST_F(OptionTest, ShowingTakesTheCurrentValues) {
     EXPECT_EQ(host.formsShown, std::vector<std::string>{"TSettingForm1"});
 }
 
+TEST_F(OptionTest, AMissingStoredFontSelectsTheOneTheEditorDrawsWith) {
+    Ini().WriteString("Font", "Name", "FixedSys");
+    Start();
+    host.editorFont = "VL ゴシック";
+    Settings([&](TSettingForm1& f) {
+        EXPECT_EQ(f.FontIndex, 2);
+        return TModalResult::mrCancel;
+    });
+    // Nothing known of it either: no entry is chosen and OK keeps the name.
+    host.editorFont = "Unknown Sans";
+    SettingsOK([&](TSettingForm1& f) { EXPECT_EQ(f.FontIndex, -1); });
+    EXPECT_EQ(M().Settings().FontName, "FixedSys");
+}
+
+TEST(EditorFonts, LatinLettersOfOneWidthAndNoPictures) {
+    const std::size_t n = std::string_view(kLatinLetters).size();
+    const std::vector<double> mono(n, 32.0);
+    std::vector<double> proportional(n, 32.0);
+    proportional[std::string_view(kLatinLetters).find('W')] = 48.0;
+    std::vector<double> hinted = mono;
+    hinted[3] = 32.05;
+    std::vector<double> noLetters(n, 0.0);
+    std::vector<double> oneMissing = mono;
+    oneMissing.back() = 0;
+    struct Case {
+        TFontFamilyFacts facts;
+        bool offered;
+    };
+    const std::vector<Case> cases = {
+        // Japanese fonts that do not say they are fixed-pitch.
+        {{"VL Gothic", mono, false, false}, true},
+        {{"Noto Sans Mono CJK JP", hinted, false, false}, true},
+        {{"VL PGothic", proportional, false, false}, false},
+        {{"Noto Color Emoji", noLetters, false, true}, false},
+        {{"Emoji With Letters", mono, false, true}, false},
+        {{"Symbol Mono", mono, true, false}, false},
+        {{"Half A Font", oneMissing, false, false}, false},
+        {{"@VL Gothic", mono, false, false}, false},
+        {{"Too Few", std::vector<double>(3, 32.0), false, false}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IsEditorFont(c.facts), c.offered) << c.facts.Family;
+}
+
 TEST_F(OptionTest, DependenciesBetweenControls) {
     Start();
     Settings([&](TSettingForm1& f) {
@@ -117,16 +164,16 @@ TEST_F(OptionTest, OKWritesEveryKeyButTheExcludedOnes) {
     const std::map<std::string, std::set<std::string>> expected = {
         {"Color",
          {"ClTag", "ClCom", "ClProp", "ClBk", "ClFont", "ClSp", "ClFind", "ClRet", "ClUnder", "ClEOF", "ClMail",
-          "ClURI", "ClSelBk", "ClRulerBk", "ClRuler", "ClRulerMk", "VerLine"}},
+          "ClURI", "ClSelBk", "ClRulerBk", "ClRuler", "ClRulerMk", "VerLine", "SysColorOn"}},
         {"Editor", {"WordWrap", "LeftBar", "Ruler", "WrapByte", "FPuncOn", "FRetOn", "LeadOn", "WBreakOn",
                     "FollowStr", "LeadStr", "PuncStr", "MgnTop", "MgnLeft", "MgnLine", "MgnChr", "MkDBSp",
                     "MkFind", "MkSp", "MkTab", "MkRet", "MkEOF", "MkUnder", "ZeroLead", "TabCount", "FreeCaret",
                     "FreeRow", "AutoIdt", "SpaceUnIdt", "KeepCaret", "NextLine", "TabIdt", "SpaceIdt",
                     "SoftTab", "UndoMax", "NumMode", "VerLine", "LockOn", "DtOnly", "DtStr", "TmStr", "CTmSp",
-                    "SrhWd1", "SrhWd2", "QuotStr", "CSVOn", "NewCode", "DftDirOn", "DftDir"}},
+                    "SrhWd1", "SrhWd2", "QuotStr", "CSVOn", "NewCode", "NewReturn", "DftDirOn", "DftDir", "TabOpen"}},
         {"Font", {"Name", "Size"}},
         {"Browser", {"IEPath", "MozPath"}},
-        {"Html", {"XhtmlOn"}},
+        {"Html", {"XhtmlOn", "EndTagOnClose", "EndTagOnSlash"}},
         {"Prg", {"PrgLh0", "PrgPath0"}},
     };
     // Win is written at close, File by the recent list; nothing else.
@@ -221,6 +268,19 @@ TEST_F(OptionTest, OKAppliesAndWritesEachValue) {
         {"Editor", "SrhWd2", [](auto& f) { f.Values.SrhWd2 = "&x=1"; }, "&x=1", [&](auto& m) { return m.Settings().SrhWd2 == "&x=1"; }},
         {"Editor", "CTmSp", [](auto& f) { f.Values.CTmSp = false; }, "0", [&](auto& m) { return !m.Settings().CTmSp; }},
         {"Editor", "CSVOn", [](auto& f) { f.Values.CSVOn = false; }, "0", [&](auto& m) { return !m.Settings().CSVOn; }},
+        // Typing in the editor shows them: no end tag comes with ">" or "</".
+        {"Html", "EndTagOnClose", [](auto& f) { f.Values.EndTagOnClose = false; }, "0", [&](auto& m) {
+             m.Editor1().SetText("<p");
+             m.Editor1().SetSelStart(2);
+             TEditorInput(m.Editor1().View()).TypeText(">");
+             return m.Editor1().GetText() == "<p>";
+         }},
+        {"Html", "EndTagOnSlash", [](auto& f) { f.Values.EndTagOnSlash = false; }, "0", [&](auto& m) {
+             m.Editor1().SetText("<p>");
+             m.Editor1().SetSelStart(3);
+             TEditorInput(m.Editor1().View()).TypeText("</");
+             return m.Editor1().GetText() == "<p></";
+         }},
     };
     SettingsOK([&](TSettingForm1& f) {
         for (const Row& r : rows) r.edit(f);
@@ -279,6 +339,86 @@ TEST_F(OptionTest, OKAppliesAndWritesEachValue) {
     EXPECT_EQ(M().Settings().ClCom, 0x010203u * 6);
     EXPECT_EQ(M().Settings().WrapByte, 120);
     EXPECT_EQ(M().Settings().TmStr, " hh");
+}
+
+TEST_F(OptionTest, ColoursFollowTheDesktopUnlessTheFileHasItsOwn) {
+    // Whether the colours follow the desktop, by what the file holds.
+    struct Case {
+        const char* name;
+        std::function<void(TIniFile&)> write;
+        bool follows;
+    };
+    const std::vector<Case> cases = {
+        {"no file", [](TIniFile&) {}, true},
+        {"other keys only", [](TIniFile& ini) { ini.WriteInteger("Editor", "WrapByte", 72); }, true},
+        {"colours of its own, no key", [](TIniFile& ini) { ini.WriteInteger("Color", "ClBk", 0x123456); }, false},
+        {"key off", [](TIniFile& ini) { ini.WriteBool("Color", "SysColorOn", false); }, false},
+        {"key on over colours of its own",
+         [](TIniFile& ini) {
+             ini.WriteInteger("Color", "ClBk", 0x123456);
+             ini.WriteBool("Color", "SysColorOn", true);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(home / "Tazel.ini");
+        {
+            TIniFile ini = Ini();
+            c.write(ini);
+        }
+        Start();
+        EXPECT_EQ(M().Settings().SysColorOn, c.follows) << c.name;
+        // A light desktop: the program's own light colours, or the file's.
+        const bool own = M().Settings().ClBk == 0x123456u;
+        EXPECT_EQ(View().Color(), c.follows || !own ? 0xFFFFFFu : 0x123456u) << c.name;
+        // The desktop turns dark: only colours that follow it change.
+        host.darkDesktop = true;
+        M().DesktopColorsChanged();
+        TMainSettings dark;
+        UseColorSet(dark, true);
+        const TColor bk = c.follows ? dark.ClBk : (own ? 0x123456u : 0xFFFFFFu);
+        EXPECT_EQ(View().Color(), bk) << c.name;
+        EXPECT_EQ(View().Ruler.BkColor(), c.follows ? dark.ClRulerBk : TMainSettings().ClRulerBk) << c.name;
+        EXPECT_EQ(View().Leftbar.BkColor(), View().Ruler.BkColor()) << c.name;
+        EXPECT_EQ(View().FontColor(), c.follows ? dark.ClFont : 0u) << c.name;
+        // The stored colours are never replaced by the set shown.
+        EXPECT_EQ(M().Settings().ClBk, own ? 0x123456u : 0xFFFFFFu) << c.name;
+    }
+}
+
+TEST_F(OptionTest, ChoosingAColourOrUncheckingTheBoxShowsTheUsersColours) {
+    Start();
+    host.darkDesktop = true;
+    M().DesktopColorsChanged();
+    ASSERT_TRUE(M().Settings().SysColorOn);
+    // Unchecked: the stored (light) colours come back, and the file says so.
+    SettingsOK([](TSettingForm1& f) { f.Values.SysColorOn = false; });
+    EXPECT_EQ(View().Color(), 0xFFFFFFu);
+    EXPECT_EQ(Ini().ReadString("Color", "SysColorOn", ""), "0");
+    // Checked again, then a colour chosen: that colour is seen.
+    SettingsOK([](TSettingForm1& f) { f.Values.SysColorOn = true; });
+    TMainSettings dark;
+    UseColorSet(dark, true);
+    EXPECT_EQ(View().Color(), dark.ClBk);
+    SettingsOK([&](TSettingForm1& f) {
+        f.ColorIndex = 0;  // "エディタ背景色"
+        host.colorAnswers.push_back(0x203040);
+        f.ColorBoxMouseUp();
+        EXPECT_FALSE(f.Values.SysColorOn);
+    });
+    EXPECT_EQ(View().Color(), 0x203040u);
+    // A comment's colour in an open page follows the set too.
+    SettingsOK([](TSettingForm1& f) { f.Values.SysColorOn = true; });
+    Open(docs.Write("a.html", "<!-- c -->").string());
+    TFountainBracketCollection& brackets = M().Editor1().Fountain().Brackets();
+    for (int i = 0; i < brackets.Count(); ++i) {
+        if (brackets[i].LeftBracket() == "!--") {
+            EXPECT_EQ(brackets[i].ItemColor().Color(), dark.ClCom);
+        }
+    }
+    Start();
+    EXPECT_TRUE(M().Settings().SysColorOn);
+    EXPECT_EQ(M().Settings().ClBk, 0x203040u);
 }
 
 TEST_F(OptionTest, CancelAndEscapeChangeNothing) {
@@ -387,6 +527,43 @@ TEST_F(OptionTest, TemplateFromTheMemoIsUsedAndStored) {
     EXPECT_FALSE(Ini("Tag.ini").ValueExists("BaseTag", "Tag1"));
     Start();
     EXPECT_EQ(M().HtmlCommands().BaseTag(), "<p>\r\n");
+}
+
+// Without a default folder every file dialog starts where the document
+// is: Open, Save As, the link and image dialogs ("相対パス取得"). An untitled
+// document, or one whose folder has gone, leaves it to the dialog.
+TEST_F(OptionTest, DialogsStartInTheDocumentsFolder) {
+    const std::filesystem::path site = docs / "site";
+    std::filesystem::create_directories(site / "pages");
+    const std::string page = (site / "pages" / "a.html").string();
+    std::ofstream(page) << "<p>a</p>";
+    const std::vector<std::string> commands = {"Open1", "SaveAs1", "mnuAhref1", "mnuImg1", "mnuCSS3"};
+    auto startFolders = [&] {
+        std::vector<std::string> folders;
+        for (const std::string& name : commands) {
+            host.openRequests.clear();
+            host.saveRequests.clear();
+            host.saveAnswers.push_back(std::nullopt);
+            Click(name);
+            folders.push_back(!host.openRequests.empty()   ? host.openRequests.back().initialDir
+                              : !host.saveRequests.empty() ? host.saveRequests.back().initialDir
+                                                           : "<no dialog>");
+        }
+        return folders;
+    };
+    Start();
+    EXPECT_EQ(startFolders(), std::vector<std::string>(commands.size(), ""));
+    Open(page);
+    EXPECT_EQ(startFolders(), std::vector<std::string>(commands.size(), (site / "pages").string()));
+    // The default folder, when it is on, wins.
+    SettingsOK([&](TSettingForm1& f) {
+        f.Values.DftDir = site.string();
+        f.Values.DftDirOn = true;
+    });
+    EXPECT_EQ(startFolders(), std::vector<std::string>(commands.size(), site.string()));
+    SettingsOK([](TSettingForm1& f) { f.Values.DftDirOn = false; });
+    std::filesystem::remove_all(site / "pages");
+    EXPECT_EQ(M().DialogFolder(), "");
 }
 
 TEST_F(OptionTest, UncheckedDefaultFolderIsNotUsedByTheDialogs) {

@@ -160,6 +160,21 @@ TEST_F(SearchCommandsTest, FindSelectsTheHitAndFindNextGoesOnAfterACancelledDial
     EXPECT_TRUE(host.messages.empty());
 }
 
+// The main window's editor shows a hit as a block caret at its start (the
+// hit stays selected in the hit state), and the next find goes on after it.
+TEST_F(SearchCommandsTest, AHitIsShownByTheCaretAtItsStart) {
+    SetText("abc abc abc");
+    Ed().SetRowCol(0, 1);
+    AnswerFind("abc");
+    Click("Find2");
+    EXPECT_EQ(Ed().SelectionState(), TSelectionState::sstHit);
+    EXPECT_EQ(Ed().Col(), 4) << "the caret at the hit's start, not its end";
+    EXPECT_EQ(Ed().SelText(), "abc");
+    Click("FindNext1");
+    EXPECT_EQ(Ed().Col(), 8);
+    EXPECT_EQ(Ed().SelectionState(), TSelectionState::sstHit);
+}
+
 TEST_F(SearchCommandsTest, FindBackwardAndTheNotFoundBox) {
     SetText("x abc abc");
     Ed().SetRowCol(0, 9);

@@ -74,7 +74,8 @@ TEST_F(MainTest, FirstStartWithoutSettingsGivesTheDefaults) {
     EXPECT_EQ(host.panels[2], "0bytes");
     EXPECT_EQ(host.panels[3], "    1:   1");
     EXPECT_EQ(host.panels[4], "挿入");
-    EXPECT_EQ(host.panels[5], "");
+    EXPECT_EQ(host.panels[5], "UTF-8N");
+    EXPECT_EQ(host.panels[6], "LF");
     EXPECT_EQ(host.panels[7], "新規作成");
     const TMainSettings& s = m.Settings();
     EXPECT_TRUE(s.WordWrap);
@@ -322,6 +323,24 @@ TEST_F(MainTest, CommandLineFileIsOpenedAndOtherArgumentsIgnored) {
     EXPECT_EQ(M().CurrentPath(), file);
     EXPECT_EQ(host.title, "start.html - Tazel");
     EXPECT_EQ(host.panels[5], "SJIS");
+    // The status bar says which files were not opened.
+    EXPECT_EQ(host.panels[0], "開いていないファイル: ignored (一度に開ける文書は1つです)");
+    const std::string other = Doc("b.html", "b");
+    const struct {
+        std::vector<std::string> args;
+        std::string note;
+    } cases[] = {
+        {{file}, ""},
+        {{file, other, "/x/c.css"}, "開いていないファイル: b.html, c.css (一度に開ける文書は1つです)"},
+        {{"/missing/a.html", "b", "c", "d", "e", "f"},
+         "開いていないファイル: b, c, d ほか2個 (一度に開ける文書は1つです)"},
+    };
+    for (const auto& c : cases) {
+        Start();
+        M().FormShow(c.args);
+        EXPECT_EQ(host.panels[0], c.note) << c.args.size();
+    }
+    EXPECT_EQ(M().CurrentPath(), UntitledName);  // the first names no file there
 
     // A relative name is taken from the working folder and kept in full.
     fs::path cwd = fs::current_path();
@@ -366,7 +385,8 @@ TEST_F(MainTest, CommandLineFileThatDoesNotExistYetIsANewNamedDocument) {
 
     Type("<p>\x82\xa0\r\nx");
     Click("Save1");
-    EXPECT_EQ(docs.Read("newpage.html"), "<p>\x82\xa0\r\nx") << "Shift_JIS with CR LF, written in place";
+    // A first start's new document: UTF-8 without a mark, LF.
+    EXPECT_EQ(docs.Read("newpage.html"), "<p>\xE3\x81\x82\nx") << "the new-document code, written in place";
     EXPECT_TRUE(host.saveRequests.empty()) << "no save dialog: the name is known";
     EXPECT_EQ(M().FileCommands().RecentFiles()[0], file);
 
@@ -593,12 +613,48 @@ TEST_F(MainTest, AnEditSetsTheModifiedFlagTitleAndByteCount) {
     EXPECT_EQ(host.panels[1], "変更あり");
     EXPECT_EQ(host.title, "*t.txt - Tazel");
     EXPECT_EQ(host.panels[2], "7bytes");
-    // Undoing back to the text as opened leaves the flag set.
-    M().Editor1().Control().Undo();
-    M().Editor1KeyUp();
+}
+
+// The modified mark follows the text, not the edits: undoing back to the
+// text on disk clears it (title, status bar, the question on closing),
+// redoing away sets it again, and a save in the middle of the undo list
+// moves the point that counts as unmodified.
+TEST_F(MainTest, UndoingBackToTheSavedTextClearsTheModifiedMark) {
+    Start();
+    const std::string file = Doc("t.txt", "ab\r\ncd");
+    Open(file);
+    auto expectModified = [&](bool modified, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(M().Modified(), modified);
+        EXPECT_EQ(host.panels[1], modified ? "変更あり" : "");
+        EXPECT_EQ(host.title, std::string(modified ? "*" : "") + "t.txt - Tazel");
+    };
+    // Redo has no menu item; the key (Ctrl+Y, Shift+Ctrl+Z) goes to the editor.
+    auto undo = [&] { M().RunCommand([&] { E().Undo(); }); };
+    auto redo = [&] { M().RunCommand([&] { E().Redo(); }); };
+    Type("x");
+    Type("y");
+    expectModified(true, "typed");
+    undo();
+    expectModified(true, "one undo of two");
+    undo();
     EXPECT_EQ(M().Editor1().GetText(), "ab\r\ncd");
-    EXPECT_EQ(host.panels[1], "変更あり");
-    EXPECT_EQ(host.title, "*t.txt - Tazel");
+    expectModified(false, "undone to the opened text");
+    const std::size_t asked = host.messages.size();
+    EXPECT_TRUE(M().FormCloseQuery()) << "nothing to save: no question on closing";
+    EXPECT_EQ(host.messages.size(), asked);
+    redo();
+    expectModified(true, "redone");
+
+    Click("Save1");
+    EXPECT_EQ(docs.Read("t.txt"), "xab\r\ncd");
+    expectModified(false, "saved with one edit undoable");
+    undo();
+    expectModified(true, "undone below the save");
+    redo();
+    expectModified(false, "redone to the saved text");
+    redo();
+    expectModified(true, "redone past the saved text");
 }
 
 TEST_F(MainTest, SaveOfUntitledAsksForANameAndWritesTheChosenCode) {
@@ -640,8 +696,9 @@ TEST_F(MainTest, SaveAsStartsWithTheDocumentsOwnNameCodeAndLineEnd) {
     M().MenuClick(M().MenuItem("SaveAs1"));
     ASSERT_EQ(host.saveRequests.size(), 1u);
     EXPECT_EQ(host.saveRequests[0].fileName, "");
-    EXPECT_EQ(host.saveRequests[0].CCindex, scSjis);
-    EXPECT_EQ(host.saveRequests[0].RCindex, srCrLf);
+    // A first start's new document.
+    EXPECT_EQ(host.saveRequests[0].CCindex, scUtf8N);
+    EXPECT_EQ(host.saveRequests[0].RCindex, srLf);
 
     std::string file = Doc("page.html", "<p>\xE2\x80\x94\xE3\x80\x9C</p>\n");
     Open(file);
@@ -890,8 +947,9 @@ TEST_F(MainTest, NewUnbindsTheDocument) {
     M().MenuClick(M().MenuItem("New1"));
     EXPECT_EQ(M().CurrentPath(), UntitledName);
     EXPECT_EQ(host.title, "新規作成 - Tazel");
-    EXPECT_EQ(host.panels[5], "");
-    EXPECT_EQ(host.panels[6], "");
+    // The new-document labels of a first start.
+    EXPECT_EQ(host.panels[5], "UTF-8N");
+    EXPECT_EQ(host.panels[6], "LF");
     EXPECT_EQ(host.panels[2], "0bytes");
     EXPECT_EQ(M().Editor1().Fountain().Commenter(), ">");
 }

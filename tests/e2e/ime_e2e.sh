@@ -1,24 +1,41 @@
 #!/usr/bin/env bash
 # End-to-end test of Japanese input through a real input method: Mozc
-# through IBus, on a private Xvfb, a private D-Bus session bus and a private
-# ibus-daemon, all ended by process id. Romaji is typed with xdotool; the
-# saved Shift_JIS bytes are compared.
-#   tests/e2e/ime_e2e.sh PATH/TO/tazel
-# mozc_server refuses to run as root: when started as root, the bus, IBus,
-# Mozc and the editor run as the user "nobody" (setpriv). Prints one line per
-# check and "ime-e2e: N passed, M failed"; exits non-zero when a check
-# failed. TAZEL_E2E_SHOTS=DIR keeps the screenshot taken during a
-# composition.
+# through IBus and through fcitx5, each on a private Xvfb, a private D-Bus
+# session bus and a private input-method daemon, all ended by process id.
+# Romaji is typed with xdotool; the saved Shift_JIS bytes are compared, and
+# a screenshot of a conversion shows only the focused clause highlighted.
+#   tests/e2e/ime_e2e.sh PATH/TO/tazel [ibus|fcitx5]
+# Without a framework, both are tested, one after the other.
+# mozc_server refuses to run as root: when started as root, the bus, the
+# input method, Mozc and the editor run as the user "nobody" (setpriv), from
+# a copy of the program and its data in the work folder (the checkout may
+# lie in a folder only root can enter). Prints one line per check and
+# "ime-e2e: N passed, M failed"; exits non-zero when a check failed.
+# TAZEL_E2E_SHOTS=DIR keeps the screenshots taken during a composition.
 set -uo pipefail
 
 . "$(dirname "${BASH_SOURCE[0]}")/e2e_lib.sh"
 e2e_program "$0" "${1:-}"
-for tool in Xvfb xdotool dbus-daemon ibus-daemon ibus iconv cmp import convert compare setpriv; do
-    command -v "$tool" >/dev/null || { echo "ime-e2e: missing $tool" >&2; exit 2; }
+framework=${2:-}
+if [ -z "$framework" ]; then
+    status=0
+    for f in ibus fcitx5; do "$0" "$bin" "$f" || status=1; done
+    exit "$status"
+fi
+case "$framework" in
+ibus) daemons=(ibus-daemon ibus) ;;
+fcitx5) daemons=(fcitx5 fcitx5-remote) ;;
+*) echo "usage: $0 PATH/TO/tazel [ibus|fcitx5]" >&2; exit 2 ;;
+esac
+tag="ime-e2e ($framework)"
+for tool in Xvfb xdotool dbus-daemon dbus-send "${daemons[@]}" iconv cmp import convert compare setpriv; do
+    command -v "$tool" >/dev/null || { echo "$tag: missing $tool" >&2; exit 2; }
 done
-[ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] || { echo "ime-e2e: missing ibus-mozc" >&2; exit 2; }
+[ "$framework" != ibus ] || [ -x /usr/lib/ibus-mozc/ibus-engine-mozc ] || { echo "$tag: missing ibus-mozc" >&2; exit 2; }
+[ "$framework" != fcitx5 ] || [ -n "$(find /usr/lib -name fcitx5-mozc.so -print -quit 2>/dev/null)" ] ||
+    { echo "$tag: missing fcitx5-mozc" >&2; exit 2; }
 
-e2e_begin ime-e2e
+e2e_begin "$tag"
 chmod 755 "$work"
 pids=()
 mozc_pid=""
@@ -33,61 +50,115 @@ e2e_cleanup() {
         kill "$p" 2>/dev/null
         for _ in $(seq 40); do kill -0 "$p" 2>/dev/null || break; sleep 0.05; done
     done
-    if [ -n "${TAZEL_E2E_SHOTS:-}" ]; then mkdir -p "$TAZEL_E2E_SHOTS" && cp "$work"/*.log "$TAZEL_E2E_SHOTS/" 2>/dev/null; fi
+    if [ -n "${TAZEL_E2E_SHOTS:-}" ]; then
+        mkdir -p "$TAZEL_E2E_SHOTS" && for l in "$work"/*.log; do cp "$l" "$TAZEL_E2E_SHOTS/$framework-$(basename "$l")"; done 2>/dev/null
+    fi
 }
 
 # The user everything but the X server runs as, and its private folders.
 user_home=$work/user
-mkdir -p "$user_home/config/mozc" "$user_home/runtime" "$user_home/cache" "$user_home/tazel" "$user_home/files"
+mkdir -p "$user_home/config/mozc" "$user_home/config/fcitx5/conf" "$user_home/runtime" "$user_home/cache" \
+    "$user_home/tazel" "$user_home/files"
 # Mozc starts in direct input unless told otherwise.
 printf 'engines {\n  name: "mozc-jp"\n  longname: "Mozc"\n  layout: "default"\n  layout_variant: ""\n  layout_option: ""\n  rank: 80\n}\nactive_on_launch: True\n' \
     >"$user_home/config/mozc/ibus_config.textproto"
+# fcitx5: Mozc beside the keyboard, on in every new input context.
+printf '[Groups/0]\nName=Default\nDefault Layout=us\nDefaultIM=mozc\n\n[Groups/0/Items/0]\nName=keyboard-us\nLayout=\n\n[Groups/0/Items/1]\nName=mozc\nLayout=\n\n[GroupOrder]\n0=Default\n' \
+    >"$user_home/config/fcitx5/profile"
+printf '[Behavior]\nActiveByDefault=True\nShareInputState=No\n' >"$user_home/config/fcitx5/config"
 chmod 700 "$user_home/runtime"
 as_user=(env)
 if [ "$(id -u)" -eq 0 ]; then
+    # "nobody" may not be able to reach the build at all (a checkout under
+    # /root, or in a folder of mode 0700): it runs a copy of the program and
+    # of the data kept beside it.
+    program=$work/program
+    mkdir -p "$program"
+    cp "$bin" "$program/"
+    for d in "$(dirname "$bin")"/*; do
+        case "$(basename "$d")" in *.KWD | HELP) cp -R "$d" "$program/" ;; esac
+    done
+    chmod -R a+rX "$program"
+    bin=$program/$(basename "$bin")
     chown -R nobody:nogroup "$user_home"
     as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups env)
+    "${as_user[@]}" test -x "$bin" ||
+        { echo "$tag: \"nobody\" cannot reach $work (a TMPDIR in a private folder?)" >&2; exit 2; }
 fi
+if [ "$framework" = ibus ]; then im=(QT_IM_MODULE=ibus XMODIFIERS=@im=ibus GTK_IM_MODULE=ibus)
+else im=(QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx GTK_IM_MODULE=fcitx); fi
 as_user+=(HOME="$user_home" XDG_CONFIG_HOME="$user_home/config" XDG_RUNTIME_DIR="$user_home/runtime"
           XDG_CACHE_HOME="$user_home/cache" DISPLAY="$DISPLAY" GSETTINGS_BACKEND=memory LANG=C.UTF-8
-          TAZEL_HOME="$user_home/tazel" QT_QPA_PLATFORM=xcb QT_IM_MODULE=ibus XMODIFIERS=@im=ibus
-          GTK_IM_MODULE=ibus NO_AT_BRIDGE=1)
+          TAZEL_HOME="$user_home/tazel" QT_QPA_PLATFORM=xcb "${im[@]}" NO_AT_BRIDGE=1)
 
 # The private session bus.
 "${as_user[@]}" dbus-daemon --session --nofork --address="unix:path=$user_home/runtime/bus" \
     --print-address=1 >"$work/bus.address" 2>"$work/bus.log" &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/bus.address" ] && break; sleep 0.05; done
-[ -s "$work/bus.address" ] || { echo "ime-e2e: no D-Bus session bus" >&2; cat "$work/bus.log" >&2; exit 2; }
+[ -s "$work/bus.address" ] || { echo "$tag: no D-Bus session bus" >&2; cat "$work/bus.log" >&2; exit 2; }
 as_user+=(DBUS_SESSION_BUS_ADDRESS="$(head -1 "$work/bus.address")")
 
-# IBus with Mozc as its engine.
-"${as_user[@]}" ibus-daemon --panel=disable --emoji-extension=disable --xim=false --verbose \
-    >"$work/ibus.log" 2>&1 &
-pids+=($!)
-ok=""
-for _ in $(seq 200); do
-    if "${as_user[@]}" ibus address >/dev/null 2>&1 && [ "$("${as_user[@]}" ibus address 2>/dev/null)" != "(null)" ]; then
-        ok=1
-        break
-    fi
-    sleep 0.05
-done
-[ -n "$ok" ] || { echo "ime-e2e: ibus-daemon did not start" >&2; cat "$work/ibus.log" >&2; exit 2; }
-# `ibus engine NAME` answers 1 on Debian 12 although it sets the engine:
-# read it back instead.
-set_engine() {
-    local e
+start_ibus() {
+    # IBus with Mozc as its engine.
+    "${as_user[@]}" ibus-daemon --panel=disable --emoji-extension=disable --xim=false --verbose \
+        >"$work/ibus.log" 2>&1 &
+    pids+=($!)
+    local ok="" e
+    for _ in $(seq 200); do
+        if "${as_user[@]}" ibus address >/dev/null 2>&1 && [ "$("${as_user[@]}" ibus address 2>/dev/null)" != "(null)" ]; then
+            ok=1
+            break
+        fi
+        sleep 0.05
+    done
+    [ -n "$ok" ] || { echo "$tag: ibus-daemon did not start" >&2; cat "$work/ibus.log" >&2; exit 2; }
+    # `ibus engine NAME` answers 1 on Debian 12 although it sets the engine:
+    # read it back instead.
     for _ in $(seq 100); do
         "${as_user[@]}" ibus engine mozc-jp >/dev/null 2>&1
         e=$("${as_user[@]}" ibus engine 2>/dev/null)
         [ "$e" = mozc-jp ] && return 0
         sleep 0.1
     done
+    echo "$tag: the mozc-jp engine could not be set" >&2
+    cat "$work/ibus.log" >&2
+    exit 2
+}
+
+start_fcitx5() {
+    # Only what the Qt module and the keyboard need: no panels, no Wayland.
+    "${as_user[@]}" fcitx5 --disable=all --enable=dbus,dbusfrontend,xcb,keyboard,mozc,classicui \
+        >"$work/fcitx5.log" 2>&1 &
+    pids+=($!)
+    # Ready once it owns its name on the bus and has loaded Mozc.
+    for _ in $(seq 300); do
+        "${as_user[@]}" dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+            org.freedesktop.DBus.NameHasOwner string:org.fcitx.Fcitx5 2>/dev/null | grep -q 'boolean true' &&
+            grep -q 'Loaded addon mozc' "$work/fcitx5.log" && return 0
+        sleep 0.05
+    done
+    echo "$tag: fcitx5 did not start" >&2
+    cat "$work/fcitx5.log" >&2
+    exit 2
+}
+
+# Mozc on for the editor's input context: IBus is told so up front; fcitx5
+# starts each context on (ActiveByDefault) and is asked once it has one.
+input_method_on() {
+    [ "$framework" = fcitx5 ] || return 0
+    local s
+    for _ in $(seq 60); do
+        s=$("${as_user[@]}" fcitx5-remote 2>/dev/null)
+        [ "$s" = 2 ] && return 0
+        [ "$s" = 1 ] && { xdotool key ctrl+space; sleep 0.3; }
+        sleep 0.1
+    done
+    echo "fcitx5-remote says ${s:-nothing}"
     return 1
 }
-set_engine || { echo "ime-e2e: the mozc-jp engine could not be set" >&2; cat "$work/ibus.log" >&2; exit 2; }
 
+"start_$framework"
 
 # The file's bytes as a hex string once they equal the expected ones, or
 # after the time is up.
@@ -114,8 +185,8 @@ start_app() {  # FILE -> sets app_pid and win
     return 0
 }
 
-# Keys go through IBus asynchronously: a short pause after each group lets
-# Mozc answer before the next one.
+# Keys go through the input method asynchronously: a short pause after each
+# group lets Mozc answer before the next one.
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
 romaji() { xdotool type --delay 60 "$1"; sleep 0.4; }
 save() { keys ctrl+s; wait_title "$win" '^[^*]' 5; }
@@ -139,7 +210,8 @@ find_mozc() {
 
 # ---------------------------------------------------------------------------
 f=$(new_file ime.txt "")
-start_app "$f" || { echo "ime-e2e: no window" >&2; cat "$work/app.log" >&2; exit 1; }
+start_app "$f" || { echo "$tag: no window" >&2; cat "$work/app.log" >&2; exit 1; }
+on=$(input_method_on) || { echo "$tag: Mozc could not be turned on: $on" >&2; cat "$work/"*.log >&2; exit 1; }
 find_mozc
 
 # 1. A converted and committed word is saved as Shift_JIS.
@@ -242,6 +314,29 @@ keys Henkan_Mode
 keys Return
 if save && wait_bytes "$f" "日本語"; then pass "$name"; else fail "$name" "$(wait_bytes "$f" "日本語" 0)"; fi
 
+# 8. A conversion of several clauses highlights the focused clause only:
+#    the highlight (the selection's navy) moves right with the focus.
+name="screenshot: only the focused clause is highlighted"
+keys ctrl+a Delete
+romaji "watashihanihongodesu"
+keys space
+import -window root "$work/clause1.png" 2>/dev/null
+keys Right
+import -window root "$work/clause2.png" 2>/dev/null
+keys Escape Escape Escape
+if [ -n "${TAZEL_E2E_SHOTS:-}" ]; then cp "$work/clause1.png" "$work/clause2.png" "$TAZEL_E2E_SHOTS/"; fi
+highlight() {  # SHOT.png -> "LEFT WIDTH" of the navy pixels in the row, or nothing
+    convert "$1" -crop "$band" +repage -fill white +opaque '#000080' -fill black -opaque '#000080' \
+        -format '%@' info: 2>/dev/null | sed -n 's/^\([0-9]*\)x[0-9]*+\([0-9]*\)+[0-9]*$/\2 \1/p'
+}
+read -r left1 width1 <<<"$(highlight "$work/clause1.png")"
+read -r left2 width2 <<<"$(highlight "$work/clause2.png")"
+if [ "${width1:-0}" -gt 0 ] && [ "${width2:-0}" -gt 0 ] && [ "${left2:-0}" -gt "${left1:-0}" ]; then
+    pass "$name"
+else
+    fail "$name" "highlight at ${left1:-none} (${width1:-0} wide), after Right at ${left2:-none} (${width2:-0} wide)"
+fi
+
 stop_app
-echo "ime-e2e: $passed passed, $failed failed"
+echo "ime-e2e ($framework): $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -4,7 +4,8 @@
 # typing and Ctrl+S reach the document shown (saved bytes checked); Ctrl+W
 # closes one; "tazel third.html" started from a second process hands the file
 # to the running window, which shows it as a tab (screenshot), and ends at
-# once; --new-window starts a window of its own.
+# once; a start while that window hangs opens its own window after a second;
+# --new-window starts a window of its own.
 #   tests/e2e/tabs_e2e.sh PATH/TO/tazel
 # TAZEL_E2E_SHOTS names a folder for the screenshot (default /tmp).
 set -uo pipefail
@@ -92,6 +93,42 @@ fi
 name="Ctrl+PgUp goes back to one.html"
 key ctrl+Prior
 if wait_title "$win" '^one\.html - Tazel$' 5; then pass "$name"; else fail "$name" "title: $(title)"; fi
+
+name="Ctrl+Shift+Tab goes back around to the last tab, Ctrl+PgDn forward again"
+key ctrl+shift+Tab
+okb=$(wait_title "$win" '^third\.html - Tazel$' 5 && echo yes)
+key ctrl+Next
+if [ -n "$okb" ] && wait_title "$win" '^one\.html - Tazel$' 5; then pass "$name"; else fail "$name" "title: $(title)"; fi
+
+name="Alt+2 from the window menu shows the second tab, Alt+1 the first"
+key alt+2
+ok2=$(wait_title "$win" '^third\.html - Tazel$' 5 && echo yes)
+key alt+1
+if [ -n "$ok2" ] && wait_title "$win" '^one\.html - Tazel$' 5; then pass "$name"; else fail "$name" "title: $(title)"; fi
+
+name="a window that hangs is given up after a second: the new start opens its own"
+printf '<p>4</p>\r\n' >"$work/fourth.html"
+kill -STOP "$app_pid"
+start=$(date +%s%N)
+"$bin" fourth.html >"$work/fourth.log" 2>&1 &
+own_pid=$!
+found=""
+for _ in $(seq 300); do
+    found=$(xdotool search --onlyvisible --pid "$own_pid" --name 'fourth\.html - Tazel$' 2>/dev/null | head -1)
+    [ -n "$found" ] && break
+    sleep 0.05
+done
+elapsed=$((($(date +%s%N) - start) / 1000000))
+kill -CONT "$app_pid"
+# Resumed, the first window drops the request its sender gave up on.
+sleep 1
+if [ -n "$found" ] && wait_title "$win" '^one\.html - Tazel$' 2; then
+    pass "$name (own window after ${elapsed} ms)"
+else
+    fail "$name" "own window: ${found:-none} after ${elapsed} ms; first title: $(title)"
+fi
+kill "$own_pid" 2>/dev/null
+wait "$own_pid" 2>/dev/null
 
 name="--new-window starts a window of its own"
 "$bin" --new-window third.html >"$work/third.log" 2>&1 &

@@ -44,6 +44,47 @@ TEST(CompositionTest, UnitsBecomeBytes) {
     EXPECT_EQ(e.Cursor, 4);
 }
 
+// The formats IBus and fcitx5 send for Mozc's states, as Qt's modules hand
+// them over: only the focused clause is highlighted under either.
+TEST(CompositionTest, FormatsOfEachFramework) {
+    using U = TImeTextFormat;
+    const auto ibus = TInputMethodFramework::Other, fcitx = TInputMethodFramework::Fcitx;
+    struct Case {
+        const char* name;
+        TInputMethodFramework framework;
+        std::vector<TImeTextFormat> formats;
+        std::vector<F> shown;
+    };
+    const std::vector<Case> cases = {
+        {"IBus typing: single underline", ibus, {{0, 4, U::Single, false}}, {F::Clause}},
+        {"IBus converting: the focus double underlined", ibus,
+         {{0, 2, U::Other, false}, {2, 3, U::Single, false}}, {F::Focused, F::Clause}},
+        {"IBus one clause converted", ibus, {{0, 3, U::Other, false}}, {F::Focused}},
+        {"IBus engine with colours", ibus, {{0, 2, U::Single, true}, {2, 3, U::Single, false}},
+         {F::Focused, F::Clause}},
+        {"fcitx5 typing: dashed", fcitx, {{0, 4, U::Other, false}}, {F::Input}},
+        {"fcitx5 converting: the focus highlighted, the others dashed", fcitx,
+         {{0, 2, U::None, true}, {2, 3, U::Other, false}}, {F::Focused, F::Clause}},
+        {"fcitx5 one clause converted", fcitx, {{0, 3, U::None, true}}, {F::Focused}},
+        // Without the framework's name, a highlight still wins over dashes.
+        {"fcitx5 formats under an unknown name", ibus, {{0, 2, U::Other, false}, {2, 3, U::None, true}},
+         {F::Clause, F::Focused}},
+        {"no underline, no colour", fcitx, {{0, 3, U::None, false}}, {F::Input}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<TUnitSpan> spans = CompositionSpansOf(c.formats, c.framework);
+        ASSERT_EQ(spans.size(), c.formats.size()) << c.name;
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            EXPECT_EQ(spans[i].Start, c.formats[i].Start) << c.name;
+            EXPECT_EQ(spans[i].Length, c.formats[i].Length) << c.name;
+            EXPECT_EQ(spans[i].Format, c.shown[i]) << c.name << ", span " << i;
+        }
+    }
+    // The module names Qt knows the frameworks by.
+    for (const char* name : {"fcitx", "fcitx5"}) EXPECT_EQ(InputMethodFrameworkOf(name), fcitx) << name;
+    for (const char* name : {"ibus", "compose", ""}) EXPECT_EQ(InputMethodFrameworkOf(name), ibus) << name;
+}
+
 TEST(CompositionTest, UnitsInsideACharacterRoundToItsEdges) {
     // A character beyond the Basic Multilingual Plane is two units: a span
     // or cursor that splits it covers or stands before all of it.

@@ -70,7 +70,9 @@ TEST_P(OwnDrops, MoveOrCopyAsOneStep) {
     EXPECT_EQ(dd.TargetDragEnter({true, false, true}, X(8), Y(0), c.ctrl), c.ctrl ? TDropEffect::Copy : TDropEffect::Move);
     EXPECT_EQ(dd.TargetDragOver(X(c.col), Y(c.row), c.ctrl), c.ctrl ? TDropEffect::Copy : TDropEffect::Move);
     dd.TargetDropText(carried, X(c.col), Y(c.row), c.ctrl);
-    dd.DragFinished();
+    // The platform reports the effect of a drop on ourselves too: the move
+    // made here must not take the text away a second time.
+    dd.DragFinished(c.ctrl ? TDropEffect::Copy : TDropEffect::Move);
     EXPECT_EQ(Text(), c.expect);
     EXPECT_FALSE(ed.Selected());
     EXPECT_EQ(ed.Row(), c.caretRow);
@@ -161,11 +163,42 @@ TEST_F(DragDropTest, LeavingOrCancellingPutsTheCaretBack) {
     EXPECT_EQ(view.CaretShape().Rect.Left, ColX(3));
     EXPECT_EQ(ed.SelText(), "def");
     EXPECT_EQ(Text(), "abc\r\ndef\r\nghi");
-    // Dropped in another program: the text stays.
+}
+
+// Dropped in another window or program: a copy leaves the text, a move
+// takes it away as one undo step; a cancelled drag (Escape) changes nothing.
+// The text carried has LF line ends.
+TEST_F(DragDropTest, DroppedElsewhereTheTextStaysOrGoesAsTheTargetChose) {
+    const struct {
+        TDropEffect effect;
+        std::string after;
+    } cases[] = {
+        {TDropEffect::Copy, "abc\r\ndef\r\nghi"},
+        {TDropEffect::None, "abc\r\ndef\r\nghi"},
+        {TDropEffect::Move, "abhi"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.effect));
+        Set("abc\r\ndef\r\nghi");
+        ed.SetSelection(0, 2, 2, 1);
+        EXPECT_EQ(dd.StartDrag(), "c\ndef\ng");
+        // It passes over its own window on the way out.
+        dd.TargetDragEnter({true, false, true}, X(1), Y(1), false);
+        dd.TargetDragLeave();
+        dd.DragFinished(c.effect);
+        EXPECT_EQ(Text(), c.after);
+        if (c.effect != TDropEffect::Move) continue;
+        EXPECT_FALSE(ed.Selected());
+        ed.Undo();
+        EXPECT_EQ(Text(), "abc\r\ndef\r\nghi") << "one undo step";
+    }
+    // A move answered by a target while the document became read-only.
+    Set("abc");
+    ed.SetSelection(0, 0, 0, 2);
     dd.StartDrag();
-    dd.DragFinished();
-    EXPECT_EQ(Text(), "abc\r\ndef\r\nghi");
-    EXPECT_EQ(ed.SelText(), "def");
+    ed.SetReadOnly(true);
+    dd.DragFinished(TDropEffect::Move);
+    EXPECT_EQ(Text(), "abc");
 }
 
 TEST_F(DragDropTest, FilesGoToTheMainWindow) {

@@ -316,7 +316,7 @@ TEST_F(EditTest, BoxCopyPutsBothFormatsAndPastesARectangle) {
     ed.SetSelectionMode(true);
     ed.SetSelection(0, 1, 1, 3);
     ed.CopyToClipboard();
-    EXPECT_EQ(clip->GetText(), "bc\r\nfg\r\n");
+    EXPECT_EQ(clip->GetText(), "bc\nfg\n") << "LF line ends on the clipboard";
     EXPECT_TRUE(clip->HasFormat(kBoxClipboardFormat));
     ed.SetSelectionMode(false);
     ed.MoveCaret(2, 0, false);
@@ -336,6 +336,36 @@ TEST_F(EditTest, BoxCopyPutsBothFormatsAndPastesARectangle) {
     ed.SetRowCol(0, 0);
     ed.PasteBoxFromClipboard();
     EXPECT_EQ(Text(), "1cd\r\n2efghab\r\nbcijkl\r\nfg\r\n");
+}
+
+// Other programs get LF line ends from a copy or a cut; a paste takes CR LF,
+// CR and LF alike, as a stream and as a box.
+TEST_F(EditTest, ClipboardTextHasLfLineEndsAndPasteTakesAnyBreak) {
+    auto clip = std::make_shared<TMemoryClipboard>();
+    ed.SetClipboard(clip);
+    Set("ab\r\ncd\r\nef");
+    ed.SetSelection(0, 1, 2, 1);
+    ed.CopyToClipboard();
+    EXPECT_EQ(clip->GetText(), "b\ncd\ne");
+    ed.CutToClipboard();
+    EXPECT_EQ(clip->GetText(), "b\ncd\ne");
+    EXPECT_EQ(Text(), "af");
+    struct Case {
+        const char* clip;
+        bool box;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"1\r\n2", false, "1\r\n2ab"}, {"1\r2", false, "1\r\n2ab"}, {"1\n2", false, "1\r\n2ab"},
+        {"1\r\n2", true, "1ab\r\n2"},  {"1\r2", true, "1ab\r\n2"},  {"1\n2", true, "1ab\r\n2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.clip) + (c.box ? " box" : " stream"));
+        Set("ab");
+        clip->SetText(c.clip, c.box);
+        ed.PasteFromClipboard();
+        EXPECT_EQ(Text(), c.after);
+    }
 }
 
 TEST_F(EditTest, ReadOnlyBlocksEveryChange) {

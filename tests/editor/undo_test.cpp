@@ -140,6 +140,75 @@ TEST_F(UndoTest, ListsAreEmptiedByWordWrapAndByNewText) {
     EXPECT_FALSE(ed.CanRedo());
 }
 
+// The lists know which text was saved: undoing or redoing back to it is
+// "unmodified" again, whatever route led there.
+TEST_F(UndoTest, TheSavedTextIsKnownAgainAfterUndoAndRedo) {
+    TEditorUndoObj& u = ed.Document().UndoObj();
+    Set("ab");
+    u.MarkSaved();
+    EXPECT_TRUE(u.AtSavedState());
+    ed.SetRowCol(0, 2);
+    ed.InsertText("x");
+    ed.InsertText("y");
+    EXPECT_FALSE(u.AtSavedState());
+    ed.Undo();
+    EXPECT_FALSE(u.AtSavedState()) << Text();
+    ed.Undo();
+    EXPECT_EQ(Text(), "ab");
+    EXPECT_TRUE(u.AtSavedState()) << "undone back to the saved text";
+    ed.Redo();
+    EXPECT_FALSE(u.AtSavedState()) << "redone away from it";
+    ed.Undo();
+    EXPECT_TRUE(u.AtSavedState());
+
+    // Saved in the middle of the list: both directions lead away from it.
+    ed.Redo();
+    u.MarkSaved();
+    ed.Undo();
+    EXPECT_FALSE(u.AtSavedState());
+    ed.Redo();
+    EXPECT_TRUE(u.AtSavedState());
+    ed.Redo();
+    EXPECT_EQ(Text(), "abxy");
+    EXPECT_FALSE(u.AtSavedState());
+    ed.Undo();
+    EXPECT_TRUE(u.AtSavedState());
+
+    // The same text reached by another edit after an undo is a new text:
+    // the item that led to the saved one is gone with the redo list.
+    ed.Undo();
+    ed.InsertText("x");
+    EXPECT_EQ(Text(), "abx");
+    EXPECT_FALSE(u.AtSavedState());
+    ed.Undo();
+    ed.Redo();
+    EXPECT_FALSE(u.AtSavedState());
+}
+
+TEST_F(UndoTest, TheSavedTextSurvivesARewrapButNotNewTextOrTheListLimit) {
+    TEditorUndoObj& u = ed.Document().UndoObj();
+    Set("abc");
+    ed.InsertText("x");
+    u.MarkSaved();
+    ed.Document().SetWordWrap(true);  // empties the lists, keeps the text
+    EXPECT_TRUE(u.AtSavedState());
+    ed.InsertText("y");
+    ed.Undo();
+    EXPECT_TRUE(u.AtSavedState());
+
+    ed.Lines().SetText("xabc");
+    EXPECT_FALSE(u.AtSavedState()) << "a text put in place is not the saved one, even if equal";
+
+    // The saved text fell off the bottom of the list: undoing everything
+    // that is left stops one edit after it.
+    Set("");
+    u.MarkSaved();
+    for (int i = 0; i < 65; ++i) ed.InsertText("x");
+    while (ed.CanUndo()) ed.Undo();
+    EXPECT_EQ(Text(), "x");
+    EXPECT_FALSE(u.AtSavedState());
+}
+
 TEST_F(UndoTest, UndoCancelsTheSelectionAndClampsTheCaret) {
     Set("abc\r\ndef\r\nghi");
     ed.SetRowCol(2, 3);

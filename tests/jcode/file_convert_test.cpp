@@ -3,6 +3,8 @@
 // functions are the reference.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -177,6 +179,47 @@ TEST(FileEncoder, PiecesGiveWhatTheWholeTextGives) {
                     }
                 }
             }
+        }
+    }
+}
+
+// Line ends are checked and rewritten 64 bytes at a time: CRs, LFs and CR
+// LF pairs on every side of a block's edge, in pieces cut after LFs, give
+// what turning each line end (CR LF, CR or LF) into the chosen one byte by
+// byte gives.
+TEST(FileEncoder, LineEndsAcrossBlockEdges) {
+    const std::string kinds[] = {"\r\n", "\r", "\n", "\x82\xA0"};
+    auto byteByByte = [](std::string_view text, std::string_view eol) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\r') out += eol;
+            else if (text[i] != '\n') out += text[i];
+            else if (i == 0 || text[i - 1] != '\r') out += eol;
+        }
+        return out;
+    };
+    std::mt19937 rng(4242);
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const std::size_t n = 20 + rng() % 160;
+        // Mostly CR LF, as the editor gives it, so that whole blocks pass unchanged.
+        for (std::size_t i = 0; i < n; ++i) text += rng() % 4 ? (rng() % 3 ? "a" : "\r\n") : kinds[rng() % std::size(kinds)];
+        for (int eol : {srCrLf, srCr, srLf}) {
+            const std::string_view eolBytes = eol == srCr ? "\r" : eol == srLf ? "\n" : "\r\n";
+            std::string got;
+            TFileConversion counts;
+            const TByteSink sink = [&](std::string_view b) { got.append(b); };
+            {
+                TFileEncoder encoder(scSjis, eol, false, counts, sink);
+                std::size_t from = 0;
+                for (std::size_t lf = text.find('\n'); lf != std::string::npos; lf = text.find('\n', lf + 1)) {
+                    if (rng() % 3) continue;
+                    encoder.Add(std::string_view(text).substr(from, lf + 1 - from));
+                    from = lf + 1;
+                }
+                encoder.Add(std::string_view(text).substr(from));
+            }
+            ASSERT_EQ(got, byteByByte(text, eolBytes)) << "eol " << eol << " text " << ::testing::PrintToString(text);
         }
     }
 }

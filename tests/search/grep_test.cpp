@@ -106,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"JapaneseWord", Sjis("今日は晴れ\n明日は雨\n晴れのち雨"), Sjis("晴れ"), false,
              {{1, Sjis("今日は晴れ")}, {3, Sjis("晴れのち雨")}}},
         Case{"NumberPattern", "v1.2\n3.\n.4\nx 10.25 y", "[0-9]+\\.[0-9]+", false, {{1, "v1.2"}, {4, "x 10.25 y"}}},
+        // Patterns looked for by a literal every match holds: on a trail
+        // byte it is no hit; anchors take the LFs around the line; fuzzy
+        // patterns and those without a literal are searched whole.
+        Case{"LiteralOnATrailByte", kTrailA + "1\nxa1\n" + kTrailA + "a1", "a+[0-9]", false,
+             {{2, "xa1"}, {3, kTrailA + "a1"}}},
+        Case{"LiteralAcrossATrailByte", kTrailYen + kTrailYen + "n\nx\\n", "[nx]\\\\n", false, {{2, "x\\n"}}},
+        Case{"LiteralWithAnchors", "1.5\nx1.5\n1.5x\n2.0", "^[0-9]\\.[0-9]$", false, {{1, "1.5"}, {4, "2.0"}}},
+        Case{"LiteralAtTheStartAndEndOfTheText", ".5 1.\nx\n9.9", "[0-9]\\.[0-9]", false, {{3, "9.9"}}},
+        Case{"FuzzyNumberStandsAside", Sjis("1．５\n1.5\n1.x"), "[0-9]+\\.5", true, {{1, Sjis("1．５")}, {2, "1.5"}}},
+        Case{"NoRequiredLiteral", "ab\n12\n", "[0-9]+", false, {{2, "12"}}},
         Case{"FuzzyKatakana", Sjis("テキスト\nﾃｷｽﾄ\nてきすと\nテクスト"), Sjis("テキスト"), true,
              {{1, Sjis("テキスト")}, {2, Sjis("ﾃｷｽﾄ")}, {3, Sjis("てきすと")}}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
@@ -384,6 +394,40 @@ TEST(Grep, PlainStringsInUtf8FilesFindWhatTheDecodedTextGives) {
             };
             const auto whole = run(false), sparse = run(true);
             ASSERT_EQ(sparse, whole) << needle << " in " << ::testing::PrintToString(text);
+        }
+    }
+}
+
+// Patterns whose every match holds ASCII bytes read only the lines of a
+// UTF-8 file that hold them: the hits are those of the whole text.
+TEST(Grep, PatternsInUtf8FilesFindWhatTheDecodedTextGives) {
+    using namespace std::string_literals;
+    const std::string pieces[] = {"1", "2.", ".", "a", " ", "パ", "ッケージ", "\n", "\r\n", "\r", "\0"s, "😀",
+                                  "〜", "é", "x y", "１", "．"};
+    const char* patterns[] = {"[0-9]+\\.[0-9]+", "^[0-9]\\.", "a[0-9]$", "x y+", "ッ?ケ[^a]*a", "[0-9]+"};
+    std::mt19937 rng(1357);
+    TempDir dir;
+    for (int round = 0; round < 300; ++round) {
+        std::string text = "\xE3\x81\x82";
+        const std::size_t n = rng() % 40;
+        for (std::size_t i = 0; i < n; ++i) text += pieces[rng() % std::size(pieces)];
+        const std::string path = dir.Write("p.txt", text).string();
+        for (const char* pattern : patterns) {
+            for (bool fuzzy : {false, true}) {
+                auto run = [&](bool sparse) {
+                    TGrep g;
+                    g.SetUseFuzzyCharDic(fuzzy);
+                    g.SetRegExp(Utf8ToCp932(pattern));
+                    g.SparseUtf8 = sparse;
+                    g.WantFileBytes = true;
+                    g.BlockSize = 1 + rng() % 16;
+                    std::vector<std::tuple<int, std::string, std::string>> rows;
+                    g.OnMatch = [&](TGrep&, RE_LineInfo_t& info) { rows.emplace_back(info.LineNo, info.Line, info.FileBytes); };
+                    g.Grep(path);
+                    return rows;
+                };
+                ASSERT_EQ(run(true), run(false)) << pattern << (fuzzy ? " fuzzy" : "") << " in " << ::testing::PrintToString(text);
+            }
         }
     }
 }

@@ -94,6 +94,15 @@ TEST_F(EditorWidgetTest, ClipboardCarriesTheBoxFormat) {
     EXPECT_FALSE(w.Editor().Clipboard().HasFormat(kBoxClipboardFormat));
     QGuiApplication::clipboard()->setText(QString::fromUtf8("あ"));
     EXPECT_EQ(w.Editor().Clipboard().GetText().value_or(""), "\x82\xa0");
+    // Other programs get UTF-8 text with LF line ends, a box too.
+    for (bool box : {false, true}) {
+        w.Editor().SetSelectionMode(box);
+        w.Editor().SetSelection(0, 0, 1, 2);
+        w.Editor().CopyToClipboard();
+        EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/plain")),
+                  QByteArray(box ? "ab\ncd\n" : "ab\ncd"));
+    }
+    w.Editor().SetSelectionMode(false);
 }
 
 TEST_F(EditorWidgetTest, ScrollBarsFollowTheView) {
@@ -108,6 +117,23 @@ TEST_F(EditorWidgetTest, ScrollBarsFollowTheView) {
     EXPECT_EQ(w.Editor().Row(), 200);
     EXPECT_EQ(w.verticalScrollBar()->value(), w.Editor().TopRow());
     EXPECT_GT(w.Editor().TopRow(), 150);
+}
+
+// Wrapped rows never pass the right edge: while word wrap is on only the
+// vertical scroll bar shows, and the horizontal one comes back with it off.
+TEST_F(EditorWidgetTest, WordWrapLeavesOnlyTheVerticalScrollBar) {
+    w.Editor().Lines().SetText(std::string(300, 'x') + "\r\nshort");
+    w.View().Sync();
+    QApplication::processEvents();
+    EXPECT_TRUE(w.horizontalScrollBar()->isVisible());
+    for (bool wrap : {true, false}) {
+        SCOPED_TRACE(wrap);
+        w.Editor().Document().SetWordWrap(wrap);
+        w.View().Sync();
+        QApplication::processEvents();
+        EXPECT_EQ(w.horizontalScrollBar()->isVisible(), !wrap);
+        EXPECT_TRUE(w.verticalScrollBar()->isVisible());
+    }
 }
 
 TEST_F(EditorWidgetTest, PaintsTextInTheFont) {
@@ -125,6 +151,36 @@ TEST_F(EditorWidgetTest, PaintsTextInTheFont) {
         }
     EXPECT_GT(dark, 50);  // glyphs were drawn
     EXPECT_EQ(red, 0);    // every pixel was painted
+}
+
+// At twice the pixels (a scale of 2), the ruler's numbers and a bookmark's
+// framed number are drawn at the device's resolution: a picture blown up
+// would make every aligned two-by-two block of device pixels one colour.
+TEST_F(EditorWidgetTest, RulerDigitsAndBookmarksAtTheDevicesResolution) {
+    w.View().Ruler.SetVisible(true);
+    w.View().Leftbar.SetVisible(true);
+    w.View().Imagebar.SetVisible(true);
+    w.Editor().Lines().SetText("abc\r\ndef");
+    w.Editor().SetRowMarks(0, 1u << 3);  // bookmark 3
+    w.View().Sync();
+    QImage img(w.viewport()->size() * 2, QImage::Format_RGB32);
+    img.setDevicePixelRatio(2);
+    img.fill(Qt::white);
+    w.Render(img);
+    auto fineBlocks = [&img](int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top * 2; y + 1 < bottom * 2; y += 2)
+            for (int x = left * 2; x + 1 < right * 2; x += 2) {
+                const QRgb c = img.pixel(x, y);
+                if (img.pixel(x + 1, y) != c || img.pixel(x, y + 1) != c || img.pixel(x + 1, y + 1) != c) ++n;
+            }
+        return n;
+    };
+    const TEditorView& v = w.View();
+    ASSERT_GT(v.RulerHeight(), 0);
+    ASSERT_GT(v.ImagebarWidth(), 0);
+    EXPECT_GT(fineBlocks(v.TextLeft(), 0, w.viewport()->width(), v.RulerHeight()), 0) << "ruler";
+    EXPECT_GT(fineBlocks(0, v.TextTop(), v.ImagebarWidth(), v.TextTop() + v.RowHeight()), 0) << "bookmark";
 }
 
 TEST_F(EditorWidgetTest, MouseClickMovesTheCaret) {

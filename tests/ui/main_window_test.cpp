@@ -5,21 +5,34 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 #include "../platform/temp_dir.h"
+#include "app/menu_item.h"
+#include "app/options/shortcut_text.h"
+#include "app/options/setting_form.h"
+#include "platform/cp932.h"
 #include "ui/editor_widget.h"
 #include "ui/file_dialogs.h"
+#include "dialog_test_util.h"
 #include "ui/main_window.h"
+#include "ui/setting_dialogs.h"
+#include "ui/shortcut_keys.h"
 
 namespace tazel {
 namespace {
@@ -99,6 +112,128 @@ TEST(MainWindow, RendersTheFileMenu) {
     Q_EMIT file->aboutToShow();
     EXPECT_TRUE(actions[5]->isEnabled());
     EXPECT_EQ(window.windowTitle(), QStringLiteral("a.html - Tazel"));
+}
+
+// Compares a rendered menu with the item it renders, all the way down: the
+// same children in the same order, each with the model's caption, shortcut,
+// hint, enabled, checked and visible state, and a submenu exactly where the
+// model has children (or fills them on opening).
+void ExpectMenuFollows(const TMenuItem& item, const QList<QAction*>& actions, const std::string& path) {
+    ASSERT_EQ(actions.size(), static_cast<qsizetype>(item.Count())) << path;
+    for (int i = 0; i < item.Count(); ++i) {
+        const TMenuItem& child = item.Items(i);
+        const QAction* a = actions[i];
+        const std::string where = path + "/" + (child.Name.empty() ? child.Caption : child.Name);
+        if (child.IsSeparator()) {
+            EXPECT_TRUE(a->isSeparator()) << where;
+            EXPECT_EQ(a->isVisible(), child.Visible) << where;
+            continue;
+        }
+        EXPECT_EQ(a->text(), child.Caption.empty() ? QStringLiteral(" ") : QString::fromStdString(child.Caption)) << where;
+        EXPECT_EQ(a->shortcut(), KeySequenceOfShortCut(child.ShortCut)) << where;
+        EXPECT_EQ(a->statusTip(), QString::fromStdString(child.Hint)) << where;
+        EXPECT_EQ(a->isEnabled(), child.Enabled) << where;
+        EXPECT_EQ(a->isChecked(), child.Checked) << where;
+        EXPECT_EQ(a->isVisible(), child.Visible) << where;
+        const bool submenu = child.Count() > 0 || child.OnPopup;
+        ASSERT_EQ(a->menu() != nullptr, submenu) << where;
+        if (submenu) ExpectMenuFollows(child, a->menu()->actions(), where);
+    }
+}
+
+void ExpectMenuBarFollows(MainWindow& window) {
+    SCOPED_TRACE("menu bar");
+    ExpectMenuFollows(window.Main().MainMenu(), window.menuBar()->actions(), "");
+}
+
+// The context menu as it is shown, walked while it is up.
+void ExpectPopupFollows(MainWindow& window) {
+    SCOPED_TRACE("context menu");
+    bool walked = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        ExpectMenuFollows(window.Main().PopupMenu(), menu->actions(), "");
+        walked = true;
+        menu->close();
+    });
+    QWidget* viewport = window.EditorWidget()->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), viewport->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(viewport, &event);
+    EXPECT_TRUE(walked);
+}
+
+// With registered tags, shortcuts, recent and registered files in the
+// settings, the menus on screen are the model's from the start, after a
+// command changes the model, and after the settings dialog's OK.
+TEST(MainWindow, MenusFollowTheModelAtAllTimes) {
+    test::TempDir home;
+    const std::string doc = home.Write("a.html", "<p>").string();
+    home.Write("Tag.ini", Utf8ToCp932("[Tag]\r\nTagCount=2\r\nRsvTag1=強調\r\nRTagS1=<em>\r\nRTagC1=</em>\r\n"
+                                      "RsvTag2=段落\r\nRTagS2=<p>\r\nRTagC2=</p>\r\n"));
+    home.Write("Key.ini", "[Key]\r\nProperty1=Ctrl+F7\r\nmnuBaseTag1=Shift+Ctrl+B\r\n");
+    home.Write("Tazel.ini", "[File]\r\nRct0=" + doc + "\r\n[File2]\r\nFCount=1\r\nRsv0=" + doc + "\r\n");
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    window.show();
+    window.ShowDocument({});
+    ExpectMenuBarFollows(window);
+    ExpectPopupFollows(window);
+    // Box selection switched on shows in both menus.
+    window.Main().MenuClick(window.Main().MenuItem("BoxSelectMode1"));
+    ASSERT_TRUE(window.Main().PopupMenu().Find("BoxSelectMode2")->Checked);
+    ExpectPopupFollows(window);
+    window.Main().MenuClick(window.Main().MenuItem("BoxSelectMode1"));
+
+    // The registered tags are a submenu whose items insert the tags.
+    TMenuItem& rsvTag0 = *window.Main().MainMenu().Find("mnuRsvTag0");
+    QAction* tags = window.ActionOf(rsvTag0);
+    ASSERT_NE(tags, nullptr);
+    ASSERT_NE(tags->menu(), nullptr) << "登録タグ(&R) opens a submenu";
+    Q_EMIT tags->menu()->aboutToShow();
+    ASSERT_GE(tags->menu()->actions().size(), 2);
+    EXPECT_EQ(tags->menu()->actions()[0]->text(), QStringLiteral("強調"));
+    EXPECT_TRUE(tags->menu()->actions()[0]->isVisible());
+    tags->menu()->actions()[0]->trigger();
+    EXPECT_EQ(window.Main().Editor1().GetText(), "<em></em>");
+
+    // A command changes items without saying so: the menus follow when it
+    // ends; an item that gains or loses all its children changes its kind.
+    window.Main().RunCommand([&] {
+        TMenuItem& edit = window.Main().MenuItem("Edit1");
+        edit.Items(0).Caption = "元に戻す(&Z)";
+        edit.Items(0).Enabled = false;
+        edit.Items(1).Visible = false;
+        TMenuItem& extra = edit.Add("TestExtra1", "追加(&X)", "Ctrl+F9", "追加した項目");
+        extra.Checked = true;
+        extra.Add("TestChild1", "子(&C)");
+        rsvTag0.Clear();
+    });
+    ExpectMenuBarFollows(window);
+    window.Main().RunCommand([&] {
+        TMenuItem& edit = window.Main().MenuItem("Edit1");
+        edit.Items(edit.Count() - 1).Clear();
+    });
+    ExpectMenuBarFollows(window);
+
+    // The settings dialog's OK, with a shortcut assigned on its key page.
+    window.Main().MenuItem("Edit1").Items(0).Enabled = true;
+    test::WhenShown<SettingDialog>([](SettingDialog& d) {
+        auto* commands = d.findChild<QListWidget*>(QStringLiteral("MenuListBox1"));
+        auto items = commands->findItems(QStringLiteral("名前を付けて保存(&A)..."), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        commands->setCurrentItem(items.front());
+        d.findChild<QCheckBox*>(QStringLiteral("CtrlBox1"))->setChecked(true);
+        auto* keys = d.findChild<QListWidget*>(QStringLiteral("KeyListBox1"));
+        keys->setCurrentRow(static_cast<int>(std::find(kShortCutKeyNames.begin(), kShortCutKeyNames.end(), "F6") -
+                                             kShortCutKeyNames.begin()));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("SetKeyBtn1")), Qt::LeftButton);
+        QTest::mouseClick(d.OKBtn1(), Qt::LeftButton);
+    });
+    window.Main().MenuClick(window.Main().MenuItem("Setting1"));
+    EXPECT_EQ(window.Main().MenuItem("SaveAs1").ShortCut, "Ctrl+F6");
+    ExpectMenuBarFollows(window);
+    ExpectPopupFollows(window);
 }
 
 TEST(MainWindow, TheEditorHasTheFocusAfterADialogCloses) {
@@ -215,6 +350,61 @@ TEST(MainWindow, EnterAtTheOverwriteQuestionAnswersNo) {
     QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
     r.defaultButton = static_cast<TMsgDlgBtn>(0);
     EXPECT_EQ(window.MessageBox(r), TModalResult::mrYes);
+}
+
+// A box with a caption shows it in the title bar; every button set shows
+// its buttons in Japanese, clicking one answers it, and Escape on a box
+// without Cancel (Abort/Retry/Ignore) tells its closing apart.
+TEST(MainWindow, MessageBoxShowsTheCaptionAndEveryButtonSet) {
+    test::TempDir home;
+    MainWindow window(home.path().string() + "/");
+    window.Start();
+    struct Case {
+        unsigned buttons;
+        const char* captions;  // the buttons' texts, sorted, joined by "|"
+        const char* click;     // null: Escape
+        TModalResult result;
+    };
+    const Case cases[] = {
+        {mbAbort | mbRetry | mbIgnore, "中止(&A)|再試行(&R)|無視(&I)", "再試行(&R)", TModalResult::mrRetry},
+        {mbAbort | mbRetry | mbIgnore, "中止(&A)|再試行(&R)|無視(&I)", "無視(&I)", TModalResult::mrIgnore},
+        {mbAbort | mbRetry | mbIgnore, "中止(&A)|再試行(&R)|無視(&I)", "中止(&A)", TModalResult::mrAbort},
+        {mbAbort | mbRetry | mbIgnore, "中止(&A)|再試行(&R)|無視(&I)", nullptr, TModalResult::mrNone},
+        {mbRetry | mbCancel, "キャンセル|再試行(&R)", "キャンセル", TModalResult::mrCancel},
+        {mbYesNoCancel, "いいえ(&N)|はい(&Y)|キャンセル", "いいえ(&N)", TModalResult::mrNo},
+        {mbOK | mbCancel, "OK|キャンセル", "OK", TModalResult::mrOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.captions);
+        QString title;
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            QAbstractButton* target = nullptr;
+            for (QAbstractButton* b : box->buttons()) {
+                if (b->isHidden()) continue;
+                shown << b->text();
+                if (c.click && b->text() == QString::fromUtf8(c.click)) target = b;
+            }
+            if (c.click) {
+                ASSERT_NE(target, nullptr);
+                target->click();
+            } else {
+                QTest::keyClick(box, Qt::Key_Escape);
+            }
+        });
+        TMessageBoxRequest r;
+        r.type = TMsgDlgType::mtInformation;
+        r.text = "本文";
+        r.caption = "マクロの題";
+        r.buttons = c.buttons;
+        EXPECT_EQ(window.MessageBox(r), c.result);
+        shown.sort();
+        EXPECT_EQ(shown.join(QLatin1Char('|')), QString::fromUtf8(c.captions));
+        EXPECT_EQ(title, QStringLiteral("マクロの題"));
+    }
 }
 
 TEST(MainWindow, TypingInTheEditorRefreshesTheStatus) {

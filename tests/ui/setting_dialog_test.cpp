@@ -22,12 +22,31 @@
 #include "app/options/shortcut_text.h"
 #include "platform/ini_file.h"
 #include "ui/editor_widget.h"
+#include "ui/font_families.h"
 #include "ui/main_window.h"
 #include "ui/setting_dialogs.h"
 #include "ui/shortcut_keys.h"
 
 namespace tazel {
 namespace {
+
+// The fonts the build machine has (scripts/deps.sh): the Japanese ones
+// that do not call themselves fixed-pitch are offered, the emoji font and
+// proportional ones are not.
+TEST(EditorFontFamilies, MeasuredFromTheInstalledFonts) {
+    const std::vector<std::string> offered = EditorFontFamilies();
+    auto has = [&](std::initializer_list<const char*> names) {
+        for (const char* n : names)
+            if (std::find(offered.begin(), offered.end(), n) != offered.end()) return true;
+        return false;
+    };
+    EXPECT_TRUE(has({"VL Gothic", "VL ゴシック"}));
+    EXPECT_TRUE(has({"Noto Sans Mono CJK JP"}));
+    EXPECT_TRUE(has({"DejaVu Sans Mono"}));
+    EXPECT_FALSE(has({"Noto Color Emoji"}));
+    EXPECT_FALSE(has({"VL PGothic", "VL Pゴシック"}));
+    EXPECT_FALSE(has({"DejaVu Sans"}));
+}
 
 TEST(ShortCutKeys, EveryKeyNameWithEveryModifierSetGoesThereAndBack) {
     for (int mods = 0; mods < 8; ++mods) {
@@ -109,7 +128,7 @@ TEST_F(SettingDialogTest, ShowingFillsEveryControl) {
         {"WordWrapBox1", "WordWrap", false}, {"FPuncBox1", "FPuncOn", false},    {"LeadBox1", "LeadOn", false},
         {"FRetBox1", "FRetOn", false},      {"WBreakBox1", "WBreakOn", false},   {"NumModeBox1", "NumMode", false},
         {"ZeroLeadBox1", "ZeroLead", false}, {"XhtmlBox1", "XhtmlOn", true},     {"CTmSpBox1", "CTmSp", false},
-        {"CSVBox1", "CSVOn", false},
+        {"CSVBox1", "CSVOn", false},        {"SysColorBox1", "SysColorOn", true},
     };
     for (const Box& b : boxes)
         if (auto* w = Find<QCheckBox>(b.control)) {
@@ -168,6 +187,7 @@ TEST_F(SettingDialogTest, EditsThroughTheControlsReachTheFileOnOK) {
     Find<QSpinBox>("MgnTopEdit1")->setValue(9);
     Find<QComboBox>("TabComboBox1")->setCurrentIndex(2);
     Find<QComboBox>("NewCodeComboBox1")->setCurrentIndex(1);
+    Find<QComboBox>("NewReturnComboBox1")->setCurrentIndex(1);
     Find<QListWidget>("SizeListBox1")->setCurrentRow(12 - 8);
     Find<QCheckBox>("FreeCaretBox1")->click();
     EXPECT_FALSE(Find<QCheckBox>("FreeRowBox1")->isEnabled());
@@ -182,6 +202,7 @@ TEST_F(SettingDialogTest, EditsThroughTheControlsReachTheFileOnOK) {
     EXPECT_EQ(Ini().ReadInteger("Editor", "MgnTop", 0), 9);
     EXPECT_EQ(Ini().ReadInteger("Editor", "TabCount", 0), 6);
     EXPECT_EQ(Ini().ReadInteger("Editor", "NewCode", 0), 1);
+    EXPECT_EQ(Ini().ReadInteger("Editor", "NewReturn", 0), 1);
     EXPECT_EQ(Ini().ReadInteger("Font", "Size", 0), 12);
     EXPECT_TRUE(Ini().ReadBool("Editor", "FreeCaret", false));
     EXPECT_EQ(Ini().ReadString("Editor", "QuotStr", ""), "| ");

@@ -33,6 +33,19 @@ namespace {
 
 bool IsUntitled(std::string_view path) { return path == UntitledName; }
 
+// The open choice that reads a file saved under `codeChoice` as it was written.
+int OpenChoiceOfSaved(int codeChoice) {
+    switch (codeChoice) {
+        case scSjis: return ocSjis;
+        case scJis: return ocJis;
+        case scEuc: return ocEuc;
+        case scUtf8N: return ocUtf8N;
+        case scUnicode: return ocUnicode;
+        case scUtf8: return ocUtf8;
+        default: return ocAuto;
+    }
+}
+
 // Raised from the reading's progress hook when Escape stopped it.
 struct ELoadStopped {};
 
@@ -51,6 +64,41 @@ std::string PermissionText(mode_t mode) {
     for (int i = 0; i < 9; ++i)
         if (mode & (0400 >> i)) s[static_cast<std::size_t>(i)] = letters[i];
     return s;
+}
+
+// The document's text for the file, about `pieceBytes` at a time, cut only
+// after a line end, with each line end written as `eol` straight away, so
+// that the encoder passes the text on as it is (the editor's own CR LF
+// would be rewritten byte by byte). A piece in which a row holds a line
+// break character of the other kind goes in the editor's CR LF form, which
+// the encoder turns into the same bytes.
+void ForEachSavePiece(const TEditorScreenStrings& document, std::string_view eol, std::size_t pieceBytes,
+                      const std::function<void(std::string_view)>& piece) {
+    const detail::RowStore& rows = document.Rows();
+    const auto n = static_cast<std::size_t>(std::max(document.Count(), 0));
+    const char other = eol == "\n" ? '\r' : eol == "\r" ? '\n' : 0;
+    std::string buffer;
+    buffer.reserve(pieceBytes + 4096);
+    auto fill = [&](std::size_t from, std::size_t to, std::string_view lineEnd) {
+        for (std::size_t r = from; r < to; ++r) {
+            buffer += rows.Text(r);
+            if ((rows.Attr(r) & 3u) == rowBreak) buffer += lineEnd;
+        }
+    };
+    std::size_t first = 0;
+    for (std::size_t r = 0; r < n; ++r) {
+        buffer += rows.Text(r);
+        const bool lineEnd = (rows.Attr(r) & 3u) == rowBreak;
+        if (lineEnd) buffer += eol;
+        if (r + 1 < n && !(lineEnd && buffer.size() >= pieceBytes)) continue;
+        if (other && std::memchr(buffer.data(), other, buffer.size())) {
+            buffer.clear();
+            fill(first, r + 1, "\r\n");
+        }
+        piece(buffer);
+        buffer.clear();
+        first = r + 1;
+    }
 }
 
 }  // namespace
@@ -175,10 +223,25 @@ std::string_view TFileCommands::NewDocumentCodeLabel() const {
     return main_.Settings().NewCode == kNewCodeUtf8N ? kLabelUtf8N : std::string_view();
 }
 
+void TFileCommands::MarkSaved() {
+    Doc().Modified = false;
+    main_.Editor1().Control().Document().UndoObj().MarkSaved();
+}
+
+std::string_view TFileCommands::NewDocumentReturnLabel() const {
+    // The empty label saves with CR LF, as it always did.
+    switch (main_.Settings().NewReturn) {
+        case kNewReturnCr: return kLabelCr;
+        case kNewReturnLf: return kLabelLf;
+        default: return {};
+    }
+}
+
 void TFileCommands::FormCreate() {
     Doc().Path = std::string(UntitledName);
-    Doc().Modified = false;
+    MarkSaved();
     main_.SetPanel(5, NewDocumentCodeLabel());
+    main_.SetPanel(6, NewDocumentReturnLabel());
     LoadRecentFiles();
 }
 
@@ -186,7 +249,7 @@ void TFileCommands::FormCreate() {
 
 void TFileCommands::ApplyFileTypeView(std::string_view path) {
     const TFileType& type = FileTypeOf(path);
-    const TMainSettings& s = main_.Settings();
+    const TMainSettings s = main_.ShownSettings();
     TEditorFountain& f = main_.Editor1().Fountain();
 
     f.Colors().Reserve().SetColor(s.ClTag);
@@ -266,8 +329,9 @@ void TFileCommands::ResetDocument() {
     Doc().ReadOnlySuffix.clear();
     Doc().ReplacedOnOpen = 0;
     main_.SetPanel(5, NewDocumentCodeLabel());
-    main_.SetPanel(6, "");
-    Doc().Modified = false;
+    main_.SetPanel(6, NewDocumentReturnLabel());
+    MarkSaved();
+    main_.Recovery().DocumentReset(0, false);
     main_.RefreshStatus();
     main_.ShowCaretPosition();
     ApplyFileTypeView(UntitledName);
@@ -290,7 +354,20 @@ void TFileCommands::NewNamedDocument(const std::string& path) {
         return;
     ResetDocument();
     Doc().Path = path;
+    main_.Recovery().DocumentReset(0, false);
     ApplyFileTypeView(path);
+    main_.RefreshStatus();
+}
+
+void TFileCommands::RestoredDocument(const std::string& path, std::string_view codeLabel, std::string_view returnLabel) {
+    Doc().Path = path.empty() ? std::string(UntitledName) : path;
+    Doc().ReadOnlySuffix =
+        !path.empty() && FileExists(path) && IsReadOnlyFile(path) ? std::string(kReadOnlySuffix) : std::string();
+    main_.SetPanel(5, codeLabel);
+    main_.SetPanel(6, returnLabel);
+    ApplyFileTypeView(Doc().Path);
+    ShowFromTop();
+    Doc().Modified = true;
     main_.RefreshStatus();
 }
 
@@ -388,8 +465,9 @@ bool TFileCommands::LoadDocument(const std::string& path, int choice) {
     ApplyFileTypeView(path);
     ShowFromTop();
     Doc().Path = path;
-    Doc().Modified = false;
+    MarkSaved();
     Doc().ReplacedOnOpen = decoded.Replaced;
+    main_.Recovery().DocumentReset(choice, true);
     main_.RefreshStatus();
     main_.Editor1().ClearFindString();
     main_.EditCommands().DocumentReset();
@@ -449,7 +527,8 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     WriteFileAtomic(path, [&](const std::function<void(std::string_view)>& write) {
         TFileConversion counts;
         TFileEncoder encoder(codeChoice, returnChoice, references, counts, write);
-        document.ForEachTextPiece(kSavePieceBytes, [&](std::string_view piece) { encoder.Add(piece); });
+        const std::string_view eol = returnChoice == srLf ? "\n" : returnChoice == srCr ? "\r" : "\r\n";
+        ForEachSavePiece(document, eol, kSavePieceBytes, [&](std::string_view piece) { encoder.Add(piece); });
     });
     main_.SetPanel(5, std::string(SavedCodeLabel(codeChoice)));
     main_.SetPanel(6, std::string(SavedReturnLabel(returnChoice)));
@@ -457,8 +536,9 @@ bool TFileCommands::SaveDocument(const std::string& path, int returnChoice, int 
     if (main_.Settings().CTmSp) Doc().FileTime = FileTimeOf(path);
     ApplyFileTypeView(path);
     Doc().Path = path;
-    Doc().Modified = false;
+    MarkSaved();
     Doc().ReplacedOnOpen = 0;
+    main_.Recovery().DocumentReset(OpenChoiceOfSaved(codeChoice), true);
     main_.RefreshStatus();
     AddRecentFile(path);
     StoreRecentFiles();

@@ -132,6 +132,15 @@ public:
     bool SaveDocument(const std::string& path, int returnChoice, int codeChoice);
     // The code label a new document starts with ("新規作成時の文字コード").
     std::string_view NewDocumentCodeLabel() const;
+    // The line-end label it starts with ("新規作成時の改行コード"; empty: CR LF).
+    std::string_view NewDocumentReturnLabel() const;
+    // Empties the current document as an untitled one.
+    void ResetDocument();
+    // The current document is untitled, unmodified and empty.
+    bool CurrentIsBlank() const;
+    // A document restored from its journal: named `path` (untitled when
+    // empty), with these labels, modified.
+    void RestoredDocument(const std::string& path, std::string_view codeLabel, std::string_view returnLabel);
     // Sets up the colouring for the file type of `path`.
     void ApplyFileTypeView(std::string_view path);
 
@@ -143,6 +152,9 @@ public:
     const std::string& CurrentPath() const noexcept;
     bool Modified() const noexcept;
     void SetModified(bool value) noexcept;
+    // The text now is the one on disk (opened, saved, or a new empty one):
+    // unmodified, and undoing back to this text makes it unmodified again.
+    void MarkSaved();
     const std::string& ReadOnlySuffix() const noexcept;
     double StoredFileTime() const noexcept;
     const std::array<std::string, kRecentCount>& RecentFiles() const noexcept { return recent_; }
@@ -153,10 +165,6 @@ private:
     void SyncRecentMenu();
     // A new document shows its start, whatever the old one showed.
     void ShowFromTop();
-    // Empties the current document as an untitled one.
-    void ResetDocument();
-    // The current document is untitled, unmodified and empty.
-    bool CurrentIsBlank() const;
     TDocument& Doc() const;
 
     TTazelMain& main_;

@@ -1,6 +1,7 @@
 // The request a start of the program sends to a running window.
 #include "app/file/handoff.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 
@@ -40,6 +41,8 @@ std::string HandoffSocketPath(const std::string& runtimeDir, unsigned uid, std::
 
 std::string EncodeHandoff(const THandoffRequest& request) {
     std::string out(kHeader);
+    out += std::to_string(std::max<std::int64_t>(request.deadlineMs, 0));
+    out += '\n';
     auto field = [&out](std::string_view s) {
         out += std::to_string(s.size());
         out += '\n';
@@ -66,7 +69,7 @@ std::optional<THandoffRequest> DecodeHandoff(std::string_view bytes, bool& bad) 
     if (bytes.size() < kHeader.size()) return std::nullopt;
     std::size_t pos = kHeader.size();
     // A decimal number ending in a line feed; false when the bytes end first.
-    auto number = [&](std::size_t& value) {
+    auto number = [&](std::size_t& value, std::size_t max) {
         const std::size_t eol = bytes.find('\n', pos);
         if (eol == std::string_view::npos) {
             if (bytes.size() - pos > 20) bad = true;
@@ -75,23 +78,26 @@ std::optional<THandoffRequest> DecodeHandoff(std::string_view bytes, bool& bad) 
         const char* first = bytes.data() + pos;
         const char* last = bytes.data() + eol;
         auto [p, ec] = std::from_chars(first, last, value);
-        if (ec != std::errc() || p != last || first == last || value > kMaxHandoffBytes) {
+        if (ec != std::errc() || p != last || first == last || value > max) {
             bad = true;
             return false;
         }
         pos = eol + 1;
         return true;
     };
+    std::size_t deadline = 0;
+    if (!number(deadline, ~std::size_t{0} >> 2)) return std::nullopt;
     std::size_t fields = 0;
-    if (!number(fields)) return std::nullopt;
+    if (!number(fields, kMaxHandoffBytes)) return std::nullopt;
     if (fields == 0) {
         bad = true;
         return std::nullopt;
     }
     THandoffRequest request;
+    request.deadlineMs = static_cast<std::int64_t>(deadline);
     for (std::size_t i = 0; i < fields; ++i) {
         std::size_t length = 0;
-        if (!number(length)) return std::nullopt;
+        if (!number(length, kMaxHandoffBytes)) return std::nullopt;
         if (bytes.size() - pos < length) return std::nullopt;
         std::string value(bytes.substr(pos, length));
         if (value.find('\0') != std::string::npos) {

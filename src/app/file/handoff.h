@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ inline constexpr std::string_view kHandoffAck = "OK\n";
 struct THandoffRequest {
     std::string folder;  // the starting program's working folder
     std::vector<std::string> files;
+    // When the sender stops waiting (milliseconds of the system clock): a
+    // window that reads the request later (it was stopped or hung) drops
+    // it, for the sender has opened the files in a window of its own.
+    std::int64_t deadlineMs = 0;
 };
 
 // The socket's path: in the user's runtime folder when there is one (private
@@ -33,8 +38,9 @@ struct THandoffRequest {
 std::string HandoffSocketPath(const std::string& runtimeDir, unsigned uid, std::string_view display,
                               std::string_view programFolder);
 
-// The request as bytes: a header line, then each field as its length in
-// decimal, a line feed and the bytes (a path may hold any byte but NUL).
+// The request as bytes: a header line, the deadline and the number of fields
+// in decimal lines, then each field as its length in decimal, a line feed
+// and the bytes (a path may hold any byte but NUL).
 std::string EncodeHandoff(const THandoffRequest& request);
 // Reads a request from the bytes received so far. Nothing while more bytes
 // are needed; `bad` set when the bytes are no request at all (or claim more

@@ -7,12 +7,21 @@
 #include "app/help/about_form.h"
 #include "app/help/help_file.h"
 #include "app/menu_item.h"
+#include "app/program_folder.h"
 #include "app/tazel_main.h"
 
 namespace tazel {
 
+THelpCommands::THelpCommands(TTazelMain& main) : main_(main) {
+    const TProgramFolderSources sources = CurrentProgramFolderSources();
+    installedData_ = {sources.dataDir.string(), sources.exeDir.string()};
+}
+
+std::string THelpCommands::HelpFolder() const { return ResolveHelpFolder(main_.ProgramFolder(), installedData_); }
+
 void THelpCommands::BuildMenu(TMenuItem& help) {
-    help.Add("TazelHelp1", "Tazelのヘルプ(&Q)", "", "Tazelのヘルプを開く").OnClick = [this](TMenuItem&) {
+    // F1, as in every desktop program; a dialog's F1 opens its own topic.
+    help.Add("TazelHelp1", "Tazelのヘルプ(&Q)", "F1", "Tazelのヘルプを開く").OnClick = [this](TMenuItem&) {
         TazelHelp1Click();
     };
     help.Add("About1", "バージョン情報(&A)...", "", "Tazelのバージョン情報ダイアログを開く").OnClick =
@@ -27,7 +36,8 @@ void THelpCommands::About1Click() {
 }
 
 bool THelpCommands::ShowTopic(std::string_view topic) {
-    const std::string page = HelpTopicPath(main_.ProgramFolder(), topic);
+    const std::string folder = HelpFolder();
+    const std::string page = folder + std::string(topic) + ".html";
     std::error_code ec;
     if (!std::filesystem::is_regular_file(page, ec)) {
         main_.Host().Beep(TBeepKind::Exclamation);
@@ -37,7 +47,7 @@ bool THelpCommands::ShowTopic(std::string_view topic) {
                   mbOK);
         return false;
     }
-    main_.Host().ShowHelp({HelpFolder(main_.ProgramFolder()), page});
+    main_.Host().ShowHelp({folder, page});
     return true;
 }
 

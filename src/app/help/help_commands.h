@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tazel {
 
@@ -15,7 +16,7 @@ inline constexpr std::string_view kHelpMissingText = "ヘルプファイルが�
 
 class THelpCommands {
 public:
-    explicit THelpCommands(TTazelMain& main) : main_(main) {}
+    explicit THelpCommands(TTazelMain& main);
 
     // Help1's items.
     void BuildMenu(TMenuItem& help);
@@ -31,8 +32,16 @@ public:
     // ShowTopic as a dialog's help button calls it.
     std::function<void(std::string_view)> TopicOpener();
 
+    // The installed folder whose "HELP" stands in for a program folder
+    // without one (by default the running program's ../share/tazel, then its
+    // own folder, where a build or an unpacked copy keeps it).
+    void SetInstalledDataFolder(std::string folder) { installedData_ = {std::move(folder)}; }
+    // Where the help is read from now.
+    std::string HelpFolder() const;
+
 private:
     TTazelMain& main_;
+    std::vector<std::string> installedData_;
 };
 
 }  // namespace tazel

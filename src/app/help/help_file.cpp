@@ -151,6 +151,18 @@ std::string HelpTopicPath(const std::string& programFolder, std::string_view top
     return HelpFolder(programFolder) + std::string(topic) + ".html";
 }
 
+std::string ResolveHelpFolder(const std::string& programFolder, const std::vector<std::string>& installed) {
+    const std::string own = HelpFolder(programFolder);
+    std::error_code ec;
+    if (fs::is_directory(own, ec)) return own;
+    for (const std::string& folder : installed) {
+        if (folder.empty()) continue;
+        const std::string help = HelpFolder(folder);
+        if (fs::is_directory(help, ec)) return help;
+    }
+    return own;
+}
+
 std::string HelpPageTitle(std::string_view html) {
     const std::string lower = LowerAscii(html);
     const std::size_t open = lower.find("<title");

@@ -22,6 +22,13 @@ std::string HelpContextTopic(int context);
 std::string HelpFolder(const std::string& programFolder);
 // The page of a topic ("HLP000012" -> ".../HELP/HLP000012.html").
 std::string HelpTopicPath(const std::string& programFolder, std::string_view topic);
+// The folder the help is read from: the program folder's "HELP" when it is
+// there; else the first copy installed with the program (`installed`: the
+// package's data folder, the program's own folder; each + "HELP/"), so that
+// a program folder named by hand or left without its help still has one;
+// when none is there, the program folder's (where a message says the help
+// belongs).
+std::string ResolveHelpFolder(const std::string& programFolder, const std::vector<std::string>& installed);
 
 // The title of a page (its <title>, blanks collapsed; "" when it has none).
 std::string HelpPageTitle(std::string_view html);

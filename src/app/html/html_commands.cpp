@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 
+#include "app/html/abbreviation.h"
 #include "app/html/css_form.h"
 #include "app/html/html_validation.h"
 #include "app/html/image_size.h"
@@ -299,6 +300,9 @@ void THtmlCommands::BuildMenu(TMenuItem& htmlTag1) {
     htmlTag1.AddSeparator();
     htmlTag1.Add("mnuValidate1", "HTMLの検証(&V)", "", "文書をHTML5として検証し、警告とエラーを一覧にする").OnClick =
         [this](TMenuItem&) { mnuValidate1Click(); };
+    htmlTag1.AddSeparator();
+    htmlTag1.Add("mnuExpandAbbreviation1", "略記の展開(&X)", "Ctrl+E", "キャレットの前の略記 (ul>li*3 など) をタグに展開する")
+        .OnClick = [this](TMenuItem&) { mnuExpandAbbreviation1Click(); };
 }
 
 void THtmlCommands::FormCreate() {
@@ -348,6 +352,42 @@ void THtmlCommands::mnuHtml5BaseTag1Click() {
     // The page declares the code its document is saved in (the status bar's
     // label: a new document's setting, an opened file's recognised code).
     Insert(Html5BasicTags(CharsetNameOfCodeLabel(main_.Panel(5)), SelText(), XhtmlEnd()));
+}
+
+void THtmlCommands::mnuExpandAbbreviation1Click() {
+    TEditorEx& e = main_.Editor1().Control();
+    if (e.ReadOnly()) return;
+    if (e.Selected()) e.CleanSelection();
+    // The caret's line up to the caret, read in UTF-8: a double-byte
+    // character's second byte may look like "[", "{" or "\".
+    const std::string text = e.Lines().Text();
+    const std::size_t caret = static_cast<std::size_t>(std::min<std::int64_t>(e.SelStart(), text.size()));
+    const std::size_t lineStart = [&] {
+        const std::size_t b = std::string_view(text).substr(0, caret).find_last_of("\r\n");
+        return b == std::string::npos ? 0 : b + 1;
+    }();
+    const std::string line = Cp932ToUtf8(std::string_view(text).substr(lineStart, caret - lineStart));
+    const std::size_t start = AbbreviationStart(line, line.size());
+    TAbbreviationOptions options;
+    options.Indent = IndentUnit();
+    options.LineBreak = "\r\n";
+    options.LinePrefix = line.substr(0, line.find_first_not_of(" \t"));
+    if (options.LinePrefix.size() > start) options.LinePrefix.resize(start);
+    options.Xhtml = main_.Settings().XhtmlOn;
+    options.Charset = CharsetNameOfCodeLabel(main_.Panel(5));
+    const TAbbreviationResult r = ExpandAbbreviation(std::string_view(line).substr(start), options);
+    if (!r.Ok) {
+        main_.Host().Beep(TBeepKind::Plain);
+        return;
+    }
+    const std::string before = Utf8ToCp932(std::string_view(r.Text).substr(0, r.Caret));
+    const std::string after = Utf8ToCp932(std::string_view(r.Text).substr(r.Caret));
+    const std::size_t abbreviationBytes = Utf8ToCp932(std::string_view(line).substr(start)).size();
+    const std::int64_t from = static_cast<std::int64_t>(caret - abbreviationBytes);
+    e.SetSelStart(from);
+    e.SetSelLength(static_cast<std::int64_t>(abbreviationBytes));
+    e.SetSelTextBuf(before + after);
+    e.SetSelStart(from + static_cast<std::int64_t>(before.size()));
 }
 
 void THtmlCommands::mnuDoctypeClick(TDoctype kind) {

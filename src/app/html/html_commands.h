@@ -67,6 +67,10 @@ public:
     // Validates the document as HTML5: the messages go to the validation
     // window, a clean document gets a message box. The document is only read.
     void mnuValidate1Click();
+    // Expands the abbreviation before the caret ("ul>li*3") in its place, as
+    // one undo step, the caret at the first empty place to fill; one that
+    // cannot be read beeps and changes nothing.
+    void mnuExpandAbbreviation1Click();
     // A validation message's place (line 1-based, column as the status bar
     // counts it): the caret goes there, clamped to the document as it is
     // now, and the editor gets the focus.

@@ -21,11 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
+enum { IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7 };
 
 // A macro's MessageBox(Text, Caption, Flags) on the window's message box:
-// the icon and button set of the flags, the default button, and the answer
-// as the platform's button code.
+// the caption in the title bar, the icon and button set of the flags, the
+// default button, and the answer as the platform's button code.
 int MacroMessageBox(MainHost& host, const std::string& text, const std::string& caption, int flags) {
     TMessageBoxRequest r;
     switch (flags & 0xF0) {
@@ -35,29 +35,27 @@ int MacroMessageBox(MainHost& host, const std::string& text, const std::string& 
     default: r.type = TMsgDlgType::mtInformation; break;
     }
     r.text = Cp932ToUtf8(text);
-    if (!caption.empty()) r.text = Cp932ToUtf8(caption) + "\n\n" + r.text;
-    const int set = flags & 0x0F;
+    r.caption = Cp932ToUtf8(caption);
+    // The button sets 0-5 in their order on the box; the default button
+    // (0x100, 0x200) counts in that order.
+    static const TMsgDlgBtn kSets[][3] = {
+        {mbOK, mbOK, mbOK},          {mbOK, mbCancel, mbCancel},  {mbAbort, mbRetry, mbIgnore},
+        {mbYes, mbNo, mbCancel},     {mbYes, mbNo, mbNo},         {mbRetry, mbCancel, mbCancel},
+    };
+    int set = flags & 0x0F;
+    if (set > 5) set = 0;
+    r.buttons = 0;
+    for (TMsgDlgBtn b : kSets[set]) r.buttons |= b;
     const int def = (flags >> 8) & 0x0F;
-    switch (set) {
-    case 1: r.buttons = mbOK | mbCancel; break;
-    case 3: r.buttons = mbYesNoCancel; break;
-    case 4: r.buttons = mbYesNo; break;
-    case 0: r.buttons = mbOK; break;
-    default:
-        // Abort/Retry/Ignore and Retry/Cancel have no buttons on this
-        // window: the text is shown and the default button answers.
-        r.buttons = mbOK;
-        host.MessageBox(r);
-        return DefaultMessageBoxAnswer(flags);
-    }
-    static const TMsgDlgBtn kOrder[][3] = {
-        {mbOK, mbOK, mbOK}, {mbOK, mbCancel, mbCancel}, {}, {mbYes, mbNo, mbCancel}, {mbYes, mbNo, mbNo}};
-    r.defaultButton = kOrder[set][def <= 2 ? def : 0];
+    r.defaultButton = kSets[set][def <= 2 ? def : 0];
     switch (host.MessageBox(r)) {
     case TModalResult::mrOk: return IDOK;
+    case TModalResult::mrCancel: return IDCANCEL;
+    case TModalResult::mrAbort: return IDABORT;
+    case TModalResult::mrRetry: return IDRETRY;
+    case TModalResult::mrIgnore: return IDIGNORE;
     case TModalResult::mrYes: return IDYES;
     case TModalResult::mrNo: return IDNO;
-    case TModalResult::mrCancel: return IDCANCEL;
     case TModalResult::mrNone:
     case TModalResult::mrAll: break;
     }

@@ -61,6 +61,10 @@ void TSettingForm1::FormShow() {
         if (std::find(FontNames.begin(), FontNames.end(), name) == FontNames.end()) FontNames.push_back(std::move(name));
     }
     auto font = std::find(FontNames.begin(), FontNames.end(), Values.FontName);
+    // The stored font is missing here: the one the editor draws with in
+    // its place is the current one.
+    if (font == FontNames.end())
+        font = std::find(FontNames.begin(), FontNames.end(), Utf8ToCp932(main_.Host().EditorFontFamily()));
     FontIndex = font == FontNames.end() ? -1 : static_cast<int>(font - FontNames.begin());
     SizeIndex = Values.FontSize >= kMinFontSize && Values.FontSize <= kMaxFontSize ? Values.FontSize - kMinFontSize : -1;
     ColorIndex = 0;
@@ -77,8 +81,11 @@ TSettingColor TSettingForm1::SelectedColor() const {
 
 void TSettingForm1::ColorBoxMouseUp() {
     if (ColorIndex < 0 || ColorIndex >= static_cast<int>(kColors.size())) return;
-    if (std::optional<std::uint32_t> c = main_.Host().ExecuteColorDialog(SelectedColor()))
+    if (std::optional<std::uint32_t> c = main_.Host().ExecuteColorDialog(SelectedColor())) {
         Values.*kColors[static_cast<std::size_t>(ColorIndex)].value = *c & 0xFFFFFFu;
+        // A colour of one's own is chosen to be seen.
+        Values.SysColorOn = false;
+    }
 }
 
 void TSettingForm1::ResetFollowStr() { Values.FollowStr = TMainSettings().FollowStr; }
@@ -164,7 +171,7 @@ void TSettingForm1::ApplyValues() {
     main_.Settings() = s;
 
     TEditorExMain& editor = main_.Editor1();
-    editor.ApplySettings(s);
+    editor.ApplySettings(main_.ShownSettings());
     // A rewrap stopped with Escape leaves the mode as it was.
     main_.Settings().WordWrap = editor.Control().Document().WordWrap();
     // A box selection keeps its free caret whatever the user's choice.

@@ -31,6 +31,8 @@ public:
     static constexpr std::array<std::string_view, 4> kTabWidths{"2", "4", "6", "8"};
     // "新規作成時の文字コード", indexed by the setting's value.
     static constexpr std::array<std::string_view, 2> kNewCodes{"Shift_JIS", "UTF-8N"};
+    // "新規作成時の改行コード", indexed likewise.
+    static constexpr std::array<std::string_view, 3> kNewReturns{"CRLF", "CR", "LF"};
     static constexpr int kMinFontSize = 8;
     static constexpr int kMaxFontSize = 50;
     static constexpr std::string_view kFolderTitle = "デフォルトディレクトリの選択";

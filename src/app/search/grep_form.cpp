@@ -24,7 +24,21 @@ TGrepForm1::TGrepForm1(MainHost& host, std::string findIni, const TWindowBounds&
     };
 }
 
-void TGrepForm1::FormShow(std::string_view selText) {
+std::string_view ShownGrepLine(std::string_view line) {
+    std::size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t') {
+            ++i;
+        } else if (line.compare(i, 2, "\x81\x40") == 0) {
+            i += 2;  // the full-width space of code page 932
+        } else {
+            break;
+        }
+    }
+    return line.substr(i);
+}
+
+void TGrepForm1::FormShow(std::string_view selText, std::string_view documentFolder) {
     TIniFile ini(findIni_);
     Top = ini.ReadInteger("Win", "GTop", Top);
     Left = ini.ReadInteger("Win", "GLeft", Left);
@@ -37,7 +51,7 @@ void TGrepForm1::FormShow(std::string_view selText) {
         GrepItems.push_back(std::move(item));
     FolderItems = ReadHistory(ini, "Grep", "DCount", kFolderHistory, "Dir");
     GrepText = GrepItems.empty() ? std::string() : GrepItems.front();
-    FolderText = FolderItems.empty() ? std::string() : FolderItems.front();
+    FolderText = FolderItems.empty() ? std::string(documentFolder) : FolderItems.front();
     Changed();
 }
 

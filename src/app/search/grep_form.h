@@ -26,6 +26,11 @@ struct TGrepRow {
     std::string Line;      // code page 932
 };
 
+// The line as the hit list shows it: without the blanks (spaces, TABs,
+// full-width spaces) that indent it, so that the words found are in view.
+// The row keeps the whole line.
+std::string_view ShownGrepLine(std::string_view line);
+
 class TGrepForm1 {
 public:
     static constexpr std::size_t kPatternHistory = 32;
@@ -69,8 +74,10 @@ public:
     std::function<void(std::string_view topic)> OnHelp;
 
     // Reads the settings; `selText` (the editor's selection, code page 932)
-    // goes first in the pattern list with each CR LF written as \r\n.
-    void FormShow(std::string_view selText);
+    // goes first in the pattern list with each CR LF written as \r\n. With
+    // no folder history the folder field starts with `documentFolder` (the
+    // current document's folder; empty for an untitled document).
+    void FormShow(std::string_view selText, std::string_view documentFolder = {});
     void OpenPathBtn1Click();
     // Raises ERegExpParser for a malformed pattern, the window staying idle.
     void GrepSearchBtn1Click();
