@@ -90,11 +90,12 @@ name="typing a new background without saving turns the pane red within a second"
 xdotool key ctrl+End
 xdotool type --delay 20 '<style>body{background:#c80000}</style>'
 # A 100 x 100 patch of the pane's background, taken as often as it can be.
-if ms=$(wait_colour typed "$red" 10000 3 100x100+800+400) && [ "$ms" -le 1000 ]; then
+ms=$(wait_colour typed "$red" 10000 3 100x100+800+400) || ms=""
+if [ -n "$ms" ] && [ "$ms" -le 1000 ]; then
     shot typed
     pass "$name ($ms ms after the last key)"
 else
-    fail "$name" "$(count typed "$red") red pixels after a second"
+    fail "$name" "red after ${ms:-more than 3000} ms"
 fi
 
 name="the file on disk is unchanged"
