@@ -38,6 +38,8 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/drag_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== preview in a browser, web search and addresses under Xvfb"
   "$root/tests/e2e/preview_e2e.sh" "$root/build-test/src/ui/tazel"
+  echo "== live preview pane (Qt WebEngine) under Xvfb"
+  "$root/tests/e2e/live_preview_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== several documents in tabs, files handed to the running window, under Xvfb"
   "$root/tests/e2e/tabs_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== colours on a dark desktop under Xvfb"

@@ -41,6 +41,8 @@ const std::vector<TKey>& Keys() {
         {"Win", "Width", &S::Width, false},
         {"Win", "Height", &S::Height, false},
         {"Win", "WinSt", &S::WinSt, false},
+        {"Win", "LivePreview", &S::LivePreview, false},
+        {"Win", "PreviewWidth", &S::PreviewWidth, false},
         {"Color", "ClTag", &S::ClTag},
         {"Color", "ClCom", &S::ClCom},
         {"Color", "ClProp", &S::ClProp},

@@ -21,6 +21,9 @@ struct TMainSettings {
     int Width = 600;
     int Height = 370;
     int WinSt = 0;
+    // The live preview pane: shown, and its width in pixels (0: half the window).
+    bool LivePreview = false;
+    int PreviewWidth = 0;
     // Color
     TSettingColor ClTag = 0xFF0000;
     TSettingColor ClCom = 0x808000;

@@ -219,6 +219,7 @@ void TTazelMain::FormCreate() {
     macro_->FormCreate();
     // Registered files and tags, then the shortcuts over the finished menus.
     option_->FormCreate();
+    preview_->FormCreate();
 
     // Any value other than 1 leaves the window normal.
     host_.SetWindowMaximized(settings_.WinSt == 1);
@@ -364,6 +365,7 @@ void TTazelMain::OpenLastSession() {
 
 void TTazelMain::FormClose() {
     macro_->FormClose();
+    preview_->FormClose();
     recovery_->Close();
     if (settings_.LastSession) {
         std::vector<TSessionFile> files;
@@ -687,6 +689,8 @@ void TTazelMain::ShowCaretPosition() {
         SetPanel(3, FormatCaretPosition(editor_->RowToLine(row) + 1, editor_->ColToLineOffset(row, col) + 1));
     else
         SetPanel(3, FormatCaretPosition(row + 1, col + 1));
+    // The preview follows the caret (and notices another document).
+    preview_->LivePreview().StateChanged();
 }
 
 void TTazelMain::ShowInsertMode() {
@@ -719,6 +723,7 @@ void TTazelMain::Editor1Change() {
     ++edits_;
     // Undoing or redoing back to the text on disk leaves nothing to save.
     SetModified(!editor_->Control().Document().UndoObj().AtSavedState());
+    preview_->LivePreview().TextChanged();
     if (commandDepth_ > 0 || refreshPosted_) return;
     refreshPosted_ = true;
     host_.Post([this] {

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
+#include <QSplitter>
 #include <QShortcut>
 #include <QTabBar>
 #include <QPushButton>
@@ -46,6 +47,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "app/edit/preview_commands.h"
 #include "app/file/document_recovery.h"
 #include "app/editor_ex_main.h"
 #include "app/search/grep_form.h"
@@ -62,6 +64,7 @@
 #include "ui/grep_window.h"
 #include "ui/validation_window.h"
 #include "ui/help_window.h"
+#include "ui/preview_pane.h"
 #include "ui/shortcut_keys.h"
 
 namespace tazel {
@@ -182,8 +185,11 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     if (programFolder.empty()) programFolder = ProgramFolder();
     setObjectName(QStringLiteral("TazelMain"));
     setAcceptDrops(true);
-    // The editor fills the client area under the tab bar of the documents.
-    auto* central = new QWidget(this);
+    // The editor fills the client area under the tab bar of the documents,
+    // beside the preview pane when that is shown.
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setChildrenCollapsible(false);
+    auto* central = new QWidget(splitter_);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -201,7 +207,8 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
     layout->addWidget(tabs_);
     editor_ = new TEditorWidget(central);
     layout->addWidget(editor_, 1);
-    setCentralWidget(central);
+    splitter_->addWidget(central);
+    setCentralWidget(splitter_);
     editor_->installEventFilter(this);
     editor_->viewport()->installEventFilter(this);
     qApp->installEventFilter(new HelpKeyFilter(*this, [this] {
@@ -256,6 +263,19 @@ MainWindow::MainWindow(std::string programFolder, QWidget* parent) : QMainWindow
             if (main_) main_->RunCommand([this, shortcut] { main_->SwitchBy(shortcut == nextTab_ ? 1 : -1); });
         });
     }
+    TLivePreview& live = main_->PreviewCommands().LivePreview();
+    preview_ = new PreviewPane(live, splitter_);
+    preview_->hide();
+    splitter_->addWidget(preview_);
+    live.SetView(preview_);
+    preview_->OnOpenAddress = [this](const std::string& address) { OpenAddress(address); };
+    preview_->OnFirstShow = [this] {
+        // The width the user left it at, else half the window.
+        const int total = std::max(splitter_->width(), 2);
+        const int saved = main_ ? main_->Settings().PreviewWidth : 0;
+        const int pane = saved > 0 ? std::min(saved, total - total / 5) : total / 2;
+        splitter_->setSizes({total - pane, pane});
+    };
     connect(editor_, &TEditorWidget::FilesDropped, this, [this](const std::vector<std::string>& files) {
         // After the drop: the platform's drag must end before any question.
         QTimer::singleShot(0, this, [this, files] {
@@ -295,6 +315,9 @@ MainWindow::~MainWindow() {
     main_->Editor1().OnFountainChange = nullptr;
     editor_->OnDoubleClick = nullptr;
     editor_->OnPointerShape = nullptr;
+    // The engine stops before the logic it reports to.
+    preview_->Shutdown();
+    main_->PreviewCommands().LivePreview().SetView(nullptr);
     main_.reset();
     delete help_.data();
 }

@@ -24,6 +24,7 @@ class QPoint;
 
 class QLabel;
 class QMenu;
+class QSplitter;
 class QShortcut;
 class QTabBar;
 
@@ -32,6 +33,7 @@ namespace tazel {
 class GrepWindow;
 class ValidationWindow;
 class HelpWindow;
+class PreviewPane;
 class TEditorWidget;
 
 class MainWindow : public QMainWindow, public MainHost {
@@ -50,6 +52,9 @@ public:
     QLabel* StatusPanel(int index) const { return panels_.at(static_cast<std::size_t>(index)); }
     QAction* ActionOf(const TMenuItem& item) const;
     TEditorWidget* EditorWidget() const { return editor_; }
+    // The live preview pane beside the editor (its engine starts when it is
+    // first shown).
+    PreviewPane* Preview() const { return preview_; }
     // The tab bar of the open documents (hidden while there is one).
     QTabBar* DocumentTabs() const { return tabs_; }
     // Files handed over by another start of the program: opened in tabs,
@@ -140,6 +145,10 @@ private:
     QShortcut* prevTab_ = nullptr;
     int documentsListener_ = 0;
     bool syncingTabs_ = false;
+    // The central widget: the tabs over the editor, and the preview pane on
+    // their right.
+    QSplitter* splitter_ = nullptr;
+    PreviewPane* preview_ = nullptr;
     std::unique_ptr<TTazelMain> main_;
     std::array<QLabel*, 8> panels_{};
     std::map<const TMenuItem*, Binding> bindings_;

@@ -51,7 +51,7 @@ TEST_F(EditTest, MenusHoldTheirItemsInOrder) {
     using V = std::vector<std::string>;
     EXPECT_EQ(ChildNames(M().MenuItem("Edit1")),
               (V{"Undo1", "Repeat1", "-", "Cut1", "Copy1", "Paste1", "QPaste1", "BoxPaste1", "Delete1", "-", "Indent1",
-                 "Henkan1", "-", "SelectAll1", "BoxSelectMode1", "-", "OpenIE1", "OpenMozilla1", "OpenDefault1", "-",
+                 "Henkan1", "-", "SelectAll1", "BoxSelectMode1", "-", "OpenIE1", "OpenMozilla1", "OpenDefault1", "LivePreview1", "-",
                  "TimeInsert1"}));
     EXPECT_EQ(ChildNames(M().MenuItem("Indent1")),
               (V{"TabIndent1", "TabUnIndent1", "-", "SpaceIndent1", "SpaceUnIndent1"}));

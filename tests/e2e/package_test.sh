@@ -59,9 +59,9 @@ else
 fi
 
 # The libraries the programs load: Qt's SVG plugin by name, HTML Tidy (the
-# validation) by linking.
+# validation) and Qt WebEngine (the live preview) by linking.
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6svg6 libtidy5deb1; do
+for dep in libqt6svg6 libtidy5deb1 libqt6webenginewidgets6; do
     if grep -qE "(^|, )$dep( |,|$)" <<<"$depends"; then
         pass "the package depends on $dep"
     else
@@ -80,6 +80,9 @@ for f in usr/bin/tazel usr/bin/tazel-cli usr/share/tazel/HTML.KWD \
          usr/share/doc/tazel/copyright; do
     [ -e "$root/$f" ] || fail "the package holds /$f" "missing"
 done
+# The live preview's engine module, in the program's own library folder.
+[ -n "$(find "$root/usr/lib" -name libtazel_preview.so 2>/dev/null)" ] ||
+    fail "the package holds the live preview's module" "no libtazel_preview.so under /usr/lib"
 desktop="$root/usr/share/applications/org.tazel.Tazel.desktop"
 
 if out=$(desktop-file-validate "$desktop" 2>&1) && ! grep -q 'error' <<<"$out"; then
@@ -136,8 +139,9 @@ page="$work/page.html"
     printf '</body>\n</html>\n'
 } >"$page"
 
-# Starts the unpacked editor on the page, takes a screenshot into $1 and
-# closes it; answers whether a window of class "Tazel" came up.
+# Starts the unpacked editor on the page, takes a screenshot into $1 (after
+# $2 seconds, default 1) and closes it; answers whether a window of class
+# "Tazel" came up.
 run_editor() {
     local shot=$1 win=""
     "$root/usr/bin/tazel" "$page" >"$work/app.log" 2>&1 &
@@ -151,7 +155,9 @@ run_editor() {
         kill "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=""
         return 1
     fi
-    sleep 1
+    sleep "${2:-1}"
+    # The window may have been made anew meanwhile (the preview's OpenGL).
+    win=$(xdotool search --onlyvisible --pid "$app_pid" --class '^Tazel$' 2>/dev/null | head -1)
     xprop -id "$win" WM_CLASS _NET_WM_ICON >"$work/xprop.log" 2>&1
     import -window "$win" "$shot" 2>/dev/null
     kill "$app_pid" 2>/dev/null
@@ -211,7 +217,24 @@ else
     fail "the second start keeps the user's HTML.KWD and uses it" \
          "$(od -c "$config/HTML.KWD" | head -2); $second_blue blue pixels"
 fi
+
+# The live preview as the settings file left it: shown at start, rendering a
+# page with an orange background through Qt WebEngine (its sandbox and GPU
+# off under Xvfb as root, for the test only).
+printf '<body style="background:#ff8000">preview</body>\n' >"$page"
+printf '[Win]\r\nLivePreview=1\r\nWidth=900\r\nHeight=600\r\n' >>"$config/Tazel.ini"
+orange=0
+export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu
+if run_editor "$work/preview.png" 8; then
+    orange=$(convert "$work/preview.png" -fill black +opaque '#ff8000' -fill white -opaque '#ff8000' \
+             -format '%[fx:int(mean*w*h+0.5)]' info: 2>/dev/null)
+fi
+if [ "${orange:-0}" -gt 20000 ]; then
+    pass "the unpacked editor shows the live preview ($orange orange pixels)"
+else
+    fail "the unpacked editor shows the live preview" "${orange:-0} orange pixels; $(grep -v '^  \*' "$work/app.log" | head -5)"
+fi
 if [ -n "${TAZEL_E2E_SHOTS:-}" ]; then
-    mkdir -p "$TAZEL_E2E_SHOTS" && cp "$work/first.png" "$work/second.png" "$TAZEL_E2E_SHOTS/"
+    mkdir -p "$TAZEL_E2E_SHOTS" && cp "$work/first.png" "$work/second.png" "$work/preview.png" "$TAZEL_E2E_SHOTS/"
 fi
 finish

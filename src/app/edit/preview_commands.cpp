@@ -2,11 +2,13 @@
 #include "app/edit/preview_commands.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 #include <vector>
 
+#include "app/document.h"
 #include "app/edit/date_time_format.h"
 #include "app/file/file_commands.h"
 #include "app/menu_item.h"
@@ -17,6 +19,7 @@
 #include "fountain/fountain.h"
 #include "fountain/fountain_parser_factory.h"
 #include "platform/cp932.h"
+#include "platform/ini_file.h"
 
 namespace tazel {
 namespace {
@@ -70,7 +73,36 @@ bool LineLongerThan(TEditorEx& e, int row, std::size_t limit) {
     return false;
 }
 
+// The preview reads the main window's one document.
+class TMainPreviewDocument : public TPreviewDocument {
+public:
+    explicit TMainPreviewDocument(TTazelMain& main) : main_(main) {}
+    std::string Text() const override { return main_.Editor1().GetText(); }
+    std::string Path() const override { return main_.CurrentPath(); }
+    std::string DefaultFolder() const override {
+        const TMainSettings& s = main_.Settings();
+        const char* home = std::getenv("HOME");
+        return PreviewDefaultFolder(s.DftDirOn, s.DftDir, home ? home : "");
+    }
+    int CaretLine() const override { return main_.Editor1().RowToLine(main_.Editor1().Row()); }
+    void MoveCaretTo(std::int64_t offset) override {
+        main_.RunCommand([&] { main_.Editor1().SetSelStart(offset); });
+        main_.Host().FocusEditor();
+    }
+    void ShowNote(std::string_view text) override { main_.SetPanel(0, text); }
+
+private:
+    TTazelMain& main_;
+};
+
 }  // namespace
+
+TPreviewCommands::TPreviewCommands(TTazelMain& main)
+    : main_(main),
+      liveDocument_(std::make_unique<TMainPreviewDocument>(main)),
+      live_(std::make_unique<TLivePreview>(*liveDocument_)) {}
+
+TPreviewCommands::~TPreviewCommands() = default;
 
 std::string PercentEncode(std::string_view bytes, std::string_view keep) {
     static constexpr char kHex[] = "0123456789ABCDEF";
@@ -108,6 +140,8 @@ void TPreviewCommands::BuildEditItems(TMenuItem& edit1) {
         on(&TPreviewCommands::OpenMozilla1Click);
     edit1.Add("OpenDefault1", "既定のブラウザで表示(&B)", "", "既定のブラウザでファイルを表示する").OnClick =
         on(&TPreviewCommands::OpenDefault1Click);
+    edit1.Add("LivePreview1", "ライブプレビュー(&L)", "F12", "編集中のページを横に表示する").OnClick =
+        on(&TPreviewCommands::LivePreview1Click);
     edit1.AddSeparator();
     TMenuItem& time = edit1.Add("TimeInsert1", "日付と時刻(&Y)", "", "日付と時刻の挿入処理");
     time.Add("TimeInsert2", "日付と時刻(&T)", "", "現在の日付と時刻を挿入する").OnClick =
@@ -196,6 +230,37 @@ void TPreviewCommands::OpenMozilla1Click() {
 }
 
 void TPreviewCommands::OpenDefault1Click() { OpenInBrowser({}); }
+
+// ---------------------------------------------------------------- live preview
+
+void TPreviewCommands::LivePreview1Click() {
+    const bool on = !live_->Visible();
+    live_->SetVisible(on);
+    TMenuItem& item = main_.MenuItem("LivePreview1");
+    item.Checked = on;
+    main_.Host().MenuChanged(item);
+    main_.Settings().LivePreview = on;
+    main_.WriteSettings([&] { TIniFile(main_.MainSettingsFileName()).WriteBool("Win", "LivePreview", on); });
+}
+
+void TPreviewCommands::FormCreate() {
+    // The pane follows the current document from tab to tab.
+    main_.Documents().AddListener([this](TDocumentEvent event, TDocument&) {
+        if (event == TDocumentEvent::Current) live_->DocumentSwitched();
+    });
+    if (!main_.Settings().LivePreview) return;
+    live_->SetVisible(true);
+    TMenuItem& item = main_.MenuItem("LivePreview1");
+    item.Checked = true;
+    main_.Host().MenuChanged(item);
+}
+
+void TPreviewCommands::FormClose() {
+    const int paneWidth = live_->PaneWidth();
+    if (paneWidth <= 0) return;
+    main_.Settings().PreviewWidth = paneWidth;
+    main_.WriteSettings([&] { TIniFile(main_.MainSettingsFileName()).WriteInteger("Win", "PreviewWidth", paneWidth); });
+}
 
 // ---------------------------------------------------------------- web search
 

@@ -1,11 +1,15 @@
-// TPreviewCommands: showing the saved document in a browser, the web search
-// of the selection, opening an address the user double-clicks in the text
-// (and the hand pointer over one), and inserting the date and time.
+// TPreviewCommands: showing the saved document in a browser, the live
+// preview pane beside the editor, the web search of the selection, opening an
+// address the user double-clicks in the text (and the hand pointer over one),
+// and inserting the date and time.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "app/edit/live_preview.h"
 #include "editor/editor_caret.h"
 
 namespace tazel {
@@ -26,7 +30,8 @@ std::string BrowserName(std::string_view programPath);
 
 class TPreviewCommands {
 public:
-    explicit TPreviewCommands(TTazelMain& main) : main_(main) {}
+    explicit TPreviewCommands(TTazelMain& main);
+    ~TPreviewCommands();
     TPreviewCommands(const TPreviewCommands&) = delete;
     TPreviewCommands& operator=(const TPreviewCommands&) = delete;
 
@@ -44,6 +49,15 @@ public:
     void OpenIE1Click();
     void OpenMozilla1Click();
     void OpenDefault1Click();
+    // Shows or hides the live preview pane; the choice is kept in the
+    // settings file.
+    void LivePreview1Click();
+    // The live preview of the current document; the window gives it its pane.
+    TLivePreview& LivePreview() noexcept { return *live_; }
+    // Start-up: the pane as the settings file left it.
+    void FormCreate();
+    // Shutdown: the pane's width goes to the settings file.
+    void FormClose();
     void WebSearch1Click();
     void TimeInsert2Click();
     void TimeInsertW3CClick();
@@ -65,6 +79,8 @@ private:
     void OpenInBrowser(const std::string& program);
 
     TTazelMain& main_;
+    std::unique_ptr<TPreviewDocument> liveDocument_;
+    std::unique_ptr<TLivePreview> live_;
 };
 
 }  // namespace tazel

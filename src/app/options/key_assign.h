@@ -24,9 +24,9 @@ inline constexpr std::string_view kDuplicateKeyText = "同じキーを割り当�
 // The items that have a shortcut in the main window's design: clearing one
 // of them writes an empty value, so that the design shortcut does not come
 // back at the next start.
-inline constexpr std::array<std::string_view, 14> kDesignShortCutItems{
-    "New1", "Open1", "Save1", "Undo1", "Repeat1", "Cut1", "Copy1",
-    "Paste1", "SelectAll1", "Find2", "FindNext1", "FindBack1", "Replace1", "TazelHelp1"};
+inline constexpr std::array<std::string_view, 15> kDesignShortCutItems{
+    "New1",   "Open1",     "Save1", "Undo1",     "Repeat1",   "Cut1",       "Copy1",     "Paste1",
+    "SelectAll1", "Find2", "FindNext1", "FindBack1", "Replace1", "TazelHelp1", "LivePreview1"};
 
 // Calls `f` for every item of levels 0 to 3 of the main menu, in menu order.
 void ForEachMenuItem(TMenuItem& mainMenu, const std::function<void(TMenuItem&)>& f);
