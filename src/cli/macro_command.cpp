@@ -20,10 +20,12 @@
 #include "app/macro/macro_commands.h"
 #include "app/macro/macro_form.h"
 #include "app/main_host.h"
+#include "app/main_settings.h"
 #include "app/tazel_main.h"
 #include "cli/arguments.h"
 #include "jcode/file_text.h"
 #include "platform/file_util.h"
+#include "platform/ini_file.h"
 
 namespace tazel::cli {
 namespace {
@@ -239,6 +241,18 @@ int RunMacro(const Args& args, std::ostream& out, std::ostream& err) {
     TRunFolder folder;
     if (folder.Path().empty()) {
         err << "tazel-cli macro: no folder for the run's settings could be made (TMPDIR, /tmp, /var/tmp)\n";
+        return 2;
+    }
+    // The run's own settings keep the untitled document in Shift_JIS with
+    // CR LF, as this command has always written it: a fresh program folder
+    // of the editor starts new documents in UTF-8 now, and scripts read
+    // this command's output.
+    try {
+        TIniFile ini(folder.Path() + "Tazel.ini");
+        ini.WriteInteger("Editor", "NewCode", kNewCodeSjis);
+        ini.WriteInteger("Editor", "NewReturn", kNewReturnCrLf);
+    } catch (const std::exception& e) {
+        err << "tazel-cli macro: " << e.what() << '\n';
         return 2;
     }
     TCliHost host(err);

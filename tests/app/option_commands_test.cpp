@@ -170,7 +170,7 @@ TEST_F(OptionTest, OKWritesEveryKeyButTheExcludedOnes) {
                     "MkFind", "MkSp", "MkTab", "MkRet", "MkEOF", "MkUnder", "ZeroLead", "TabCount", "FreeCaret",
                     "FreeRow", "AutoIdt", "SpaceUnIdt", "KeepCaret", "NextLine", "TabIdt", "SpaceIdt",
                     "SoftTab", "UndoMax", "NumMode", "VerLine", "LockOn", "DtOnly", "DtStr", "TmStr", "CTmSp",
-                    "SrhWd1", "SrhWd2", "QuotStr", "CSVOn", "NewCode", "NewReturn", "DftDirOn", "DftDir", "TabOpen"}},
+                    "SrhWd1", "SrhWd2", "QuotStr", "CSVOn", "NewCode", "NewReturn", "DftDirOn", "DftDir", "TabOpen", "LastSession"}},
         {"Font", {"Name", "Size"}},
         {"Browser", {"IEPath", "MozPath"}},
         {"Html", {"XhtmlOn", "EndTagOnClose", "EndTagOnSlash"}},
