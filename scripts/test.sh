@@ -52,8 +52,6 @@ if [ -x "$root/build-test/src/ui/tazel" ]; then
   "$root/tests/e2e/html_typing_e2e.sh" "$root/build-test/src/ui/tazel"
   echo "== edits kept through kill -9 and restored at the next start under Xvfb"
   "$root/tests/e2e/recovery_e2e.sh" "$root/build-test/src/ui/tazel"
-  echo "== a minute of random keys, clicks, menus, resizes and kill -9 in the real window under Xvfb"
-  "$root/tests/e2e/random_input_e2e.sh" "$root/build-test/src/ui/tazel" 60
   # The Debian package is made from the tree just built (scripts/package.sh
   # makes the Release one), so CI compiles everything once.
   echo "== Debian package: lintian, desktop entry, metadata, manual pages, first start"

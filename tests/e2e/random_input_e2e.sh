@@ -124,7 +124,11 @@ while [ $SECONDS -lt $end ]; do
         # Exit through a menu item is allowed; anything else is a crash.
         wait "$app_pid" 2>/dev/null
         status=$?
-        if [ "$status" -ne 0 ]; then fail "no crash" "exit status $status after $actions actions"; break; fi
+        if [ "$status" -ne 0 ]; then
+            fail "no crash" "exit status $status after $actions actions"
+            tail -20 "$log" >&2
+            break
+        fi
         launch || { fail "restart" "no window"; break; }
     fi
     one_action
