@@ -17,25 +17,13 @@
 #include "app/main_settings.h"
 #include "editor/editor_input.h"
 #include "fountain/editor_view_info.h"
+#include "bench_helpers.h"
 #include "paint_html.h"
 
 namespace {
 
 using namespace tazel;
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-class NullCanvas final : public Canvas {
-public:
-    void FillRect(const TRect&, TColor) override {}
-    void TextOut(int, int, std::string_view b, int, TColor, TColor, TFontStyles, const TRect&) override {
-        bytes += b.size();
-    }
-    void Polyline(const std::vector<TPoint>&, TColor, int) override {}
-    void DrawImage(int, int, const TMonoImage&, TColor, TColor) override {}
-    std::size_t bytes = 0;
-};
+using namespace tazel::bench;
 
 struct Page {
     TEditorExMain main;

@@ -17,19 +17,14 @@
 
 #include "app/file/edit_journal.h"
 #include "editor/editor_ex.h"
+#include "bench_helpers.h"
 #include "paint_html.h"
 
 namespace {
 
 using namespace tazel;
+using namespace tazel::bench;
 namespace fs = std::filesystem;
-
-std::string HugeText(int rows) {
-    const std::string block = bench::GenerateHtml(1000, 30);
-    std::string t;
-    for (int r = 0; r < rows; r += 1000) t += block;
-    return t;
-}
 
 void BM_Typing(benchmark::State& state) {
     const bool journalled = state.range(0) != 0;

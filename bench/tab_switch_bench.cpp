@@ -20,39 +20,13 @@
 #include "app/scripted_host.h"
 #include "app/tazel_main.h"
 #include "fountain/editor_view_info.h"
+#include "bench_helpers.h"
 #include "paint_html.h"
 
 namespace {
 
 using namespace tazel;
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-double CpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-class NullCanvas final : public Canvas {
-public:
-    void FillRect(const TRect&, TColor) override {}
-    void TextOut(int, int, std::string_view b, int, TColor, TColor, TFontStyles, const TRect&) override {
-        bytes += b.size();
-    }
-    void Polyline(const std::vector<TPoint>&, TColor, int) override {}
-    void DrawImage(int, int, const TMonoImage&, TColor, TColor) override {}
-    std::size_t bytes = 0;
-};
-
-std::string HugeText(int rows) {
-    const std::string block = bench::GenerateHtml(1000, 30);
-    std::string t;
-    t.reserve(block.size() / 1000 * static_cast<std::size_t>(rows) + block.size());
-    for (int r = 0; r < rows; r += 1000) t += block;
-    return t;
-}
-
+using namespace tazel::bench;
 struct Window {
     std::filesystem::path folder = std::filesystem::temp_directory_path() / "tazel-bench-tabs";
     TScriptedHost host;
